@@ -1,0 +1,127 @@
+// SPDX-FileCopyrightText: 2026 The hpdcalc developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// How data moves through the window:
+//
+//   entry boxes (Text1 0-2, Text4, Text5)
+//     -> the lenient reading (hpd::ReadNumber) when a box is left, an arrow is
+//        pressed, or the window is first activated
+//     -> the checks of the box being left; an accepted value is stored, rounded
+//        to float, in the one hpd::CalcState this window owns
+//     -> the model (hpd::DistanceFromEmission / hpd::EmissionFromDistance), which
+//        asks this window for the class selections (the frames and option buttons)
+//        and writes the coefficient report into Text2
+//     -> the result is stored back into the CalcState and written as number text
+//        into Text5 (distance) or Text4 (emission).
+//
+// A check runs only when the focus moves to another control of this window. It
+// runs from the event loop rather than inside the focus change, so that its
+// message box never opens in the middle of a mouse press.
+
+#include <QWidget>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "model/calc_state.h"
+#include "model/calculation.h"
+#include "model/random_source.h"
+
+class QButtonGroup;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QTextEdit;
+class QPushButton;
+class QRadioButton;
+
+class frmToolsDist final : public QWidget, private hpd::CalcPort {
+    Q_OBJECT
+
+public:
+    explicit frmToolsDist(QWidget* parent = nullptr);
+    ~frmToolsDist() override;
+
+    // The calculation state, for tests and diagnostics; the handlers are the only
+    // writers.
+    [[nodiscard]] const hpd::CalcState& state() const noexcept { return state_; }
+
+    // Converts a length in twips (1/1440 inch) into pixels for this window's screen.
+    [[nodiscard]] int Twips(int twips) const;
+
+Q_SIGNALS:
+    // The refusal of an entry sounded the system beep.
+    void beeped();
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Which entry box a focus event concerns.
+    enum class Box { Area, Wind, Limit, Emission, Distance };
+
+    void BuildControls();
+    void Load();
+    void Activate();
+    void RunFirstActivation();
+
+    // Handlers, named after control and event.
+    void Command1_Click(int index);
+    void Option1_Click(int index);
+    void Option2_Click(int index);
+    void Option3_Click(int index);
+    void Text1_GotFocus(int index);
+    void Text4_GotFocus();
+    void Text5_GotFocus();
+    bool Text1_LostFocus(int index);
+    bool Text4_LostFocus();
+    bool Text5_LostFocus();
+
+    void Recalculate();
+    // Runs the checks of the boxes that were left, if they have not run yet; false
+    // when an entry was refused.
+    bool RunPendingCheck();
+    void Refuse(QLineEdit* box);
+    void ShowNotice(const QString& text);
+    // Shows a distance result, or the reason there is none; false without a value.
+    bool AcceptDistance(const hpd::CalcResult& result);
+    void ShowFault(hpd::FpFault fault);
+
+    [[nodiscard]] QLineEdit* BoxWidget(Box box) const;
+    [[nodiscard]] std::optional<Box> BoxOf(const QObject* object) const;
+    void SelectWholeText(QLineEdit* box);
+
+    // hpd::CalcPort
+    [[nodiscard]] hpd::Selections CurrentSelections() const override;
+    void ReplaceReport(std::string_view text) override;
+
+    hpd::CalcState state_;
+    hpd::RandomSource random_;
+
+    QGroupBox* Frame2 = nullptr;
+    QGroupBox* Frame4 = nullptr;
+    std::array<QGroupBox*, 2> Frame3{};
+    std::array<QLabel*, 6> Label1{};
+    std::array<QLineEdit*, 3> Text1{};
+    QLineEdit* Text4 = nullptr;
+    QLineEdit* Text5 = nullptr;
+    QTextEdit* Text2 = nullptr;
+    std::array<QRadioButton*, 2> Option1{};
+    std::array<QRadioButton*, 2> Option2{};
+    std::array<QRadioButton*, 2> Option3{};
+    std::array<QPushButton*, 2> Command1{};
+    QLabel* About = nullptr;
+    QButtonGroup* option1Group_ = nullptr;
+    QButtonGroup* option2Group_ = nullptr;
+    QButtonGroup* option3Group_ = nullptr;
+
+    bool activated_ = false;
+    // The boxes that were left and whose checks are still to run, oldest first.
+    std::vector<Box> pendingChecks_;
+    // While a refusal's message box is open, and while it gives the focus back.
+    bool refusing_ = false;
+};
