@@ -1,0 +1,56 @@
+// SPDX-FileCopyrightText: 2026 The hpdcalc developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QApplication>
+#include <QList>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QString>
+#include <QTimer>
+
+#include <utility>
+
+// Closes every modal message box soon after it opens and remembers what it showed,
+// so that a test waits for no human and a box it did not expect fails it at once
+// instead of hanging it.
+class MessageWatcher : public QObject {
+public:
+    struct Seen {
+        QString title;
+        QString text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QMessageBox::StandardButtons standardButtons;
+        qsizetype buttonCount = 0;
+    };
+
+    MessageWatcher()
+    {
+        connect(&timer_, &QTimer::timeout, this, [this] { CloseModalBox(); });
+        timer_.start(10);
+    }
+
+    // The boxes seen since the last call, oldest first.
+    QList<Seen> Take() { return std::exchange(seen_, {}); }
+    [[nodiscard]] bool Idle() const { return seen_.isEmpty(); }
+
+private:
+    void CloseModalBox()
+    {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || closing_ == box)
+            return;
+        closing_ = box;
+        seen_.append(Seen{box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
+                          box->buttons().size()});
+        if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+            ok->click();
+        else
+            box->reject();
+    }
+
+    QTimer timer_;
+    QList<Seen> seen_;
+    QPointer<QMessageBox> closing_;
+};
