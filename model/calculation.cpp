@@ -1,0 +1,106 @@
+// SPDX-FileCopyrightText: 2026 The hpdcalc developers
+// SPDX-License-Identifier: MIT
+#include "model/calculation.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "model/coefficients.h"
+#include "model/number_text.h"
+#include "model/root_search.h"
+
+namespace hpd {
+
+namespace {
+
+// The fault a non-finite intermediate stands for. Faults are told by the values
+// themselves rather than by the floating-point status flags, which an optimising
+// compiler is free to move computations across.
+std::optional<FpFault> FaultOf(double value) noexcept
+{
+    if (std::isnan(value))
+        return FpFault::InvalidOperation;
+    if (std::isinf(value))
+        return FpFault::Overflow;
+    return std::nullopt;
+}
+
+CalcResult Fault(FpFault kind) noexcept
+{
+    return CalcResult{0.0f, kind, false};
+}
+
+void Report(CalcPort& window, const CalcState& state)
+{
+    window.ReplaceReport(CoefficientReport(state.A, state.B, state.C, state.D).Text());
+}
+
+// Whether the equation's root lies within 1 m or within 0.1 % of L. The left side of
+// the equation grows with x, so that holds exactly when the residual changes sign
+// across [min(L - 1, L / 1.001), max(L + 1, L / 0.999)].
+bool SolvesEquation(const RootEquation& eq, float L) noexcept
+{
+    const double x = L;
+    const double low = std::min(x - 1.0, x / 1.001);
+    const double high = std::max(x + 1.0, x / 0.999);
+    const bool rootAboveLow = low <= 0.0 || ResidualAt(eq, low) >= 0.0;
+    const bool rootBelowHigh = ResidualAt(eq, high) <= 0.0;
+    return rootAboveLow && rootBelowHigh;
+}
+
+} // namespace
+
+CalcResult EmissionFromDistance(CalcState& state, CalcPort& window, float L)
+{
+    SelectCoefficients(state, window, L);
+    const double r = state.Radius;
+    const double p = std::pow(static_cast<double>(L), static_cast<double>(state.C));
+    const double sum = p * state.B + (r * 0.25) * r;
+    if (const auto fault = FaultOf(sum))
+        return Fault(*fault);
+    const double s = std::sqrt(sum);
+    if (state.A == 0.0f)
+        return Fault(FpFault::DivisionByZero);
+    const double inverseA = 1.0 / state.A;
+    if (const auto fault = FaultOf(inverseA))
+        return Fault(*fault);
+    const double qc = std::pow(static_cast<double>(L), static_cast<double>(state.D))
+        * (inverseA * s) * static_cast<double>(state.StdLimit);
+    const auto emission = static_cast<float>(qc);
+    if (const auto fault = FaultOf(emission))
+        return Fault(*fault);
+    Report(window, state);
+    return CalcResult{emission, std::nullopt, true};
+}
+
+CalcResult DistanceFromEmission(CalcState& state, CalcPort& window, UniformSource& random,
+                                float Qc)
+{
+    if (state.StdLimit == 0.0f && Qc != 0.0f && !std::isnan(Qc))
+        return Fault(FpFault::DivisionByZero);
+    const auto L0 = static_cast<float>(static_cast<double>(Qc) / state.StdLimit);
+    if (const auto fault = FaultOf(L0))
+        return Fault(*fault);
+
+    // Each stage selects the coefficients for a representative distance of its range
+    // and searches afresh from its own start point; no stage steps back.
+    const auto stage = [&](float representative, float start) {
+        SelectCoefficients(state, window, representative);
+        float X = start;
+        return GetRoot(X, L0, state.Radius, state.A, state.B, state.C, state.D, random);
+    };
+    float L = stage(500.0f, 500.0f);
+    if (L > 1000.0f) {
+        L = stage(1500.0f, 1500.0f);
+        if (L > 2000.0f)
+            L = stage(3000.0f, 10000.0f);
+    }
+
+    const RootEquation eq(L0, state.Radius, state.A, state.B, state.C, state.D);
+    if (const auto fault = FaultOf(ResidualAt(eq, L)))
+        return Fault(*fault);
+    Report(window, state);
+    return CalcResult{L, std::nullopt, SolvesEquation(eq, L)};
+}
+
+} // namespace hpd

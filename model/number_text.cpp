@@ -1,0 +1,116 @@
+// SPDX-FileCopyrightText: 2026 The hpdcalc developers
+// SPDX-License-Identifier: MIT
+#include "model/number_text.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <iterator>
+
+namespace hpd {
+
+namespace {
+
+constexpr bool IsIgnoredInNumber(char c) noexcept
+{
+    return c == ' ' || c == '\t' || c == '\n';
+}
+
+constexpr bool IsDigit(char c) noexcept
+{
+    return c >= '0' && c <= '9';
+}
+
+// Writes the number text of value into [first, last), which must hold 16 characters.
+char* WriteNumberText(char* first, char* last, float value) noexcept
+{
+    if (value == 0.0f) { // also -0, which would print a sign
+        *first = '0';
+        return first + 1;
+    }
+    return std::to_chars(first, last, static_cast<double>(value), std::chars_format::general, 7)
+        .ptr;
+}
+
+} // namespace
+
+double ReadNumber(std::string_view text)
+{
+    std::string compact;
+    compact.reserve(text.size());
+    std::remove_copy_if(text.begin(), text.end(), std::back_inserter(compact), IsIgnoredInNumber);
+
+    const char* first = compact.data();
+    const char* const last = first + compact.size();
+    bool negative = false;
+    if (first != last && (*first == '+' || *first == '-')) {
+        negative = *first == '-';
+        ++first;
+    }
+    // from_chars takes no "+" and would accept "inf", "nan" and a second sign: only a
+    // digit or a decimal point may start the number proper.
+    if (first == last || !(IsDigit(*first) || *first == '.'))
+        return 0.0;
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(first, last, value, std::chars_format::general);
+    if (error != std::errc{})
+        return 0.0; // no digits at all, or a number beyond the range of a double
+    return negative ? -value : value;
+}
+
+std::string NumberText(float value)
+{
+    std::array<char, 32> buffer{};
+    char* const end = WriteNumberText(buffer.data(), buffer.data() + buffer.size(), value);
+    return {buffer.data(), end};
+}
+
+std::string RoundedDistanceText(float distance)
+{
+    // nearbyint rounds in the current rounding mode, which is to nearest, ties to even.
+    return NumberText(std::nearbyint(distance));
+}
+
+std::string WholePartDistanceText(float distance)
+{
+    return NumberText(std::floor(distance));
+}
+
+std::string EmissionText(float emission)
+{
+    // A single times 100 is exact in double, so rounding to hundredths happens once,
+    // on the value itself; an exact half goes away from zero, as in hand rounding.
+    double hundredths = std::round(static_cast<double>(emission) * 100.0);
+    if (hundredths == 0.0)
+        hundredths = 0.0; // no "-." for a tiny negative value
+    std::array<char, 64> buffer{};
+    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
+                                            hundredths / 100.0, std::chars_format::fixed, 2);
+    std::string text(buffer.data(), error == std::errc{} ? end : buffer.data());
+    // "#.##": no trailing zero decimals, no leading zero before the point.
+    text.erase(text.find_last_not_of('0') + 1);
+    const std::size_t point = text.find('.');
+    if (point != std::string::npos && point > 0 && text[point - 1] == '0'
+        && (point == 1 || text[point - 2] == '-'))
+        text.erase(point - 1, 1);
+    return text;
+}
+
+CoefficientReport::CoefficientReport(float A, float B, float C, float D) noexcept
+{
+    static constexpr std::string_view kTitle = "系数取值:";
+    static constexpr std::string_view kLineStart[] = {"\r\n    A = ", "\r\n    B = ",
+                                                      "\r\n    C = ", "\r\n    D = "};
+    const float values[] = {A, B, C, D};
+
+    char* out = buffer_.data();
+    char* const last = buffer_.data() + buffer_.size();
+    out = std::copy(kTitle.begin(), kTitle.end(), out);
+    for (std::size_t i = 0; i < 4; ++i) {
+        out = std::copy(kLineStart[i].begin(), kLineStart[i].end(), out);
+        out = WriteNumberText(out, last, values[i]);
+    }
+    size_ = static_cast<std::size_t>(out - buffer_.data());
+}
+
+} // namespace hpd

@@ -1,0 +1,46 @@
+// SPDX-FileCopyrightText: 2026 The hpdcalc developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace hpd {
+
+// Reads a box's text leniently: blanks, tabs and line feeds anywhere are ignored, then
+// the longest leading decimal number (optional sign, digits with at most one ".",
+// optional exponent) is taken. "." is the decimal point whatever the locale. A text
+// with no leading number, and a number beyond the range of a double, read as 0; the
+// result is never infinite or NaN.
+[[nodiscard]] double ReadNumber(std::string_view text);
+
+// A single written with seven significant digits, trailing zeros and a trailing point
+// dropped ("700", "0.021", "1.85"); magnitudes of 1e7 and above or below 1e-4 take an
+// exponent ("1.234568e+07").
+[[nodiscard]] std::string NumberText(float value);
+
+// A distance rounded to the nearest whole number, halves to even.
+[[nodiscard]] std::string RoundedDistanceText(float distance);
+
+// A distance by its whole part, the largest whole number not above it.
+[[nodiscard]] std::string WholePartDistanceText(float distance);
+
+// An emission rate in the format "#.##": two decimals at most, no digit before the
+// point below 1, the point always written (9.99, .14, "10.").
+[[nodiscard]] std::string EmissionText(float emission);
+
+// The five-line coefficient report, lines separated by CR LF. It lives in a fixed
+// buffer so that a calculation needs no heap memory.
+class CoefficientReport {
+public:
+    CoefficientReport(float A, float B, float C, float D) noexcept;
+    [[nodiscard]] std::string_view Text() const noexcept { return {buffer_.data(), size_}; }
+
+private:
+    std::array<char, 160> buffer_{};
+    std::size_t size_ = 0;
+};
+
+} // namespace hpd

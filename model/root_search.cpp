@@ -1,0 +1,69 @@
+// SPDX-FileCopyrightText: 2026 The hpdcalc developers
+// SPDX-License-Identifier: MIT
+#include "model/root_search.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "model/random_source.h"
+
+namespace hpd {
+
+RootEquation::RootEquation(float L0_, float R0, float A_, float b0_, float C_, float D_) noexcept
+    : L0(L0_), A(A_), b0(b0_), C(C_), D(D_),
+      q((static_cast<double>(R0) * 0.25) * static_cast<double>(R0))
+{
+}
+
+double ResidualAt(const RootEquation& eq, double x) noexcept
+{
+    const double root = std::sqrt(std::pow(x, static_cast<double>(eq.C)) * eq.b0 + eq.q);
+    return static_cast<double>(eq.L0)
+        - std::pow(x, static_cast<double>(eq.D)) * ((1.0 / eq.A) * root);
+}
+
+float GetRoot(float& X, float L0, float R0, float A, float b0, float C, float D,
+              UniformSource& random) noexcept
+{
+    const RootEquation eq(L0, R0, A, b0, C, D);
+    constexpr float kMinStep = 0.0001f;
+    constexpr float kGoodEnough = 0.0001f;
+    constexpr std::int16_t kMissesBeforeHalving = 10;
+
+    // Residuals are compared as singles, which is what makes a draw that only ties
+    // the best no improvement.
+    float best = static_cast<float>(ResidualAt(eq, X));
+    float step = 10000.0f;
+    std::int16_t misses = 1;
+    std::int16_t draws = 0;
+
+    for (;;) {
+        if (step < kMinStep)
+            break;
+        ++draws;
+        if (draws > kMaxDraws)
+            break;
+        const double z = random.NextUniform();
+        // A point uniform in [X - step, X + step), rounded to single term by term.
+        const auto low = static_cast<float>(static_cast<double>(X) - step);
+        const auto span = static_cast<float>(2.0 * step * z);
+        auto cand = static_cast<float>(static_cast<double>(low) + span);
+        if (cand < 0.0f)
+            cand = 0.0f;
+        const auto res = static_cast<float>(ResidualAt(eq, cand));
+        ++misses;
+        if (std::fabs(best) > std::fabs(res)) {
+            X = cand;
+            misses = 1;
+            best = res;
+            if (std::fabs(res) < kGoodEnough)
+                break;
+        } else if (misses > kMissesBeforeHalving) {
+            misses = 1;
+            step = step / 2.0f;
+        }
+    }
+    return X;
+}
+
+} // namespace hpd

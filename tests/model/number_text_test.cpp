@@ -1,0 +1,136 @@
+// SPDX-FileCopyrightText: 2026 The hpdcalc developers
+// SPDX-License-Identifier: MIT
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "model/number_text.h"
+
+namespace hpd {
+namespace {
+
+TEST(ReadNumber, reads_the_longest_leading_decimal_number_ignoring_blanks)
+{
+    struct Case {
+        const char* text;
+        double value;
+    };
+    const Case cases[] = {
+        {"1000", 1000},         {"0.15", 0.15},       {"12 kg", 12},
+        {"1 000", 1000},        {" \t3\n", 3},        {"1\n2\t3 4", 1234},
+        {"+5", 5},              {"-3", -3},           {"-.5", -0.5},
+        {"5.", 5},              {".25", 0.25},        {"1.2.3", 1.2},
+        {"1e3", 1000},          {"2.5E-2", 0.025},    {"1 e 3", 1000},
+        {"1e", 1},              {"1e+", 1},           {"1e-x", 1},
+        {"1,5", 1},             {"1\r2", 1},          {"0x10", 0},
+        {"", 0},                {"   ", 0},           {"abc", 0},
+        {"-", 0},               {"+", 0},             {".", 0},
+        {"-.", 0},              {"+-5", 0},           {"--5", 0},
+        {".e5", 0},             {"inf", 0},           {"-inf", 0},
+        {"infinity", 0},        {"nan", 0},           {"NaN(1)", 0},
+        {"\xef\xbc\x91\xef\xbc\x92", 0}, // full-width digits "１２"
+        {"无效", 0},
+        // Beyond the range of a double the text is no usable number.
+        {"1e400", 0},           {"-1e400", 0},        {"1e-400", 0},
+        {"1e-310", 1e-310},     {"1.7976931348623157e308", 1.7976931348623157e308},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << '"' << c.text << '"');
+        const double value = ReadNumber(c.text);
+        EXPECT_EQ(value, c.value);
+        EXPECT_TRUE(std::isfinite(value));
+    }
+}
+
+TEST(ReadNumber, survives_a_very_long_text)
+{
+    EXPECT_EQ(ReadNumber(std::string(10000, '1')), 0.0) << "a 10000-digit number is beyond a double";
+    EXPECT_EQ(ReadNumber("0." + std::string(10000, '0') + "1"), 0.0);
+    EXPECT_EQ(ReadNumber(std::string(5000, ' ') + "42" + std::string(5000, '\n')), 42.0);
+}
+
+TEST(NumberText, writes_seven_significant_digits_without_trailing_zeros)
+{
+    struct Case {
+        float value;
+        const char* text;
+    };
+    const Case cases[] = {
+        // Every coefficient of the table appears as written there.
+        {400, "400"},        {700, "700"},        {470, "470"},      {350, "350"},
+        {530, "530"},        {260, "260"},        {80, "80"},        {380, "380"},
+        {250, "250"},        {190, "190"},        {290, "290"},      {140, "140"},
+        {0.01f, "0.01"},     {0.021f, "0.021"},   {0.015f, "0.015"}, {0.036f, "0.036"},
+        {1.85f, "1.85"},     {1.79f, "1.79"},     {1.77f, "1.77"},   {0.78f, "0.78"},
+        {0.84f, "0.84"},     {0.57f, "0.57"},     {0.76f, "0.76"},
+        {17.841242f, "17.84124"},
+        {0, "0"},            {-0.0f, "0"},        {-3, "-3"},        {0.5f, "0.5"},
+        {1234567, "1234567"}, {9999999, "9999999"},
+        {0.0001f, "0.0001"}, {-0.00012345678f, "-0.0001234568"},
+        // Eight or more integer digits, or below 0.0001, take an exponent.
+        {12345678, "1.234568e+07"}, {0.00001f, "1e-05"}, {3.4028235e38f, "3.402823e+38"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(NumberText(c.value), c.text);
+    }
+}
+
+TEST(DistanceText, rounds_half_to_even_or_takes_the_whole_part)
+{
+    struct Case {
+        float distance;
+        const char* rounded;
+        const char* wholePart;
+    };
+    const Case cases[] = {
+        {1331.42f, "1331", "1331"}, {1055.87f, "1056", "1055"}, {888.06f, "888", "888"},
+        {0.5f, "0", "0"},           {1.5f, "2", "1"},           {2.5f, "2", "2"},
+        {3.5f, "4", "3"},           {0, "0", "0"},              {0.99f, "1", "0"},
+        {87003.79f, "87004", "87003"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.distance);
+        EXPECT_EQ(RoundedDistanceText(c.distance), c.rounded);
+        EXPECT_EQ(WholePartDistanceText(c.distance), c.wholePart);
+    }
+}
+
+TEST(EmissionText, writes_two_decimals_at_most_and_always_the_point)
+{
+    struct Case {
+        float emission;
+        const char* text;
+    };
+    const Case cases[] = {
+        {9.99457f, "9.99"}, {0.13944f, ".14"}, {10, "10."},   {0, "."},
+        {1.5f, "1.5"},      {100.1f, "100.1"}, {9.996f, "10."}, {0.004f, "."},
+        {0.05f, ".05"},     {12345.678f, "12345.68"},
+        // Exact halves (0.125 and 0.375 are exact singles) go away from zero.
+        {0.125f, ".13"},    {0.375f, ".38"},   {2.625f, "2.63"},
+        // 0.005 is no exact single: the one stored lies just below it.
+        {0.005f, "."},
+        {-0.5f, "-.5"},     {-0.001f, "."},
+        {1e20f, "100000002004087734272."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(EmissionText(c.emission), c.text);
+    }
+}
+
+TEST(CoefficientReport, lists_the_four_coefficients_on_lines_of_their_own)
+{
+    EXPECT_EQ(CoefficientReport(700, 0.021f, 1.85f, 0.84f).Text(),
+              "系数取值:\r\n    A = 700\r\n    B = 0.021\r\n    C = 1.85\r\n    D = 0.84");
+    // The widest numbers still fit its buffer.
+    const float wide = -1.2345678e-30f;
+    EXPECT_EQ(CoefficientReport(wide, wide, wide, wide).Text(),
+              "系数取值:\r\n    A = -1.234568e-30\r\n    B = -1.234568e-30\r\n"
+              "    C = -1.234568e-30\r\n    D = -1.234568e-30");
+}
+
+} // namespace
+} // namespace hpd
