@@ -23,8 +23,10 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "model/calc_state.h"
@@ -69,28 +71,54 @@ private:
 };
 
 // Draws taken from the input, two bytes each, while it lasts, then from the program's
-// own generator; every draw is counted.
-class Draws final : public hpd::UniformSource {
+// own generator. A refill hands over as many numbers as the input still holds, up to
+// a block, so blocks of every length from 1 to full occur.
+class InputDraws final : public hpd::UniformSource {
 public:
-    explicit Draws(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
+    explicit InputDraws(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
 
-    float NextUniform() override
+    // Numbers made so far: at least those drawn, and less than a block more.
+    std::uint64_t made = 0;
+
+protected:
+    std::size_t Refill(std::span<float, kBlock> block) override
     {
-        ++count;
+        std::size_t n = 0;
         if (next_ + 2 <= bytes_.size()) {
-            const auto bits = static_cast<std::uint16_t>(bytes_[next_] | bytes_[next_ + 1] << 8);
-            next_ += 2;
-            return static_cast<float>(bits) * 0x1p-16f; // in [0, 1), never 1
+            for (; n < block.size() && next_ + 2 <= bytes_.size(); ++n, next_ += 2) {
+                const auto bits =
+                    static_cast<std::uint16_t>(bytes_[next_] | bytes_[next_ + 1] << 8);
+                block[n] = static_cast<float>(bits) * 0x1p-16f; // in [0, 1), never 1
+            }
+        } else {
+            for (; n < block.size(); ++n)
+                block[n] = random_.NextUniform();
         }
-        return random_.NextUniform();
+        made += n;
+        return n;
     }
-
-    int count = 0;
 
 private:
     std::vector<std::uint8_t> bytes_;
     std::size_t next_ = 0;
     hpd::RandomSource random_;
+};
+
+// How many numbers a call drew, checked against what the source made.
+class DrawCount {
+public:
+    explicit DrawCount(const InputDraws& draws) : draws_(draws), start_(draws.Draws()) {}
+    [[nodiscard]] std::uint64_t Taken() const
+    {
+        const std::uint64_t total = draws_.Draws();
+        Expect(draws_.made >= total && draws_.made < total + hpd::UniformSource::kBlock,
+               "draw count disagrees with the numbers made");
+        return total - start_;
+    }
+
+private:
+    const InputDraws& draws_;
+    std::uint64_t start_;
 };
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
@@ -174,12 +202,13 @@ void CheckDistance(CalcState state, hpd::Selections selections, float Qc,
                    std::vector<std::uint8_t> drawBytes)
 {
     Port port(selections);
-    Draws draws(std::move(drawBytes));
+    InputDraws draws(std::move(drawBytes));
+    const DrawCount count(draws);
     const CalcState before = state;
     const hpd::CalcResult result = hpd::DistanceFromEmission(state, port, draws, Qc);
 
     ExpectEntriesKept(before, state);
-    Expect(draws.count <= 3 * hpd::kMaxDraws, "more than three searches' worth of draws");
+    Expect(count.Taken() <= 3 * hpd::kMaxDraws, "more than three searches' worth of draws");
     Expect(port.reports == (result.fault ? 0 : 1), "report written other than once per result");
 
     // Target of the searches: Qc / Cm as a single.
@@ -267,11 +296,12 @@ void CheckEmission(CalcState state, hpd::Selections selections, float L)
 void CheckRootSearch(float X, float L0, float R0, float A, float b0, float C, float D,
                      std::vector<std::uint8_t> drawBytes)
 {
-    Draws draws(std::move(drawBytes));
+    InputDraws draws(std::move(drawBytes));
+    const DrawCount count(draws);
     const float start = X;
     const float result = hpd::GetRoot(X, L0, R0, A, b0, C, D, draws);
     Expect(SameBits(result, X), "result differs from X on return");
-    Expect(draws.count <= hpd::kMaxDraws, "more draws than one search may make");
+    Expect(count.Taken() <= hpd::kMaxDraws, "more draws than one search may make");
     if (SameBits(result, start))
         return;
     Expect(std::isfinite(result) && result >= 0.0f, "a moved search point is negative");
