@@ -32,7 +32,7 @@ float GetRoot(float& X, float L0, float R0, float A, float b0, float C, float D,
 
     // Residuals are compared as singles, which is what makes a draw that only ties
     // the best no improvement.
-    float best = static_cast<float>(ResidualAt(eq, X));
+    auto best = static_cast<float>(ResidualAt(eq, X));
     float step = 10000.0f;
     std::int16_t misses = 1;
     std::int16_t draws = 0;
