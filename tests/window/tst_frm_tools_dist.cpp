@@ -211,7 +211,10 @@ private Q_SLOTS:
         else
             shown = control->accessibleName();
         QCOMPARE(shown, text);
-        // No text of the window may fall back to boxes for want of a CJK font.
+        // The font chain ends in a font that is installed, and no text of the window
+        // falls back to boxes for want of a CJK font.
+        const QString family = QFontInfo(control->font()).family();
+        QVERIFY2(control->font().families().contains(family), qPrintable(family));
         const QFontMetrics metrics(control->font());
         for (const QChar ch : text)
             QVERIFY2(metrics.inFont(ch), qPrintable(QStringLiteral("no glyph for ") + ch));
