@@ -61,6 +61,12 @@ bool Storable(float value)
     return std::isfinite(value) && value != 0.0f;
 }
 
+// The whole text, selection start 0 and length the text's length.
+void SelectWholeText(QLineEdit* box)
+{
+    box->setSelection(0, static_cast<int>(box->text().size()));
+}
+
 const QString kNoticeTitle = QStringLiteral("注意");
 
 } // namespace
@@ -483,11 +489,6 @@ void frmToolsDist::Refuse(QLineEdit* box)
     box->setFocus(Qt::OtherFocusReason);
     SelectWholeText(box);
     refusing_ = false;
-}
-
-void frmToolsDist::SelectWholeText(QLineEdit* box)
-{
-    box->setSelection(0, static_cast<int>(box->text().size()));
 }
 
 QLineEdit* frmToolsDist::BoxWidget(Box box) const

@@ -93,7 +93,6 @@ private:
 
     [[nodiscard]] QLineEdit* BoxWidget(Box box) const;
     [[nodiscard]] std::optional<Box> BoxOf(const QObject* object) const;
-    void SelectWholeText(QLineEdit* box);
 
     // hpd::CalcPort
     [[nodiscard]] hpd::Selections CurrentSelections() const override;
