@@ -251,7 +251,7 @@ void frmToolsDist::Load()
 {
     const QVersionNumber version =
         QVersionNumber::fromString(QCoreApplication::applicationVersion());
-    About->setText(QStringLiteral("hpdcalc 项目 2026年1月,") + QStringLiteral("  Ver ")
+    About->setText(QStringLiteral("hpdcalc 项目 2026年12月,") + QStringLiteral("  Ver ")
                    + QStringLiteral("%1.%2.%3")
                          .arg(version.majorVersion())
                          .arg(version.minorVersion())
