@@ -305,6 +305,43 @@ private Q_SLOTS:
         }
     }
 
+    // A hand takes a while between pressing and releasing the button, long enough for
+    // the check of the box being left to run in between: a refused entry still stops
+    // the arrow, an accepted one is computed, and the button is not left pressed.
+    void arrow_pressed_slowly_computes_only_an_accepted_entry_data()
+    {
+        QTest::addColumn<QString>("emission");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("accepted emission is computed") << "20" << false;
+        QTest::newRow("refused emission is not computed") << "-3" << true;
+    }
+    void arrow_pressed_slowly_computes_only_an_accepted_entry()
+    {
+        QFETCH(QString, emission);
+        QFETCH(bool, refused);
+        auto* box = Box(QStringLiteral("Text4"));
+        QVERIFY(TypeInto(box, emission));
+        QTest::qWait(20);
+        watcher_->Take();
+        const hpd::CalcState before = window_->state();
+        auto* arrow = Control<QPushButton>(QStringLiteral("Command1_0"));
+        QTest::mousePress(arrow, Qt::LeftButton);
+        QTest::qWait(100);
+        QCOMPARE(watcher_->Take().size(), refused ? 1 : 0);
+        QTest::mouseRelease(arrow, Qt::LeftButton);
+        QTest::qWait(50);
+        QVERIFY(!arrow->isDown());
+        if (refused) {
+            QCOMPARE(QApplication::focusWidget(), box);
+            QCOMPARE(Box(QStringLiteral("Text5"))->text(), QStringLiteral("1331"));
+            QVERIFY(SameState(window_->state(), before));
+        } else {
+            QTRY_COMPARE(window_->state().Emission, 20.0f);
+            QVERIFY(Box(QStringLiteral("Text5"))->text().toInt() > 1331);
+        }
+        QVERIFY(watcher_->Idle());
+    }
+
     void wind_speed_abc_is_refused_with_beep_message_and_focus_back()
     {
         auto* wind = Box(QStringLiteral("Text1_1"));
