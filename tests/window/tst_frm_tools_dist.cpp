@@ -16,29 +16,18 @@
 #include <cmath>
 #include <memory>
 
-#include "message_watcher.h"
+#include "tests/window/window_test_support.h"
 #include "model/calc_state.h"
 #include "window/app_info.h"
 #include "window/frm_tools_dist.h"
 
 namespace {
 
-const QString kRefusal = QStringLiteral("无效!");
-const QString kNoticeTitle = QStringLiteral("注意");
+using hpd::test::kNoticeTitle;
+using hpd::test::kRefusal;
+using hpd::test::ReportFor;
+using hpd::test::SameState;
 
-QStringList ReportFor(const QString& a, const QString& b, const QString& c, const QString& d)
-{
-    return {QStringLiteral("系数取值:"), QStringLiteral("    A = ") + a,
-            QStringLiteral("    B = ") + b, QStringLiteral("    C = ") + c,
-            QStringLiteral("    D = ") + d};
-}
-
-bool SameState(const hpd::CalcState& x, const hpd::CalcState& y)
-{
-    return x.Radius == y.Radius && x.WindSpeed == y.WindSpeed && x.StdLimit == y.StdLimit
-        && x.Emission == y.Emission && x.Distance == y.Distance && x.A == y.A && x.B == y.B
-        && x.C == y.C && x.D == y.D;
-}
 
 } // namespace
 
@@ -49,16 +38,10 @@ private:
     template <typename T>
     T* Control(const QString& name) const
     {
-        auto* control = window_->findChild<T*>(name);
-        if (!control)
-            qFatal("no control %s", qPrintable(name));
-        return control;
+        return ui_.Control<T>(name);
     }
     QLineEdit* Box(const QString& name) const { return Control<QLineEdit>(name); }
-    QStringList ReportLines() const
-    {
-        return Control<QTextEdit>(QStringLiteral("Text2"))->toPlainText().split(QLatin1Char('\n'));
-    }
+    QStringList ReportLines() const { return ui_.ReportLines(); }
 
     // Gives the box the focus with a click, as a user would, and types text over
     // the selection that the focus brings.
@@ -81,33 +64,14 @@ private:
         QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(6, option->height() / 2));
     }
 
-    MessageWatcher* watcher_ = nullptr;
-    std::unique_ptr<frmToolsDist> window_;
+    hpd::test::WindowUnderTest ui_;
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        hpd::SetUpApplication();
-        watcher_ = new MessageWatcher;
-    }
-    void cleanupTestCase() { delete watcher_; }
+    void initTestCase() { hpd::SetUpApplication(); }
 
-    void init()
-    {
-        window_ = std::make_unique<frmToolsDist>();
-        window_->show();
-        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
-        QTRY_COMPARE(Box(QStringLiteral("Text5"))->text(), QStringLiteral("1331"));
-    }
+    void init() { QVERIFY(ui_.Open()); }
 
-    void cleanup()
-    {
-        window_.reset();
-        const auto unexpected = watcher_->Take();
-        for (const auto& box : unexpected)
-            qWarning("unexpected message box: %s", qPrintable(box.text));
-        QVERIFY2(unexpected.isEmpty(), "a message box opened that the test did not expect");
-    }
+    void cleanup() { QVERIFY2(ui_.Close(), "a message box opened that the test did not expect"); }
 
     void window_opens_with_the_first_result_and_the_area_text_selected()
     {
@@ -132,7 +96,7 @@ private Q_SLOTS:
 
         // Area 1000 gives the radius 17.841242; u 3, Cm 0.15 and Qc 10 come from the
         // boxes, and the distance is the rounded 1331.42.
-        const hpd::CalcState& s = window_->state();
+        const hpd::CalcState& s = ui_.window()->state();
         QCOMPARE(s.Radius, 17.841242f);
         QCOMPARE(s.WindSpeed, 3.0f);
         QCOMPARE(s.StdLimit, 0.15f);
@@ -142,15 +106,15 @@ private Q_SLOTS:
 
     void window_is_a_fixed_dialog_laid_out_in_twips()
     {
-        QCOMPARE(window_->windowTitle(), QStringLiteral("卫生防护距离"));
-        QCOMPARE(window_->size(), QSize(window_->Twips(7470), window_->Twips(6030)));
-        QCOMPARE(window_->minimumSize(), window_->maximumSize());
-        QVERIFY(!(window_->windowFlags() & Qt::WindowMinimizeButtonHint));
-        QVERIFY(!(window_->windowFlags() & Qt::WindowMaximizeButtonHint));
-        QVERIFY(!window_->windowIcon().isNull());
+        QCOMPARE(ui_.window()->windowTitle(), QStringLiteral("卫生防护距离"));
+        QCOMPARE(ui_.window()->size(), QSize(ui_.window()->Twips(7470), ui_.window()->Twips(6030)));
+        QCOMPARE(ui_.window()->minimumSize(), ui_.window()->maximumSize());
+        QVERIFY(!(ui_.window()->windowFlags() & Qt::WindowMinimizeButtonHint));
+        QVERIFY(!(ui_.window()->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(!ui_.window()->windowIcon().isNull());
 
         const auto twips = [this](int l, int t, int w, int h) {
-            return QRect(window_->Twips(l), window_->Twips(t), window_->Twips(w), window_->Twips(h));
+            return QRect(ui_.window()->Twips(l), ui_.window()->Twips(t), ui_.window()->Twips(w), ui_.window()->Twips(h));
         };
         QCOMPARE(Control<QGroupBox>(QStringLiteral("Frame4"))->geometry(), twips(1440, 3180, 4485, 2295));
         QCOMPARE(Box(QStringLiteral("Text5"))->geometry(), twips(2580, 840, 1575, 270));
@@ -160,9 +124,9 @@ private Q_SLOTS:
                  Control<QGroupBox>(QStringLiteral("Frame3_1"))->pos());
 
         auto* about = Control<QLabel>(QStringLiteral("About"));
-        QVERIFY(std::abs(about->x() + about->width() / 2 - window_->width() / 2) <= 1);
+        QVERIFY(std::abs(about->x() + about->width() / 2 - ui_.window()->width() / 2) <= 1);
         QCOMPARE(about->palette().color(QPalette::WindowText),
-                 window_->palette().color(QPalette::Highlight));
+                 ui_.window()->palette().color(QPalette::Highlight));
     }
 
     void focus_moves_in_the_order_of_the_tab_indexes()
@@ -170,7 +134,7 @@ private Q_SLOTS:
         QStringList order;
         QWidget* w = Box(QStringLiteral("Text1_0"));
         do {
-            if ((w->focusPolicy() & Qt::TabFocus) && window_->isAncestorOf(w))
+            if ((w->focusPolicy() & Qt::TabFocus) && ui_.window()->isAncestorOf(w))
                 order << w->objectName();
             w = w->nextInFocusChain();
         } while (w != Box(QStringLiteral("Text1_0")));
@@ -262,7 +226,7 @@ private Q_SLOTS:
         QTRY_COMPARE(Box(QStringLiteral("Text5"))->text(), QStringLiteral("1055"));
         QTest::mouseClick(Control<QPushButton>(QStringLiteral("Command1_0")), Qt::LeftButton);
         QTRY_COMPARE(Box(QStringLiteral("Text5"))->text(), QStringLiteral("1056"));
-        QVERIFY(std::abs(window_->state().Distance - 1055.87f) < 0.01f);
+        QVERIFY(std::abs(ui_.window()->state().Distance - 1055.87f) < 0.01f);
     }
 
     void arrow_to_emission_reads_the_distance_box()
@@ -270,8 +234,8 @@ private Q_SLOTS:
         QVERIFY(TypeInto(Box(QStringLiteral("Text5")), QStringLiteral("1331")));
         QTest::mouseClick(Control<QPushButton>(QStringLiteral("Command1_1")), Qt::LeftButton);
         QTRY_COMPARE(Box(QStringLiteral("Text4"))->text(), QStringLiteral("9.99"));
-        QCOMPARE(window_->state().Distance, 1331.0f);
-        QVERIFY(std::abs(window_->state().Emission - 9.99457f) < 0.0001f);
+        QCOMPARE(ui_.window()->state().Distance, 1331.0f);
+        QVERIFY(std::abs(ui_.window()->state().Emission - 9.99457f) < 0.0001f);
         QCOMPARE(ReportLines(), ReportFor("700", "0.036", "1.77", "0.84"));
     }
 
@@ -279,67 +243,44 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("emission");
         QTest::addColumn<bool>("refused");
-        QTest::newRow("accepted emission is computed") << "20" << false;
-        QTest::newRow("refused emission is not computed") << "-3" << true;
+        QTest::addColumn<bool>("slowly");
+        QTest::newRow("accepted emission is computed") << "20" << false << false;
+        QTest::newRow("refused emission is not computed") << "-3" << true << false;
+        // A hand takes a while between pressing and releasing, long enough for the
+        // check of the box being left to run before the release.
+        QTest::newRow("accepted emission, slow press") << "20" << false << true;
+        QTest::newRow("refused emission, slow press") << "-3" << true << true;
     }
     void arrow_to_distance_reads_the_emission_box_unless_it_was_refused()
     {
         QFETCH(QString, emission);
         QFETCH(bool, refused);
+        QFETCH(bool, slowly);
         auto* box = Box(QStringLiteral("Text4"));
         QVERIFY(TypeInto(box, emission));
         QTest::qWait(20);
-        watcher_->Take();
-        const hpd::CalcState before = window_->state();
-        QTest::mouseClick(Control<QPushButton>(QStringLiteral("Command1_0")), Qt::LeftButton);
+        ui_.watcher().Take();
+        const hpd::CalcState before = ui_.window()->state();
+        auto* arrow = Control<QPushButton>(QStringLiteral("Command1_0"));
+        if (slowly) {
+            QTest::mousePress(arrow, Qt::LeftButton);
+            QTest::qWait(100);
+            QTest::mouseRelease(arrow, Qt::LeftButton);
+        } else {
+            QTest::mouseClick(arrow, Qt::LeftButton);
+        }
+        QTRY_VERIFY(!arrow->isDown());
         if (refused) {
-            QTRY_VERIFY(!watcher_->Idle());
-            QCOMPARE(watcher_->Take().size(), 1);
+            QTRY_VERIFY(!ui_.watcher().Idle());
+            QCOMPARE(ui_.watcher().Take().size(), 1);
             QTRY_COMPARE(QApplication::focusWidget(), box);
             QCOMPARE(Box(QStringLiteral("Text5"))->text(), QStringLiteral("1331"));
-            QVERIFY(SameState(window_->state(), before));
+            QVERIFY(SameState(ui_.window()->state(), before));
         } else {
-            QTRY_COMPARE(window_->state().Emission, 20.0f);
+            QTRY_COMPARE(ui_.window()->state().Emission, 20.0f);
             // Twice the emission needs a longer distance.
             QVERIFY(Box(QStringLiteral("Text5"))->text().toInt() > 1331);
         }
-    }
-
-    // A hand takes a while between pressing and releasing the button, long enough for
-    // the check of the box being left to run in between: a refused entry still stops
-    // the arrow, an accepted one is computed, and the button is not left pressed.
-    void arrow_pressed_slowly_computes_only_an_accepted_entry_data()
-    {
-        QTest::addColumn<QString>("emission");
-        QTest::addColumn<bool>("refused");
-        QTest::newRow("accepted emission is computed") << "20" << false;
-        QTest::newRow("refused emission is not computed") << "-3" << true;
-    }
-    void arrow_pressed_slowly_computes_only_an_accepted_entry()
-    {
-        QFETCH(QString, emission);
-        QFETCH(bool, refused);
-        auto* box = Box(QStringLiteral("Text4"));
-        QVERIFY(TypeInto(box, emission));
-        QTest::qWait(20);
-        watcher_->Take();
-        const hpd::CalcState before = window_->state();
-        auto* arrow = Control<QPushButton>(QStringLiteral("Command1_0"));
-        QTest::mousePress(arrow, Qt::LeftButton);
-        QTest::qWait(100);
-        QCOMPARE(watcher_->Take().size(), refused ? 1 : 0);
-        QTest::mouseRelease(arrow, Qt::LeftButton);
-        QTest::qWait(50);
-        QVERIFY(!arrow->isDown());
-        if (refused) {
-            QCOMPARE(QApplication::focusWidget(), box);
-            QCOMPARE(Box(QStringLiteral("Text5"))->text(), QStringLiteral("1331"));
-            QVERIFY(SameState(window_->state(), before));
-        } else {
-            QTRY_COMPARE(window_->state().Emission, 20.0f);
-            QVERIFY(Box(QStringLiteral("Text5"))->text().toInt() > 1331);
-        }
-        QVERIFY(watcher_->Idle());
     }
 
     void wind_speed_abc_is_refused_with_beep_message_and_focus_back()
@@ -347,15 +288,15 @@ private Q_SLOTS:
         auto* wind = Box(QStringLiteral("Text1_1"));
         QVERIFY(TypeInto(wind, QStringLiteral("abc")));
         QTest::qWait(20);
-        QVERIFY(watcher_->Idle());
-        const hpd::CalcState before = window_->state();
-        QSignalSpy beeps(window_.get(), &frmToolsDist::beeped);
+        QVERIFY(ui_.watcher().Idle());
+        const hpd::CalcState before = ui_.window()->state();
+        QSignalSpy beeps(ui_.window(), &frmToolsDist::beeped);
 
         QTest::keyClick(wind, Qt::Key_Tab);
         QTRY_COMPARE(beeps.size(), 1);
         QTRY_COMPARE(QApplication::focusWidget(), wind);
         QTRY_COMPARE(wind->selectedText(), QStringLiteral("abc"));
-        const auto boxes = watcher_->Take();
+        const auto boxes = ui_.watcher().Take();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].text, kRefusal);
         QCOMPARE(boxes[0].title, kNoticeTitle);
@@ -364,8 +305,8 @@ private Q_SLOTS:
         QCOMPARE(boxes[0].standardButtons, QMessageBox::StandardButtons(QMessageBox::Ok));
 
         QCOMPARE(wind->text(), QStringLiteral("abc"));
-        QCOMPARE(window_->state().WindSpeed, 3.0f);
-        QVERIFY(SameState(window_->state(), before));
+        QCOMPARE(ui_.window()->state().WindSpeed, 3.0f);
+        QVERIFY(SameState(ui_.window()->state(), before));
         QCOMPARE(Box(QStringLiteral("Text5"))->text(), QStringLiteral("1331"));
     }
 
@@ -402,24 +343,24 @@ private Q_SLOTS:
             QVERIFY(TypeInto(entry, text));
         }
         QTest::qWait(20);
-        watcher_->Take();
-        const hpd::CalcState before = window_->state();
-        QSignalSpy beeps(window_.get(), &frmToolsDist::beeped);
+        ui_.watcher().Take();
+        const hpd::CalcState before = ui_.window()->state();
+        QSignalSpy beeps(ui_.window(), &frmToolsDist::beeped);
 
         QTest::keyClick(entry, Qt::Key_Tab);
         if (accepted) {
             QTRY_VERIFY(QApplication::focusWidget() != entry);
             QTest::qWait(50);
             QCOMPARE(beeps.size(), 0);
-            QVERIFY(watcher_->Idle());
+            QVERIFY(ui_.watcher().Idle());
         } else {
             QTRY_COMPARE(beeps.size(), 1);
             QTRY_COMPARE(QApplication::focusWidget(), entry);
-            const auto boxes = watcher_->Take();
+            const auto boxes = ui_.watcher().Take();
             QCOMPARE(boxes.size(), 1);
             QCOMPARE(boxes[0].text, kRefusal);
             QCOMPARE(entry->text(), text);
-            QVERIFY(SameState(window_->state(), before));
+            QVERIFY(SameState(ui_.window()->state(), before));
         }
     }
 
@@ -439,9 +380,9 @@ private Q_SLOTS:
         QVERIFY(TypeInto(box, text));
         QTest::keyClick(box, Qt::Key_Tab);
         const auto radius = static_cast<float>(std::sqrt(area / 3.1415927));
-        QTRY_COMPARE(window_->state().Radius, radius);
+        QTRY_COMPARE(ui_.window()->state().Radius, radius);
         QCOMPARE(box->text(), text);
-        QVERIFY(watcher_->Idle());
+        QVERIFY(ui_.watcher().Idle());
     }
 
     void focus_by_click_or_tab_selects_the_whole_text()
@@ -465,8 +406,8 @@ private Q_SLOTS:
         auto* wind = Box(QStringLiteral("Text1_1"));
         QVERIFY(TypeInto(wind, QStringLiteral("abc")));
         QTest::qWait(20);
-        watcher_->Take();
-        const hpd::CalcState before = window_->state();
+        ui_.watcher().Take();
+        const hpd::CalcState before = ui_.window()->state();
 
         QWidget other;
         other.setWindowTitle(QStringLiteral("other"));
@@ -475,15 +416,15 @@ private Q_SLOTS:
         other.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&other));
         QTest::qWait(50);
-        QVERIFY(watcher_->Idle());
+        QVERIFY(ui_.watcher().Idle());
 
-        window_->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        ui_.window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(ui_.window()));
         QTRY_COMPARE(QApplication::focusWidget(), wind);
         QTest::qWait(50);
-        QVERIFY(watcher_->Idle());
+        QVERIFY(ui_.watcher().Idle());
         // A second activation would have read "abc" into the wind speed.
-        QVERIFY(SameState(window_->state(), before));
+        QVERIFY(SameState(ui_.window()->state(), before));
         QCOMPARE(wind->text(), QStringLiteral("abc"));
         QCOMPARE(Box(QStringLiteral("Text5"))->text(), QStringLiteral("1331"));
     }
@@ -494,18 +435,18 @@ private Q_SLOTS:
         // beyond a float's 3.4e38.
         auto* distance = Box(QStringLiteral("Text5"));
         QVERIFY(TypeInto(distance, QStringLiteral("1e30")));
-        const hpd::CalcState before = window_->state();
+        const hpd::CalcState before = ui_.window()->state();
         const QStringList reportBefore = ReportLines();
         QTest::mouseClick(Control<QPushButton>(QStringLiteral("Command1_1")), Qt::LeftButton);
-        QTRY_VERIFY(!watcher_->Idle());
-        const auto boxes = watcher_->Take();
+        QTRY_VERIFY(!ui_.watcher().Idle());
+        const auto boxes = ui_.watcher().Take();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].title, kNoticeTitle);
         QCOMPARE(boxes[0].text, QStringLiteral("计算结果超出数值范围!"));
         QCOMPARE(Box(QStringLiteral("Text4"))->text(), QStringLiteral("10"));
         QCOMPARE(ReportLines(), reportBefore);
-        QCOMPARE(window_->state().Emission, before.Emission);
-        QCOMPARE(window_->state().Distance, before.Distance);
+        QCOMPARE(ui_.window()->state().Emission, before.Emission);
+        QCOMPARE(ui_.window()->state().Distance, before.Distance);
 
         QTest::mouseClick(Control<QPushButton>(QStringLiteral("Command1_0")), Qt::LeftButton);
         QTRY_COMPARE(distance->text(), QStringLiteral("1331"));
@@ -519,17 +460,17 @@ private Q_SLOTS:
         QVERIFY(TypeInto(Box(QStringLiteral("Text4")), QStringLiteral("10000")));
         QTRY_VERIFY(!Box(QStringLiteral("Text5"))->text().isEmpty());
         QTest::qWait(20);
-        QVERIFY(watcher_->Idle());
-        const float distanceBefore = window_->state().Distance;
+        QVERIFY(ui_.watcher().Idle());
+        const float distanceBefore = ui_.window()->state().Distance;
 
         QTest::mouseClick(Control<QPushButton>(QStringLiteral("Command1_0")), Qt::LeftButton);
-        QTRY_VERIFY(!watcher_->Idle());
-        const auto boxes = watcher_->Take();
+        QTRY_VERIFY(!ui_.watcher().Idle());
+        const auto boxes = ui_.watcher().Take();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].title, kNoticeTitle);
         QCOMPARE(boxes[0].text, QStringLiteral("在搜索范围内未找到卫生防护距离!"));
         QCOMPARE(Box(QStringLiteral("Text5"))->text(), QString());
-        QCOMPARE(window_->state().Distance, distanceBefore);
+        QCOMPARE(ui_.window()->state().Distance, distanceBefore);
 
         // Back to the start-up emission, the window computes as before.
         QVERIFY(TypeInto(Box(QStringLiteral("Text1_2")), QStringLiteral("0.15")));

@@ -17,12 +17,19 @@
 #include <cmath>
 #include <memory>
 
-#include "message_watcher.h"
+#include "tests/window/window_test_support.h"
 #include "model/calc_state.h"
 #include "window/app_info.h"
 #include "window/frm_tools_dist.h"
 
 namespace {
+
+using hpd::test::AllFinite;
+using hpd::test::Fields;
+using hpd::test::kNoticeTitle;
+using hpd::test::kRefusal;
+using hpd::test::ReportFor;
+using hpd::test::SameState;
 
 enum class Field { Area, Wind, Limit, Emission, Distance };
 
@@ -41,8 +48,6 @@ enum class Outcome {
     Fault,    // "←" ended in a floating-point fault, told by a message box
 };
 
-const QString kRefusal = QStringLiteral("无效!");
-const QString kNoticeTitle = QStringLiteral("注意");
 const QString kOverflow = QStringLiteral("计算结果超出数值范围!");
 
 QString BoxName(Field field)
@@ -71,26 +76,6 @@ QString StartUpText(Field field)
     return {};
 }
 
-std::array<float, 9> Fields(const hpd::CalcState& s)
-{
-    return {s.Radius, s.WindSpeed, s.StdLimit, s.Emission, s.Distance, s.A, s.B, s.C, s.D};
-}
-
-bool AllFinite(const hpd::CalcState& s)
-{
-    for (const float value : Fields(s))
-        if (!std::isfinite(value))
-            return false;
-    return true;
-}
-
-QStringList ReportFor(const QString& a, const QString& b, const QString& c, const QString& d)
-{
-    return {QStringLiteral("系数取值:"), QStringLiteral("    A = ") + a,
-            QStringLiteral("    B = ") + b, QStringLiteral("    C = ") + c,
-            QStringLiteral("    D = ") + d};
-}
-
 // One row: the box, how the text gets in and what it is, how the box is left, and
 // what must follow. value is the stored field for Stored (for the area box its
 // radius) and the stored distance for Computed; shown is the emission text for
@@ -115,16 +100,10 @@ private:
     template <typename T>
     T* Control(const QString& name) const
     {
-        auto* control = window_->findChild<T*>(name);
-        if (!control)
-            qFatal("no control %s", qPrintable(name));
-        return control;
+        return ui_.Control<T>(name);
     }
     QLineEdit* Box(Field field) const { return Control<QLineEdit>(BoxName(field)); }
-    QStringList ReportLines() const
-    {
-        return Control<QTextEdit>(QStringLiteral("Text2"))->toPlainText().split(QLatin1Char('\n'));
-    }
+    QStringList ReportLines() const { return ui_.ReportLines(); }
 
     // Focuses the box as a user does, by a click (or Ctrl+A when it has the focus
     // already), and puts the text over the selected old one.
@@ -158,33 +137,14 @@ private:
         return true;
     }
 
-    MessageWatcher* watcher_ = nullptr;
-    std::unique_ptr<frmToolsDist> window_;
+    hpd::test::WindowUnderTest ui_;
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        hpd::SetUpApplication();
-        watcher_ = new MessageWatcher;
-    }
-    void cleanupTestCase() { delete watcher_; }
+    void initTestCase() { hpd::SetUpApplication(); }
 
-    void init()
-    {
-        window_ = std::make_unique<frmToolsDist>();
-        window_->show();
-        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
-        QTRY_COMPARE(Box(Field::Distance)->text(), QStringLiteral("1331"));
-    }
+    void init() { QVERIFY(ui_.Open()); }
 
-    void cleanup()
-    {
-        window_.reset();
-        const auto unexpected = watcher_->Take();
-        for (const auto& box : unexpected)
-            qWarning("unexpected message box: %s", qPrintable(box.text));
-        QVERIFY2(unexpected.isEmpty(), "a message box opened that the test did not expect");
-    }
+    void cleanup() { QVERIFY2(ui_.Close(), "a message box opened that the test did not expect"); }
 
     void entry_is_refused_or_computed_and_the_window_goes_on_data()
     {
@@ -280,13 +240,13 @@ private Q_SLOTS:
         // The window opens with the focus in the area box; clicking into another box
         // left it, and its check took the start-up area.
         QTest::qWait(20);
-        QVERIFY(watcher_->Idle());
+        QVERIFY(ui_.watcher().Idle());
 
-        const hpd::CalcState before = window_->state();
+        const hpd::CalcState before = ui_.window()->state();
         const QString emissionBefore = Box(Field::Emission)->text();
         const QString distanceBefore = Box(Field::Distance)->text();
         const QStringList reportBefore = ReportLines();
-        QSignalSpy beeps(window_.get(), &frmToolsDist::beeped);
+        QSignalSpy beeps(ui_.window(), &frmToolsDist::beeped);
 
         switch (leave) {
         case Leave::Tab: QTest::keyClick(edit, Qt::Key_Tab); break;
@@ -298,7 +258,7 @@ private Q_SLOTS:
             break;
         }
 
-        const hpd::CalcState& after = window_->state();
+        const hpd::CalcState& after = ui_.window()->state();
         switch (outcome) {
         case Outcome::Refused: {
             QTRY_COMPARE(beeps.size(), 1);
@@ -306,7 +266,7 @@ private Q_SLOTS:
             // An empty box has no selection to make, and reports its start as -1.
             QTRY_VERIFY(edit->selectedText() == text
                         && (text.isEmpty() || edit->selectionStart() == 0));
-            const auto boxes = watcher_->Take();
+            const auto boxes = ui_.watcher().Take();
             QCOMPARE(boxes.size(), 1);
             QCOMPARE(boxes[0].text, kRefusal);
             QCOMPARE(boxes[0].title, kNoticeTitle);
@@ -343,8 +303,8 @@ private Q_SLOTS:
             QCOMPARE(ReportLines(), ReportFor("700", "0.036", "1.77", "0.84"));
             break;
         case Outcome::Fault: {
-            QTRY_VERIFY(!watcher_->Idle());
-            const auto boxes = watcher_->Take();
+            QTRY_VERIFY(!ui_.watcher().Idle());
+            const auto boxes = ui_.watcher().Take();
             QCOMPARE(boxes.size(), 1);
             QCOMPARE(boxes[0].text, shown);
             QCOMPARE(boxes[0].title, kNoticeTitle);
@@ -368,7 +328,7 @@ private Q_SLOTS:
             QTest::qWait(20);
             QCOMPARE(beeps.size(), 0);
         }
-        QVERIFY(watcher_->Idle());
+        QVERIFY(ui_.watcher().Idle());
         QVERIFY(AllFinite(after));
 
         // Back to the start-up entries, the hostile box first, since leaving it with
@@ -392,7 +352,7 @@ private Q_SLOTS:
         QVERIFY(AllFinite(after));
         QTest::qWait(20);
         QCOMPARE(beeps.size(), outcome == Outcome::Refused ? 1 : 0);
-        QVERIFY(watcher_->Idle());
+        QVERIFY(ui_.watcher().Idle());
     }
 };
 

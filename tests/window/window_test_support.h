@@ -1,0 +1,98 @@
+// SPDX-FileCopyrightText: 2026 The hpdcalc developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// What the window tests share: the window under test with its message watcher, and
+// the texts and state comparisons they check against.
+
+#include <QLineEdit>
+#include <QStringList>
+#include <QTest>
+#include <QTextEdit>
+
+#include <array>
+#include <cmath>
+#include <memory>
+
+#include "message_watcher.h"
+#include "model/calc_state.h"
+#include "window/frm_tools_dist.h"
+
+namespace hpd::test {
+
+inline const QString kRefusal = QStringLiteral("无效!");
+inline const QString kNoticeTitle = QStringLiteral("注意");
+
+// The report box's lines for the given coefficient texts.
+inline QStringList ReportFor(const QString& a, const QString& b, const QString& c,
+                             const QString& d)
+{
+    return {QStringLiteral("系数取值:"), QStringLiteral("    A = ") + a,
+            QStringLiteral("    B = ") + b, QStringLiteral("    C = ") + c,
+            QStringLiteral("    D = ") + d};
+}
+
+inline std::array<float, 9> Fields(const hpd::CalcState& s)
+{
+    return {s.Radius, s.WindSpeed, s.StdLimit, s.Emission, s.Distance, s.A, s.B, s.C, s.D};
+}
+
+inline bool SameState(const hpd::CalcState& x, const hpd::CalcState& y)
+{
+    return Fields(x) == Fields(y);
+}
+
+inline bool AllFinite(const hpd::CalcState& s)
+{
+    for (const float value : Fields(s))
+        if (!std::isfinite(value))
+            return false;
+    return true;
+}
+
+// A freshly opened window, as at program start, and the watcher that closes and
+// records its message boxes.
+class WindowUnderTest {
+public:
+    // Opens the window and waits for its first result.
+    bool Open()
+    {
+        window_ = std::make_unique<frmToolsDist>();
+        window_->show();
+        return QTest::qWaitForWindowActive(window_.get())
+            && QTest::qWaitFor([this] { return Box(QStringLiteral("Text5"))->text() == "1331"; });
+    }
+
+    // Closes the window; false when a message box opened that the test did not take.
+    bool Close()
+    {
+        window_.reset();
+        const auto unexpected = watcher_.Take();
+        for (const auto& box : unexpected)
+            qWarning("unexpected message box: %s", qPrintable(box.text));
+        return unexpected.isEmpty();
+    }
+
+    template <typename T>
+    T* Control(const QString& name) const
+    {
+        auto* control = window_->findChild<T*>(name);
+        if (!control)
+            qFatal("no control %s", qPrintable(name));
+        return control;
+    }
+    QLineEdit* Box(const QString& name) const { return Control<QLineEdit>(name); }
+    QStringList ReportLines() const
+    {
+        return Control<QTextEdit>(QStringLiteral("Text2"))->toPlainText().split(QLatin1Char('\n'));
+    }
+
+    frmToolsDist* window() const { return window_.get(); }
+    MessageWatcher& watcher() { return watcher_; }
+
+private:
+    MessageWatcher watcher_;
+    std::unique_ptr<frmToolsDist> window_;
+};
+
+} // namespace hpd::test
