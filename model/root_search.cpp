@@ -43,11 +43,14 @@ float GetRoot(float& X, float L0, float R0, float A, float b0, float C, float D,
         ++draws;
         if (draws > kMaxDraws)
             break;
-        const double z = random.NextUniform();
-        // A point uniform in [X - step, X + step), rounded to single term by term.
-        const auto low = static_cast<float>(static_cast<double>(X) - step);
-        const auto span = static_cast<float>(2.0 * step * z);
-        auto cand = static_cast<float>(static_cast<double>(low) + span);
+        const float z = random.NextUniform();
+        // A point uniform in [X - step, X + step), each term and the sum rounded to
+        // single. Single arithmetic does exactly that: a sum or product of two singles
+        // computed in double and then rounded equals the one rounded single operation,
+        // and 2 * step is exact. It keeps conversions off the search's critical path.
+        const float low = X - step;
+        const float span = 2.0f * step * z;
+        float cand = low + span;
         if (cand < 0.0f)
             cand = 0.0f;
         const auto res = static_cast<float>(ResidualAt(eq, cand));
