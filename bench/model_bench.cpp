@@ -4,8 +4,9 @@
 // Speed of the calculation. Besides the plain benchmarks it checks the budget of the
 // distance search: a three-stage DistanceFromEmission may cost at most 1.25 times a
 // bare loop over as many ResidualAt evaluations as it makes, measured in the same run.
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,34 +66,44 @@ void BM_DistanceFromEmission(benchmark::State& bench)
 }
 BENCHMARK(BM_DistanceFromEmission)->ArgName("stages")->DenseRange(1, 3);
 
-// Residual evaluations of one three-stage calculation: the start point and each draw
-// of each stage, one to check the result is finite and two to check it solves the
-// equation.
-double MeanEvaluationsOfThreeStages()
+// A three-stage calculation and a bare loop over exactly as many residual evaluations
+// as it made (the start point and each draw of each stage, one to check the result is
+// finite, two to check it solves the equation), timed in turns so that whatever else
+// the machine is doing weighs on both alike. The counter "ratio" is the budget's
+// measure.
+void BM_SearchAgainstBareLoop(benchmark::State& bench)
 {
+    using Clock = std::chrono::steady_clock;
     const StageCase& c = kStageCases[2];
     CalcState state = StartUp();
     BenchWindow window(c.selections);
     RandomSource random;
-    constexpr int kRuns = 2000;
-    for (int i = 0; i < kRuns; ++i)
-        (void)DistanceFromEmission(state, window, random, c.emission);
-    return static_cast<double>(random.Draws()) / kRuns + 3 + 1 + 2;
-}
-
-long g_evaluations = 0;
-
-void BM_BareResidualLoop(benchmark::State& bench)
-{
     const RootEquation eq(203.33333f, 17.841242f, 250, 0.036f, 1.77f, 0.76f);
+    Clock::duration search{};
+    Clock::duration bare{};
+    std::uint64_t evaluations = 0;
     for (auto _ : bench) {
+        const std::uint64_t drawsBefore = random.Draws();
+        const auto start = Clock::now();
+        benchmark::DoNotOptimize(DistanceFromEmission(state, window, random, c.emission).value);
+        const auto searched = Clock::now();
+        const std::uint64_t count = random.Draws() - drawsBefore + 3 + 1 + 2;
         double x = 1500;
-        for (long i = 0; i < g_evaluations; ++i) {
+        for (std::uint64_t i = 0; i < count; ++i) {
             benchmark::DoNotOptimize(ResidualAt(eq, x));
             x += 0.37;
         }
+        const auto looped = Clock::now();
+        search += searched - start;
+        bare += looped - searched;
+        evaluations += count;
     }
+    bench.counters["ratio"] = std::chrono::duration<double>(search).count()
+        / std::chrono::duration<double>(bare).count();
+    bench.counters["evaluations"] =
+        static_cast<double>(evaluations) / static_cast<double>(bench.iterations());
 }
+BENCHMARK(BM_SearchAgainstBareLoop);
 
 void BM_EmissionFromDistance(benchmark::State& bench)
 {
@@ -112,34 +123,30 @@ void BM_ReadNumber(benchmark::State& bench)
 }
 BENCHMARK(BM_ReadNumber);
 
-// Keeps the real time per iteration of every benchmark while printing as usual: the
-// median of its repetitions when it has several, which a busy machine disturbs least.
+// Keeps the budget's counters while printing as usual: the median over repetitions
+// when there are several, which a busy machine disturbs least.
 class RecordingReporter final : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
-            const std::string name = run.run_name.str();
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians[name] = run.GetAdjustedRealTime();
-            else if (run.run_type == Run::RT_Iteration)
-                singles[name] = run.GetAdjustedRealTime();
+            if (run.run_name.str() != "BM_SearchAgainstBareLoop" || !run.counters.count("ratio"))
+                continue;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (median || (run.run_type == Run::RT_Iteration && !haveMedian)) {
+                ratio = run.counters.at("ratio").value;
+                evaluations = run.counters.at("evaluations").value;
+                haveMedian = median;
+            }
         }
         ConsoleReporter::ReportRuns(runs);
     }
 
-    [[nodiscard]] std::optional<double> Seconds(const std::string& name) const
-    {
-        if (const auto m = medians.find(name); m != medians.end())
-            return m->second;
-        if (const auto s = singles.find(name); s != singles.end())
-            return s->second;
-        return std::nullopt;
-    }
+    std::optional<double> ratio;
+    double evaluations = 0;
 
 private:
-    std::map<std::string, double> medians;
-    std::map<std::string, double> singles;
+    bool haveMedian = false;
 };
 
 } // namespace
@@ -147,22 +154,15 @@ private:
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    const double evaluations = MeanEvaluationsOfThreeStages();
-    g_evaluations = static_cast<long>(evaluations + 0.5);
-    benchmark::RegisterBenchmark("BM_BareResidualLoop", BM_BareResidualLoop);
-
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-
-    const auto search = reporter.Seconds("BM_DistanceFromEmission/stages:3");
-    const auto bare = reporter.Seconds("BM_BareResidualLoop");
-    if (!search || !bare)
+    if (!reporter.ratio)
         return 0; // filtered out: nothing to compare
-    const double ratio = *search / *bare;
+
     constexpr double kBudget = 1.25;
     std::printf("three-stage search: %.0f residual evaluations a call; cost %.3f x a bare "
                 "loop over as many (budget %.2f)\n",
-                evaluations, ratio, kBudget);
-    return ratio <= kBudget ? 0 : 1;
+                reporter.evaluations, *reporter.ratio, kBudget);
+    return *reporter.ratio <= kBudget ? 0 : 1;
 }
