@@ -27,7 +27,7 @@ std::optional<FpFault> FaultOf(double value) noexcept
 
 CalcResult Fault(FpFault kind) noexcept
 {
-    return CalcResult{0.0f, kind, false};
+    return CalcResult{0.0f, kind};
 }
 
 void Report(CalcPort& window, const CalcState& state)

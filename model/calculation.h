@@ -36,7 +36,7 @@ enum class FpFault {
 // The outcome of a calculation. With a fault there is no value and the report box
 // was left alone; without one, value is the result. A distance can also come back
 // unsolved: the search stopped short of a root it could not reach, and value is
-// where it stopped, which is no protection distance.
+// where it stopped, which is no protection distance. solved is false only then.
 struct [[nodiscard]] CalcResult {
     float value = 0.0f;
     std::optional<FpFault> fault;
