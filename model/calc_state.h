@@ -5,8 +5,8 @@
 namespace hpd {
 
 // The one record every calculation works on. Each quantity is a single-precision
-// float because the method's published figures were produced at that precision;
-// arithmetic happens in double and is rounded back when a value is stored.
+// float, the precision the method's reference figures were computed in; arithmetic
+// happens in double and is rounded back when a value is stored.
 struct CalcState {
     float Radius = 0.0f;     // r [m], equivalent radius of the area source
     float WindSpeed = 0.0f;  // u [m/s], five-year mean wind speed

@@ -50,9 +50,9 @@ private:
 
 // PCG32 (the XSH RR output of a 64-bit linear congruential state), a uniform random
 // bit generator in the standard's sense. The search draws one number for each residual
-// it evaluates, and std::mt19937 took a sixth of a residual's time per number, enough
-// to push the search past a quarter more than its residual evaluations alone cost;
-// this one takes a few instructions and keeps eight bytes of state.
+// it evaluates and may cost at most a quarter more than those evaluations alone, so a
+// number must cost a few instructions, not the tens that std::mt19937 needs; this one
+// also keeps only eight bytes of state.
 class Pcg32 {
 public:
     using result_type = std::uint32_t;

@@ -318,21 +318,25 @@ void frmToolsDist::Command1_Click(int index)
     // since it would compute from the very text that was refused.
     if (!RunPendingCheck())
         return;
+    // Each arrow stores what it read before computing from it, even when the
+    // calculation then fails. The box's own check has passed, so the value is finite;
+    // the test guards the state all the same.
     if (index == 0) {
         const auto emission = static_cast<float>(Read(Text4));
-        const auto result = hpd::DistanceFromEmission(state_, *this, random_, emission);
-        if (!result.fault)
+        if (std::isfinite(emission))
             state_.Emission = emission;
+        const auto result = hpd::DistanceFromEmission(state_, *this, random_, emission);
         if (AcceptDistance(result))
             Text5->setText(Utf8(hpd::RoundedDistanceText(state_.Distance)));
     } else {
         const auto distance = static_cast<float>(Read(Text5));
+        if (std::isfinite(distance))
+            state_.Distance = distance;
         const auto result = hpd::EmissionFromDistance(state_, *this, distance);
         if (result.fault) {
             ShowFault(*result.fault);
             return;
         }
-        state_.Distance = distance;
         state_.Emission = result.value;
         Text4->setText(Utf8(hpd::EmissionText(state_.Emission)));
     }

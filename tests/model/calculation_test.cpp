@@ -41,7 +41,7 @@ std::string ReportOf(const ReportLines& c)
 
 // ---- the emission rate for a distance ---------------------------------------------
 
-TEST(EmissionFromDistance, gives_the_published_emission_rates)
+TEST(EmissionFromDistance, gives_the_reference_emission_rates)
 {
     struct Case {
         float L;
@@ -120,7 +120,7 @@ std::ostream& operator<<(std::ostream& out, const DistanceCase& c) { return out 
 
 class DistanceFromEmissionGives : public testing::TestWithParam<DistanceCase> {};
 
-TEST_P(DistanceFromEmissionGives, the_published_distance_and_coefficients)
+TEST_P(DistanceFromEmissionGives, the_reference_distance_and_coefficients)
 {
     const DistanceCase& c = GetParam();
     CalcState state = StartUpState();
@@ -241,7 +241,7 @@ TEST(DistanceFromEmission, a_repeated_calculation_continues_the_random_sequence)
 TEST(DistanceFromEmission, a_root_beyond_the_searchs_reach_is_reported_unsolved)
 {
     // 10000 kg/h over 0.001 mg/m3: L0 = 1e7, whose root lies near 1.8 million metres,
-    // beyond the few hundred thousand metres 500 draws of the last stage cover.
+    // beyond the 1.2 million metres or so that 500 draws of the last stage reach.
     CalcState state = StartUpState();
     state.StdLimit = 0.001f;
     FakeWindow window(kClassI);
@@ -254,7 +254,6 @@ TEST(DistanceFromEmission, a_root_beyond_the_searchs_reach_is_reported_unsolved)
     const RootEquation eq(L0, state.Radius, state.A, state.B, state.C, state.D);
     EXPECT_GT(ResidualAt(eq, result.value * 1.001), 0) << "the root lies well above";
     EXPECT_EQ(window.reports, 1) << "the search ran; its coefficients are reported";
-
 
     // The flag changes nothing about the value: the three stages run by hand on a
     // generator in the same state end at the same point.

@@ -41,9 +41,9 @@ std::ostream& operator<<(std::ostream& out, const RootCase& c) { return out << c
 
 class GetRootFinds : public testing::TestWithParam<RootCase> {};
 
-// Each stage of the distance calculations in the method's worked examples, searched on
-// its own from a fresh generator; the roots are the published ones.
-TEST_P(GetRootFinds, the_published_root_within_a_hundredth)
+// Each stage of the reference distance calculations, searched on
+// its own from a fresh generator, against the reference roots.
+TEST_P(GetRootFinds, the_reference_root_within_a_hundredth)
 {
     const RootCase& c = GetParam();
     RandomSource random;

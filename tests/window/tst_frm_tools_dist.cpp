@@ -184,6 +184,46 @@ private Q_SLOTS:
             QVERIFY2(metrics.inFont(ch), qPrintable(QStringLiteral("no glyph for ") + ch));
     }
 
+    // Leaving a parameter box with a valid value, changed or not, recalculates from the
+    // emission stored at the last "→", not from what the emission box shows now.
+    void parameter_changes_recalculate_from_the_stored_emission_data()
+    {
+        QTest::addColumn<QString>("typedEmission");
+        QTest::addColumn<QString>("wind");
+        QTest::addColumn<QString>("distance");
+        QTest::addColumn<QStringList>("report");
+        // Class I, area 1000, limit 0.15, emission 10: about 1132.41 at wind 4 and
+        // 1532.71 at wind 1, both from the middle range.
+        QTest::newRow("high wind") << QString() << "4" << "1132"
+                                   << ReportFor("530", "0.036", "1.77", "0.84");
+        QTest::newRow("low wind") << QString() << "1" << "1532"
+                                  << ReportFor("400", "0.015", "1.79", "0.78");
+        QTest::newRow("emission typed but not computed") << "20" << "4" << "1132"
+                                                         << ReportFor("530", "0.036", "1.77", "0.84");
+        QTest::newRow("wind left unchanged") << QString() << "3" << "1331"
+                                             << ReportFor("700", "0.036", "1.77", "0.84");
+    }
+    void parameter_changes_recalculate_from_the_stored_emission()
+    {
+        QFETCH(QString, typedEmission);
+        QFETCH(QString, wind);
+        QFETCH(QString, distance);
+        QFETCH(QStringList, report);
+        if (!typedEmission.isEmpty()) {
+            QVERIFY(TypeInto(Box(QStringLiteral("Text4")), typedEmission));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        // Spoil the report so that only a new calculation can bring it back.
+        Control<QTextEdit>(QStringLiteral("Text2"))->setPlainText(QStringLiteral("stale"));
+        QVERIFY(TypeInto(Box(QStringLiteral("Text1_1")), wind));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTRY_COMPARE(ReportLines(), report);
+        QCOMPARE(Box(QStringLiteral("Text5"))->text(), distance);
+        QCOMPARE(ui_.window()->state().Emission, 10.0f);
+        QCOMPARE(ui_.window()->state().WindSpeed, wind.toFloat());
+        QVERIFY(ui_.watcher().Idle());
+    }
+
     void class_changes_recalculate_by_the_whole_part_data()
     {
         QTest::addColumn<QStringList>("clicks");
@@ -445,8 +485,10 @@ private Q_SLOTS:
         QCOMPARE(boxes[0].text, QStringLiteral("计算结果超出数值范围!"));
         QCOMPARE(Box(QStringLiteral("Text4"))->text(), QStringLiteral("10"));
         QCOMPARE(ReportLines(), reportBefore);
+        // "←" stored the distance it read before the formula failed; the emission
+        // stays the one stored before.
         QCOMPARE(ui_.window()->state().Emission, before.Emission);
-        QCOMPARE(ui_.window()->state().Distance, before.Distance);
+        QCOMPARE(ui_.window()->state().Distance, 1e30f);
 
         QTest::mouseClick(Control<QPushButton>(QStringLiteral("Command1_0")), Qt::LeftButton);
         QTRY_COMPARE(distance->text(), QStringLiteral("1331"));
@@ -454,8 +496,8 @@ private Q_SLOTS:
 
     void unreachable_distance_empties_the_distance_box()
     {
-        // Qc / Cm = 1e7 puts the root near 1.8 million m, beyond what 500 draws of
-        // at most 10000 m from the start at 10000 can be relied on to reach.
+        // Qc / Cm = 1e7 puts the root near 1.8 million m, beyond the 1.2 million m or
+        // so that 500 draws of at most 10000 m each reach from the start at 10000.
         QVERIFY(TypeInto(Box(QStringLiteral("Text1_2")), QStringLiteral("0.001")));
         QVERIFY(TypeInto(Box(QStringLiteral("Text4")), QStringLiteral("10000")));
         QTRY_VERIFY(!Box(QStringLiteral("Text5"))->text().isEmpty());

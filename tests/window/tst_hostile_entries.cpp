@@ -78,8 +78,8 @@ QString StartUpText(Field field)
 
 // One row: the box, how the text gets in and what it is, how the box is left, and
 // what must follow. value is the stored field for Stored (for the area box its
-// radius) and the stored distance for Computed; shown is the emission text for
-// Computed and the message for Fault.
+// radius) and the stored distance for Computed and Fault; shown is the emission text
+// for Computed and the message for Fault.
 void AddRow(const char* name, Field box, Entry entry, const QString& text, Leave leave,
             Outcome outcome, float value = 0.0f, const QString& shown = {})
 {
@@ -220,7 +220,7 @@ private Q_SLOTS:
         //    = 10^22.80 * 10^25.83 / 10^2.58 * 10^-0.82 = 10^45.22, about 1.7e45,
         // far beyond a float's 3.4e38.
         AddRow("distance whose emission overflows a float, then ←", Distance, Typed, "1e30",
-               ToEmission, Fault, 0.0f, kOverflow);
+               ToEmission, Fault, 1e30f, kOverflow);
     }
 
     void entry_is_refused_or_computed_and_the_window_goes_on()
@@ -311,7 +311,7 @@ private Q_SLOTS:
             QCOMPARE(Box(Field::Emission)->text(), emissionBefore);
             QCOMPARE(ReportLines(), reportBefore);
             QCOMPARE(after.Emission, before.Emission);
-            QCOMPARE(after.Distance, before.Distance);
+            QCOMPARE(after.Distance, value); // "←" stores what it read before computing
             QCOMPARE(after.Radius, before.Radius);
             QCOMPARE(after.WindSpeed, before.WindSpeed);
             QCOMPARE(after.StdLimit, before.StdLimit);
