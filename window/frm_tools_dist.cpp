@@ -320,7 +320,7 @@ void frmToolsDist::Command1_Click(int index)
         return;
     // Each arrow stores what it read before computing from it, even when the
     // calculation then fails. The box's own check has passed, so the value is finite;
-    // the test guards the state all the same.
+    // the isfinite guard keeps a stray infinity out of the state all the same.
     if (index == 0) {
         const auto emission = static_cast<float>(Read(Text4));
         if (std::isfinite(emission))
