@@ -455,13 +455,16 @@ LogArgument Reduce(std::uint64_t ix) noexcept
 DoubleDouble FastLog(const LogArgument& arg) noexcept
 {
     const double rh = arg.r.hi;
+    // Each sum below adds a smaller term to a larger one (or to 0): k ln 2 is 0 or
+    // above 0.69 while |ln(1 / invc)| < 0.35, a nonzero ln(1 / invc) exceeds |r| (2^-8
+    // or so) by the width of an interval, and r^2 / 2 is far below either.
     const DoubleDouble s1 = FastTwoSum(arg.k * kLn2A, arg.entry->logc.hi);
-    const DoubleDouble s2 = TwoSum(s1.hi, rh);
+    const DoubleDouble s2 = FastTwoSum(s1.hi, rh);
     // -r^2 / 2 from the halves of r, whose products are exact.
     const DoubleDouble halves = Split(rh);
     const double squareHi = -0.5 * (halves.hi * halves.hi);
     const double squareLo = -(halves.hi * halves.lo + 0.5 * (halves.lo * halves.lo));
-    const DoubleDouble s3 = TwoSum(s2.hi, squareHi);
+    const DoubleDouble s3 = FastTwoSum(s2.hi, squareHi);
     // r^3 (1/3 - r/4 + r^2/5 - ... - r^7/10); the rest is below 2^-80 |r|.
     const double r2 = rh * rh;
     const double r4 = r2 * r2;
@@ -472,7 +475,7 @@ DoubleDouble FastLog(const LogArgument& arg) noexcept
     const double tail = (rh * r2) * ((p34 + r2 * p56) + r4 * (p78 + r2 * p910));
     const double lo = (s1.lo + s2.lo) + s3.lo + (arg.k * kLn2Low + arg.entry->logc.lo)
         + squareLo + arg.r.lo * (1.0 - rh) + tail;
-    return TwoSum(s3.hi, lo);
+    return FastTwoSum(s3.hi, lo);
 }
 
 // ln x to about 2^-100 relative, in double-double throughout.
@@ -518,8 +521,9 @@ Scaled FastExp(double th, double tl) noexcept
     const double rh = r.hi;
     // e^r - 1 = rh + q; the terms from r^7 on are below 2^-72.
     const double r2 = rh * rh;
-    const double q = r.lo * (1.0 + rh)
-        + r2 * (0.5 + rh * (1.0 / 6 + rh * (1.0 / 24 + rh * (1.0 / 120 + rh * (1.0 / 720)))));
+    const double p23 = 0.5 + rh * (1.0 / 6);
+    const double p45 = 1.0 / 24 + rh * (1.0 / 120);
+    const double q = r.lo * (1.0 + rh) + r2 * (p23 + r2 * (p45 + r2 * (1.0 / 720)));
     const DoubleDouble& t = kExp2[static_cast<std::size_t>(reduced.k & 127)];
     // t (1 + rh + q), with t.hi rh exact.
     const DoubleDouble p = TwoProduct(t.hi, rh);
@@ -547,6 +551,19 @@ double Even(double a, double b) noexcept
     return (AsBits(a) & 1) == 0 ? a : b;
 }
 
+// c 2^scale for a result of at least 2^-1022: exact, or an overflow to infinity.
+double ScaleNormal(double c, std::int64_t scale) noexcept
+{
+    if (scale > 1000) {
+        c *= 0x1p1000;
+        scale -= 1000;
+    } else if (scale < -1000) {
+        c *= 0x1p-1000;
+        scale += 1000;
+    }
+    return c * TwoTo(scale);
+}
+
 // The double nearest to v = (value.hi + value.lo) 2^scale, if every number within
 // relative distance eps of v rounds to the same double. Otherwise nothing, or, with
 // tieToEven, the even one of the two candidates.
@@ -559,16 +576,7 @@ std::optional<double> Round(const Scaled& v, double eps, bool tieToEven) noexcep
         const double high = value.hi + (value.lo + e);
         if (low != high && !tieToEven)
             return std::nullopt;
-        double c = low == high ? low : Even(low, high);
-        std::int64_t scale = v.scale;
-        if (scale > 1000) {
-            c *= 0x1p1000;
-            scale -= 1000;
-        } else if (scale < -1000) {
-            c *= 0x1p-1000;
-            scale += 1000;
-        }
-        return c * TwoTo(scale); // exact, or an overflow to infinity
+        return ScaleNormal(low == high ? low : Even(low, high), v.scale);
     }
     // Below 2^-1021 results are whole multiples of 2^-1074: round w = v 2^1074 < 2^53
     // to a whole number.
@@ -616,8 +624,15 @@ double PowPositive(double x, double y) noexcept
     // The logarithm's error times |y|, the exponential's own error and a margin for
     // the rounding of the product.
     const double eps = 0x1p-66 + std::fabs(y) * (0x1p-49 * (r * r * r)) + std::fabs(t.hi) * 0x1p-88;
-    if (const std::optional<double> result = Round(FastExp(t.hi, t.lo), eps, false))
-        return *result;
+    const Scaled fast = FastExp(t.hi, t.lo);
+    if (fast.scale >= -1021) { // the usual case, Round's first branch inline
+        const double e = eps * fast.value.hi;
+        const double low = fast.value.hi + (fast.value.lo - e);
+        if (low == fast.value.hi + (fast.value.lo + e))
+            return ScaleNormal(low, fast.scale);
+    } else if (const std::optional<double> tiny = Round(fast, eps, false)) {
+        return *tiny;
+    }
 
     const DoubleDouble accurateT = Mul({y, 0.0}, AccurateLog(arg));
     const double accurateEps = 0x1p-96 + std::fabs(accurateT.hi) * 0x1p-97;
@@ -637,9 +652,9 @@ Integrality IntegralityOf(double y) noexcept
     return (whole & 1) != 0 ? Integrality::Odd : Integrality::Even;
 }
 
-} // namespace
-
-double Pow(double x, double y) noexcept
+// Zero, infinite, NaN and negative bases, a base of 1, and exponents too small or too
+// large to need the logarithm.
+double PowOfSpecialCase(double x, double y) noexcept
 {
     if (y == 0.0 || x == 1.0)
         return 1.0;
@@ -668,6 +683,22 @@ double Pow(double x, double y) noexcept
     if (ay < 0x1p-65) // |y ln x| < 2^-55: e^(y ln x) rounds to 1
         return 1.0;
     return sign * PowPositive(ax, y);
+}
+
+} // namespace
+
+double Pow(double x, double y) noexcept
+{
+    // The model's powers first, with one test: a positive finite x other than 1, and
+    // 2^-65 <= |y| < 2^64.
+    const std::uint64_t ix = AsBits(x);
+    const std::uint64_t ay = AsBits(y) & ~(std::uint64_t{1} << 63);
+    constexpr std::uint64_t kOne = 0x3ff0000000000000;
+    constexpr std::uint64_t kSmallest = 0x3be0000000000000; // 2^-65
+    constexpr std::uint64_t kLargest = 0x43f0000000000000;  // 2^64
+    if (ix - 1 < 0x7fefffffffffffff && ix != kOne && ay - kSmallest < kLargest - kSmallest)
+        return PowPositive(x, y);
+    return PowOfSpecialCase(x, y);
 }
 
 } // namespace hpd
