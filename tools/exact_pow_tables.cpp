@@ -5,7 +5,7 @@
 // quadruple precision (113 bits) and kept in the source as hexadecimal literals, so
 // the program itself never depends on a library's logarithm or exponential.
 //
-//   g++ -std=c++20 -O1 tools/exact_pow_tables.cpp -lquadmath -o /tmp/exact_pow_tables
+//   g++ -std=gnu++20 -O1 tools/exact_pow_tables.cpp -lquadmath -o /tmp/exact_pow_tables
 //   /tmp/exact_pow_tables
 #include <cmath>
 #include <cstdio>
@@ -47,7 +47,8 @@ int main()
         const __float128 centre = low + width / 2;
         const double invc = (i == 74 || i == 75) ? 1.0 : RoundToBits(1 / centre, 21);
         std::printf("    {%a, ", invc);
-        PrintPair("", -logq(static_cast<__float128>(invc)), "},\n");
+        // 0 - ln(invc) rather than -ln(invc), so that ln(1) gives +0, not -0.
+        PrintPair("", 0 - logq(static_cast<__float128>(invc)), "},\n");
     }
     std::printf("};\n\n");
 
