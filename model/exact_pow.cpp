@@ -449,7 +449,7 @@ LogArgument Reduce(std::uint64_t ix) noexcept
     return {static_cast<double>(k), &entry, TwoSum(a, b)};
 }
 
-// ln x = k ln 2 + ln(1 / invc) + ln(1 + r) as hi + lo. The error is below
+// ln x = k ln 2 + ln(1 / invc) + ln(1 + r) as hi + lo, not normalised. The error is below
 // 2^-49 |r|^3 + 2^-92 |ln x|: the cubic and higher terms are summed in plain doubles,
 // everything before them exactly.
 DoubleDouble FastLog(const LogArgument& arg) noexcept
@@ -473,9 +473,12 @@ DoubleDouble FastLog(const LogArgument& arg) noexcept
     const double p78 = 1.0 / 7 - 0.125 * rh;
     const double p910 = 1.0 / 9 - 0.1 * rh;
     const double tail = (rh * r2) * ((p34 + r2 * p56) + r4 * (p78 + r2 * p910));
-    const double lo = (s1.lo + s2.lo) + s3.lo + (arg.k * kLn2Low + arg.entry->logc.lo)
-        + squareLo + arg.r.lo * (1.0 - rh) + tail;
-    return FastTwoSum(s3.hi, lo);
+    // The small terms pairwise, and the polynomial, which comes last, at the end. The
+    // pair is left as it is, |lo| < 2^-15 |hi|: the caller multiplies hi by y exactly
+    // while the polynomial is still being summed.
+    const double early = ((s1.lo + s2.lo) + (s3.lo + squareLo))
+        + ((arg.k * kLn2Low + arg.entry->logc.lo) + arg.r.lo * (1.0 - rh));
+    return {s3.hi, early + tail};
 }
 
 // ln x to about 2^-100 relative, in double-double throughout.
@@ -512,7 +515,7 @@ ExpArgument ReduceExp(double t) noexcept
     return {static_cast<std::int64_t>(kd), t - kd * kStepA};
 }
 
-// e^(th + tl) to about 2^-68 relative.
+// e^(th + tl) to about 2^-68 relative, as a pair that is not normalised.
 Scaled FastExp(double th, double tl) noexcept
 {
     const ExpArgument reduced = ReduceExp(th);
@@ -525,11 +528,12 @@ Scaled FastExp(double th, double tl) noexcept
     const double p45 = 1.0 / 24 + rh * (1.0 / 120);
     const double q = r.lo * (1.0 + rh) + r2 * (p23 + r2 * (p45 + r2 * (1.0 / 720)));
     const DoubleDouble& t = kExp2[static_cast<std::size_t>(reduced.k & 127)];
-    // t (1 + rh + q), with t.hi rh exact.
+    // t (1 + rh + q), with t.hi rh exact, and q, which comes last, added last. The
+    // pair is left as it is, |lo| < 2^-16 |hi|, for the rounding test.
     const DoubleDouble p = TwoProduct(t.hi, rh);
     const DoubleDouble s = FastTwoSum(t.hi, p.hi);
-    const double lo = s.lo + p.lo + t.hi * q + t.lo * (1.0 + (rh + q));
-    return {FastTwoSum(s.hi, lo), reduced.k >> 7};
+    const double early = (s.lo + p.lo) + t.lo * (1.0 + rh);
+    return {{s.hi, early + (t.hi * q + t.lo * q)}, reduced.k >> 7};
 }
 
 // e^t to about 2^-100 relative, in double-double throughout.
@@ -626,11 +630,13 @@ double PowPositive(double x, double y) noexcept
     const double eps = 0x1p-66 + std::fabs(y) * (0x1p-49 * (r * r * r)) + std::fabs(t.hi) * 0x1p-88;
     const Scaled fast = FastExp(t.hi, t.lo);
     if (fast.scale >= -1021) { // the usual case, Round's first branch inline
-        const double e = eps * fast.value.hi;
+        // lo +- e is rounded to within 2^-53 |lo| < 2^-69 hi, which the margin covers.
+        const double e = (eps + 0x1p-68) * fast.value.hi;
         const double low = fast.value.hi + (fast.value.lo - e);
         if (low == fast.value.hi + (fast.value.lo + e))
             return ScaleNormal(low, fast.scale);
-    } else if (const std::optional<double> tiny = Round(fast, eps, false)) {
+    } else if (const std::optional<double> tiny = Round(
+                   {FastTwoSum(fast.value.hi, fast.value.lo), fast.scale}, eps, false)) {
         return *tiny;
     }
 
