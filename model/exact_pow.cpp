@@ -12,9 +12,10 @@
 // doubles is then taken to be the exact midpoint it always is in practice (as for
 // (2^27 - 1)^2 or (t^2)^1.5 with 18-bit t), and rounds to even.
 //
-// Every step is an IEEE addition, subtraction or multiplication of doubles, or an
-// exact splitting of one by its bits, in an order the compiler must keep
-// (-ffp-contract=off, no fast-math); so every system computes the same bits.
+// Every step is an IEEE addition, subtraction or multiplication of doubles, an exact
+// conversion of a whole number, or a splitting of a double by its bits, in an order
+// the compiler must keep (-ffp-contract=off, no fast-math); so every system computes
+// the same bits.
 #include "model/exact_pow.h"
 
 #include <bit>
@@ -585,7 +586,7 @@ std::optional<double> Round(const Scaled& v, double eps, bool tieToEven) noexcep
     // Below 2^-1021 results are whole multiples of 2^-1074: round w = v 2^1074 < 2^53
     // to a whole number.
     if (v.scale + 1074 < -2)
-        return 0.0; // v < 2^-1076
+        return 0.0; // v < 2^-1075, half the least subnormal
     const double factor = TwoTo(v.scale + 1074);
     const double wh = value.hi * factor;
     const double wl = value.lo * factor;
