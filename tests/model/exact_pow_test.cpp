@@ -322,20 +322,26 @@ TEST(Pow, agrees_with_quad_precision_over_wide_arguments)
     Arguments args;
     int undecided = 0;
     for (int i = 0; i < 1500; ++i) {
+        // One draw per statement, as the order in which a call's arguments are
+        // evaluated is the compiler's choice.
         // Any base, subnormals included, with exponents of either sign from 2^-40 to 2^12.
+        const double x = args.AnyPositive();
         const double y = args.Spread(-40, 12);
-        ExpectAgreesWithQuad(args.AnyPositive(), (args.Next() & 1) != 0 ? y : -y, undecided);
+        const bool negativeY = (args.Next() & 1) != 0;
+        ExpectAgreesWithQuad(x, negativeY ? -y : y, undecided);
         // Bases next to 1 with large exponents, where the logarithm must hold its
         // relative precision.
         const int k = 1 + static_cast<int>(args.Next() % 52);
         const double near = args.Spread(-k - 1, -k);
         const double large = args.Spread(0, 60);
-        ExpectAgreesWithQuad((args.Next() & 1) != 0 ? 1 + near : 1 - near,
-                             (args.Next() & 1) != 0 ? large : -large, undecided);
-        // Negative bases with whole exponents.
-        ExpectAgreesWithQuad(-args.Spread(-20, 20),
-                             static_cast<double>(static_cast<int>(args.Next() % 201) - 100),
+        const bool below = (args.Next() & 1) != 0;
+        const bool negativeLarge = (args.Next() & 1) != 0;
+        ExpectAgreesWithQuad(below ? 1 - near : 1 + near, negativeLarge ? -large : large,
                              undecided);
+        // Negative bases with whole exponents.
+        const double base = -args.Spread(-20, 20);
+        const auto whole = static_cast<double>(static_cast<int>(args.Next() % 201) - 100);
+        ExpectAgreesWithQuad(base, whole, undecided);
     }
     EXPECT_EQ(undecided, 0);
 }

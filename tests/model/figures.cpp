@@ -73,8 +73,12 @@ void WideBattery()
     constexpr float kWinds[] = {1.0f, 3.0f, 5.0f};
     constexpr float kRepresentative[] = {500.0f, 1500.0f, 3000.0f};
     for (int i = 0; i < 4000; ++i) {
-        const Coefficients c = CoefficientsFor(kRepresentative[args.Below(3)], kWinds[args.Below(3)],
-                                               static_cast<SourceClass>(1 + args.Below(3)));
+        // One draw per statement: the order in which a call's arguments are evaluated
+        // is the compiler's choice.
+        const auto sourceClass = static_cast<SourceClass>(1 + args.Below(3));
+        const float wind = kWinds[args.Below(3)];
+        const float representative = kRepresentative[args.Below(3)];
+        const Coefficients c = CoefficientsFor(representative, wind, sourceClass);
         const float L0 = args.SpreadFloat(-20, 40);
         const float R0 = RadiusFromArea(args.Spread(-4, 40));
         const RootEquation eq(L0, R0, c.A, c.B, c.C, c.D);
