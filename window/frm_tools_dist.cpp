@@ -545,7 +545,9 @@ void frmToolsDist::ScheduleCheck()
 
 bool frmToolsDist::BeforeInput(QObject* receiver, QEvent* event)
 {
-    if (checking_ || refusing_ || pendingChecks_.empty())
+    // Input reaches the window's QWindow first and then the widget it is for; only the
+    // widget's copy counts.
+    if (checking_ || refusing_ || pendingChecks_.empty() || !receiver->isWidgetType())
         return false;
     switch (event->type()) {
     case QEvent::MouseButtonPress:
@@ -722,10 +724,13 @@ bool frmToolsDist::focusNextPrevChild(bool next)
 bool frmToolsDist::IsTabStop(const QWidget* widget) const
 {
     if (!isAncestorOf(widget) || !widget->isVisibleTo(this) || !widget->isEnabled()
-        || !(widget->focusPolicy() & Qt::TabFocus) || widget->focusProxy())
+        || widget->focusProxy())
         return false;
-    const auto* option = qobject_cast<const QRadioButton*>(widget);
-    return !option || option->isChecked();
+    // Qt takes Tab focus from every option of a group but the one focused last, which
+    // need not be the chosen one; the choice alone decides here.
+    if (const auto* option = qobject_cast<const QRadioButton*>(widget))
+        return option->isChecked();
+    return (widget->focusPolicy() & Qt::TabFocus) != 0;
 }
 
 hpd::Selections frmToolsDist::CurrentSelections() const
