@@ -13,7 +13,9 @@
 #include <QTest>
 #include <QTextEdit>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 
 #include "tests/window/window_test_support.h"
@@ -102,6 +104,19 @@ private Q_SLOTS:
         QCOMPARE(s.StdLimit, 0.15f);
         QCOMPARE(s.Emission, 10.0f);
         QVERIFY(std::abs(s.Distance - 1331.42f) < 0.01f);
+    }
+
+    void state_is_all_zero_until_the_first_activation()
+    {
+        // Load has filled the boxes, yet nothing is read from them before the window
+        // first becomes active; every field is +0, bit for bit.
+        frmToolsDist fresh;
+        for (const float value : hpd::test::Fields(fresh.state()))
+            QCOMPARE(std::bit_cast<std::uint32_t>(value), 0u);
+        QCOMPARE(fresh.findChild<QLineEdit*>(QStringLiteral("Text1_0"))->text(), QStringLiteral("1000"));
+        fresh.show();
+        QTRY_COMPARE(fresh.state().Radius, 17.841242f);
+        QCOMPARE(fresh.state().StdLimit, 0.15f);
     }
 
     void window_is_a_fixed_dialog_laid_out_in_twips()
