@@ -103,7 +103,7 @@ frmToolsDist::frmToolsDist(QWidget* parent)
 
 frmToolsDist::~frmToolsDist()
 {
-    if (watchingInput_)
+    if (watchingInput_ && QCoreApplication::instance())
         QCoreApplication::instance()->removeEventFilter(inputWatch_);
 }
 
@@ -509,14 +509,19 @@ bool frmToolsDist::RunPendingCheck()
         }
     }
     checking_ = false;
-    QueueCheck(std::nullopt);
+    WatchInputWhileQueued();
     return accepted;
 }
 
-void frmToolsDist::QueueCheck(std::optional<Box> box)
+void frmToolsDist::QueueCheck(Box box)
 {
-    if (box)
-        pendingChecks_.push_back(*box);
+    pendingChecks_.push_back(box);
+    WatchInputWhileQueued();
+    ScheduleCheck();
+}
+
+void frmToolsDist::WatchInputWhileQueued()
+{
     const bool watch = !pendingChecks_.empty();
     if (watch == watchingInput_)
         return;
@@ -558,9 +563,9 @@ bool frmToolsDist::BeforeInput(QObject* receiver, QEvent* event)
         if (!awaitingRelease_)
             return false;
         awaitingRelease_ = false;
-        if (QApplication::activePopupWidget())
-            return false;
-        return FinishPress(receiver, *static_cast<QMouseEvent*>(event));
+        if (!QApplication::activePopupWidget())
+            FinishPress(receiver, *static_cast<QMouseEvent*>(event));
+        return false;
     case QEvent::KeyPress:
         if (QApplication::activePopupWidget())
             return false;
@@ -571,15 +576,15 @@ bool frmToolsDist::BeforeInput(QObject* receiver, QEvent* event)
     }
 }
 
-bool frmToolsDist::FinishPress(QObject* receiver, const QMouseEvent& release)
+void frmToolsDist::FinishPress(QObject* receiver, const QMouseEvent& release)
 {
     const std::array<QAbstractButton*, 8> buttons{Command1[0], Command1[1], Option1[0], Option1[1],
                                                   Option2[0], Option2[1], Option3[0], Option3[1]};
-    const auto found = std::find(buttons.begin(), buttons.end(), receiver);
+    const auto* const found = std::find(buttons.begin(), buttons.end(), receiver);
     if (found == buttons.end()) {
         // Released on a box or the report: the checks run once the release is done.
         ScheduleCheck();
-        return false;
+        return;
     }
     QAbstractButton* const button = *found;
     // The release clicks the button if the press went down on it and stayed there.
@@ -588,13 +593,12 @@ bool frmToolsDist::FinishPress(QObject* receiver, const QMouseEvent& release)
         // The refusal answers the click, for an option as for an arrow: the user is
         // to mend the entry first, and the focus is back in its box.
         button->setDown(false);
-        return false;
+        return;
     }
     // A notice from the recalculation took the press away from the button; the entry
     // was accepted, so the click still counts.
     if (clicks && !button->isDown())
         button->click();
-    return false;
 }
 
 void frmToolsDist::Refuse(QLineEdit* box)
@@ -671,7 +675,6 @@ bool frmToolsDist::eventFilter(QObject* watched, QEvent* event)
     if (!next || next == edit || !isAncestorOf(next))
         return false;
     QueueCheck(*box);
-    ScheduleCheck();
     return false;
 }
 

@@ -16,10 +16,10 @@
 //        into Text5 (distance) or Text4 (emission).
 //
 // A check runs only when the focus moves to another control of this window, and
-// always before the next key or click acts: after Tab or Enter from the event loop,
-// after a mouse press at its release, before the button released on acts. So its
-// message box never opens while a mouse button is held, and what a click does is the
-// same however long the button is held and however busy the event loop is.
+// always before the next key or click acts: after Tab or Enter as soon as the event
+// loop runs, after a mouse press at its release, before the button released on acts.
+// So its message box never opens while a mouse button is held, and what a click does
+// is the same however long the button is held and however busy the event loop is.
 
 #include <QWidget>
 
@@ -91,14 +91,16 @@ private:
     // Runs the checks of the boxes that were left, if they have not run yet; false
     // when an entry was refused.
     bool RunPendingCheck();
-    // Queues the check of a box that was left, if any, and watches the input while
-    // checks are queued.
-    void QueueCheck(std::optional<Box> box);
+    // Queues the check of a box that was left, to run from the event loop or before
+    // the next key or click, whichever comes first.
+    void QueueCheck(Box box);
+    void WatchInputWhileQueued();
     void ScheduleCheck();
-    // Called for every input event of the application while a check is queued; true
-    // when the event is answered by a refusal and goes no further.
+    // Called for every event of the application while a check is queued; true when
+    // the event is answered by a refusal and goes no further.
     bool BeforeInput(QObject* receiver, QEvent* event);
-    bool FinishPress(QObject* receiver, const QMouseEvent& release);
+    // Runs the queued checks at the release of a press, before the release clicks.
+    void FinishPress(QObject* receiver, const QMouseEvent& release);
     bool EnterPressed(QObject* watched, const QKeyEvent& key);
     [[nodiscard]] bool IsTabStop(const QWidget* widget) const;
     void Refuse(QLineEdit* box);
