@@ -131,6 +131,37 @@ private Q_SLOTS:
         QCOMPARE(area->selectedText(), QStringLiteral("abc"));
     }
 
+    void check_waits_for_the_release_and_a_press_dragged_off_clicks_nothing()
+    {
+        auto* emission = Box(QStringLiteral("Text4"));
+        QVERIFY(hpd::test::TypeInto(emission, QStringLiteral("-3")));
+        QTest::qWait(20);
+        QVERIFY(ui_.watcher().Idle());
+        const hpd::CalcState before = ui_.window()->state();
+        auto* arrow = Control<QPushButton>(QStringLiteral("Command1_0"));
+
+        QVERIFY(hpd::test::PressOn(arrow));
+        QTRY_VERIFY(arrow->isDown());
+        QTest::qWait(300);
+        // No message box while the button is held: it would take the release away.
+        QVERIFY(ui_.watcher().Idle());
+        // Dragged off the arrow onto the report box, and released there.
+        const auto* report = Control<QWidget>(QStringLiteral("Text2"));
+        const QPoint off = report->mapToGlobal(report->rect().center());
+        QVERIFY(hpd::test::Xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                                    QString::number(off.x()), QString::number(off.y())}));
+        QTRY_VERIFY(!arrow->isDown());
+        QVERIFY(hpd::test::ReleaseButton());
+
+        QTRY_COMPARE(QApplication::focusWidget(), emission);
+        QTest::qWait(100);
+        const auto boxes = ui_.watcher().Take();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].text, kRefusal);
+        QVERIFY(SameState(ui_.window()->state(), before));
+        QCOMPARE(Box(QStringLiteral("Text5"))->text(), QStringLiteral("1331"));
+    }
+
     void accepted_entry_lets_the_click_act_after_its_notice_data()
     {
         QTest::addColumn<Press>("press");
