@@ -22,6 +22,7 @@
 
 namespace {
 
+using hpd::test::Bits;
 using hpd::test::kRefusal;
 using hpd::test::SameState;
 
@@ -184,8 +185,8 @@ private Q_SLOTS:
         const auto boxes = ui_.watcher().Take();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].text, kNoDistance);
-        QCOMPARE(ui_.window()->state().Emission, 0.01f);
-        QCOMPARE(ui_.window()->state().StdLimit, 0.001f);
+        QCOMPARE(Bits(ui_.window()->state().Emission), Bits(0.01f));
+        QCOMPARE(Bits(ui_.window()->state().StdLimit), Bits(0.001f));
         QTRY_COMPARE(QApplication::focusWidget(), Control<QWidget>(QStringLiteral("Command1_0")));
     }
 
@@ -216,7 +217,7 @@ private Q_SLOTS:
         QCOMPARE(boxes[1].text, kNoDistance);
         QVERIFY(Control<QGroupBox>(QStringLiteral("Frame3_0"))->isHidden());
         QVERIFY(!Control<QGroupBox>(QStringLiteral("Frame3_1"))->isHidden());
-        QCOMPARE(ui_.window()->state().StdLimit, 0.001f);
+        QCOMPARE(Bits(ui_.window()->state().StdLimit), Bits(0.001f));
         QCOMPARE(Box(QStringLiteral("Text5"))->text(), QString());
     }
 };

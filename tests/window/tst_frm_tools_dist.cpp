@@ -13,9 +13,7 @@
 #include <QTest>
 #include <QTextEdit>
 
-#include <bit>
 #include <cmath>
-#include <cstdint>
 #include <memory>
 
 #include "tests/window/window_test_support.h"
@@ -112,11 +110,11 @@ private Q_SLOTS:
         // first becomes active; every field is +0, bit for bit.
         frmToolsDist fresh;
         for (const float value : hpd::test::Fields(fresh.state()))
-            QCOMPARE(std::bit_cast<std::uint32_t>(value), 0u);
+            QCOMPARE(hpd::test::Bits(value), 0u);
         QCOMPARE(fresh.findChild<QLineEdit*>(QStringLiteral("Text1_0"))->text(), QStringLiteral("1000"));
         fresh.show();
-        QTRY_COMPARE(fresh.state().Radius, 17.841242f);
-        QCOMPARE(fresh.state().StdLimit, 0.15f);
+        QTRY_COMPARE(hpd::test::Bits(fresh.state().Radius), hpd::test::Bits(17.841242f));
+        QCOMPARE(hpd::test::Bits(fresh.state().StdLimit), hpd::test::Bits(0.15f));
     }
 
     void window_is_a_fixed_dialog_laid_out_in_twips()

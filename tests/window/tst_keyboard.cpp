@@ -18,6 +18,7 @@
 
 namespace {
 
+using hpd::test::Bits;
 using hpd::test::kRefusal;
 using hpd::test::Keys;
 using hpd::test::ReportFor;
@@ -127,7 +128,7 @@ private Q_SLOTS:
         QCOMPARE(entry->text(), text);
         // The arrow stored what it read.
         const hpd::CalcState& s = ui_.window()->state();
-        QCOMPARE(box == "Text4" ? s.Emission : s.Distance, text.toFloat());
+        QCOMPARE(Bits(box == "Text4" ? s.Emission : s.Distance), Bits(text.toFloat()));
     }
 
     void enter_in_the_distance_box_computes_the_emission()
@@ -136,7 +137,7 @@ private Q_SLOTS:
         QVERIFY(Keys({"Return"}));
         QTRY_COMPARE(Box(QStringLiteral("Text4"))->text(), QStringLiteral("9.99"));
         QCOMPARE(FocusName(), QStringLiteral("Text5"));
-        QCOMPARE(ui_.window()->state().Distance, 1331.0f);
+        QCOMPARE(Bits(ui_.window()->state().Distance), Bits(1331.0f));
         QCOMPARE(ui_.ReportLines(), ReportFor("700", "0.036", "1.77", "0.84"));
     }
 

@@ -20,6 +20,7 @@
 
 namespace {
 
+using hpd::test::Bits;
 using hpd::test::kRefusal;
 using hpd::test::ReportFor;
 using hpd::test::SameState;
@@ -118,7 +119,7 @@ private Q_SLOTS:
         const auto boxes = ui_.watcher().Take();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].text, kRefusal);
-        QCOMPARE(ui_.window()->state().WindSpeed, 3.0f);
+        QCOMPARE(Bits(ui_.window()->state().WindSpeed), Bits(3.0f));
 
         // Corrected to 4 and left again, the box is checked and the distance
         // recalculated: about 1132.41 for class I at wind 4, by its whole part.
@@ -126,7 +127,7 @@ private Q_SLOTS:
         QTest::keyClicks(wind, QStringLiteral("4"));
         tab();
         QTRY_COMPARE(Box(QStringLiteral("Text5"))->text(), QStringLiteral("1132"));
-        QCOMPARE(ui_.window()->state().WindSpeed, 4.0f);
+        QCOMPARE(Bits(ui_.window()->state().WindSpeed), Bits(4.0f));
         QCOMPARE(ui_.ReportLines(), ReportFor("530", "0.036", "1.77", "0.84"));
         QCOMPARE(QApplication::focusWidget(), Box(QStringLiteral("Text1_2")));
 
