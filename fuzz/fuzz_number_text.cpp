@@ -7,7 +7,9 @@
 //   NumberText             v rounded to 7 significant digits (ties to even);
 //   RoundedDistanceText    v rounded to a whole number, ties to even, then as above;
 //   WholePartDistanceText  the largest whole number not above v, then as above;
-//   EmissionText           v rounded to hundredths, an exact half away from zero.
+//   EmissionText           v rounded to hundredths, an exact half away from zero; a
+//                          non-zero v that keeps no hundredth rounded to three
+//                          significant digits instead.
 // The expected values come from the C library's printf, which prints a binary value
 // exactly, and from decimal string arithmetic here, not from std::to_chars.
 #include <cmath>
@@ -150,29 +152,52 @@ void CheckDistanceText(float v, const char* function, const std::string& text, d
         Fail(v, function, text, "whole number below 1e7 not written in full", expected, whole);
 }
 
+// The exact decimal digits of |v| after the point; 150 decimals hold every single
+// exactly, the smallest has 149.
+std::string ExactDecimal(float v)
+{
+    char buffer[256];
+    std::snprintf(buffer, sizeof buffer, "%.150f", std::fabs(static_cast<double>(v)));
+    return buffer;
+}
+
+// Adds one to the last digit of a string of decimal digits, carrying; false when the
+// carry runs out of the front.
+bool Increment(std::string& digits)
+{
+    std::size_t k = digits.size();
+    while (k > 0 && digits[k - 1] == '9')
+        digits[--k] = '0';
+    if (k == 0)
+        return false;
+    ++digits[k - 1];
+    return true;
+}
+
 // The "#.##" text by decimal string arithmetic on the single's exact value.
 std::string ExpectedEmissionText(float v)
 {
-    char buffer[256];
-    // 150 decimals hold every single exactly: the smallest has 149.
-    std::snprintf(buffer, sizeof buffer, "%.150f", std::fabs(static_cast<double>(v)));
-    const std::string exact = buffer;
+    const std::string exact = ExactDecimal(v);
     const std::size_t point = exact.find('.');
     std::string digits = exact.substr(0, point) + exact.substr(point + 1, 2); // hundredths
-    if (exact[point + 3] >= '5') {                                             // half or more
-        std::size_t k = digits.size();
-        while (k > 0 && digits[k - 1] == '9')
-            digits[--k] = '0';
-        if (k == 0)
-            digits.insert(digits.begin(), '1');
-        else
-            ++digits[k - 1];
-    }
+    if (exact[point + 3] >= '5' && !Increment(digits))                         // half or more
+        digits.insert(digits.begin(), '1');
     std::string whole = digits.substr(0, digits.size() - 2);
     std::string decimals = digits.substr(digits.size() - 2);
     whole.erase(0, whole.find_first_not_of('0'));
     decimals.erase(decimals.find_last_not_of('0') + 1);
     const bool zero = whole.empty() && decimals.empty();
+    if (zero && v != 0.0f) {
+        // No hundredth left: three significant digits of the fraction, rounded at the
+        // fourth (the rest is never exactly a half: such a decimal is no single).
+        const std::string fraction = exact.substr(point + 1);
+        const std::size_t first = fraction.find_first_not_of('0');
+        std::string kept = fraction.substr(0, first + 3);
+        if (fraction[first + 3] >= '5')
+            (void)Increment(kept); // cannot carry past the point: v is below 0.005
+        kept.erase(kept.find_last_not_of('0') + 1);
+        return (std::signbit(v) ? "-." : ".") + kept;
+    }
     return (std::signbit(v) && !zero ? "-" : "") + whole + "." + decimals;
 }
 
@@ -186,6 +211,8 @@ void CheckEmissionText(float v)
     const double error = std::fabs(got - static_cast<double>(v));
     if (error > 0.005 + 4e-16 * std::fabs(static_cast<double>(v)))
         Fail(v, "EmissionText", text, "more than half a hundredth away", got, v);
+    if (v != 0.0f && got == 0.0)
+        Fail(v, "EmissionText", text, "a non-zero emission reads back as 0", got, v);
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include <charconv>
 #include <cmath>
 #include <iterator>
+#include <string>
+#include <string_view>
 
 namespace hpd {
 
@@ -30,6 +32,34 @@ char* WriteNumberText(char* first, char* last, float value) noexcept
     }
     return std::to_chars(first, last, static_cast<double>(value), std::chars_format::general, 7)
         .ptr;
+}
+
+// A non-zero emission that rounds to no hundredth, with three significant digits in
+// the style of "#.##" (".00398", "-.001"). Written as a lone "." it would read back as
+// 0, and the next "→" would compute from 0.
+std::string SmallEmissionText(float emission)
+{
+    // Rounded once, from the single's exact value, to three significant digits:
+    // "d.dde-XX". Below 0.005 the exponent is -3 or lower, so the text has no
+    // integer part.
+    std::array<char, 32> buffer{};
+    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
+                                            std::fabs(static_cast<double>(emission)),
+                                            std::chars_format::scientific, 2);
+    const std::string_view scientific(buffer.data(), error == std::errc{} ? end : buffer.data());
+    const std::size_t e = scientific.find('e');
+    const char* const last = scientific.data() + scientific.size();
+    int exponent = 0;
+    if (e == std::string_view::npos
+        || std::from_chars(scientific.data() + e + 1, last, exponent).ec != std::errc{}
+        || exponent > -3)
+        return "."; // not reached for a finite single below 0.005
+    std::string text = std::signbit(emission) ? "-." : ".";
+    text.append(static_cast<std::size_t>(-exponent - 1), '0');
+    text += scientific[0];
+    text.append(scientific.substr(2, e - 2)); // the two digits after the point
+    text.erase(text.find_last_not_of('0') + 1);
+    return text;
 }
 
 } // namespace
@@ -80,12 +110,14 @@ std::string EmissionText(float emission)
 {
     // A single times 100 is exact in double, so rounding to hundredths happens once,
     // on the value itself; an exact half goes away from zero, as in hand rounding.
-    double hundredths = std::round(static_cast<double>(emission) * 100.0);
-    if (hundredths == 0.0)
-        hundredths = 0.0; // no "-." for a tiny negative value
+    const double hundredths = std::round(static_cast<double>(emission) * 100.0);
+    if (hundredths == 0.0 && emission != 0.0f)
+        return SmallEmissionText(emission);
     std::array<char, 64> buffer{};
+    // hundredths + 0.0 turns a -0 into +0: zero is written "." without a sign.
     const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
-                                            hundredths / 100.0, std::chars_format::fixed, 2);
+                                            (hundredths + 0.0) / 100.0, std::chars_format::fixed,
+                                            2);
     std::string text(buffer.data(), error == std::errc{} ? end : buffer.data());
     // "#.##": no trailing zero decimals, no leading zero before the point.
     text.erase(text.find_last_not_of('0') + 1);

@@ -28,7 +28,9 @@ namespace hpd {
 [[nodiscard]] std::string WholePartDistanceText(float distance);
 
 // An emission rate in the format "#.##": two decimals at most, no digit before the
-// point below 1, the point always written (9.99, .14, "10.").
+// point below 1, the point always written (9.99, .14, "10."). A non-zero rate that
+// rounds to no hundredth keeps three significant digits in that style (.00398, -.001),
+// so that its text never reads back as 0; zero itself is ".".
 [[nodiscard]] std::string EmissionText(float emission);
 
 // The five-line coefficient report, lines separated by CR LF. It lives in a fixed

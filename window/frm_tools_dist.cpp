@@ -7,9 +7,11 @@
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -19,6 +21,7 @@
 #include <QTimer>
 #include <QVersionNumber>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -71,17 +74,38 @@ const QString kNoticeTitle = QStringLiteral("注意");
 
 } // namespace
 
+// Sees every input event of the application while checks are queued, before any
+// widget does, so that the checks run before the next key or click acts.
+class frmToolsDist::InputWatch final : public QObject {
+public:
+    explicit InputWatch(frmToolsDist* window) : QObject(window), window_(window) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        return window_->BeforeInput(watched, event);
+    }
+
+private:
+    frmToolsDist* window_;
+};
+
 frmToolsDist::frmToolsDist(QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
                           | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmToolsDist"));
+    inputWatch_ = new InputWatch(this);
     BuildControls();
     Load();
 }
 
-frmToolsDist::~frmToolsDist() = default;
+frmToolsDist::~frmToolsDist()
+{
+    if (watchingInput_ && QCoreApplication::instance())
+        QCoreApplication::instance()->removeEventFilter(inputWatch_);
+}
 
 int frmToolsDist::Twips(int twips) const
 {
@@ -178,8 +202,10 @@ void frmToolsDist::BuildControls()
         Command1[i]->setObjectName(QStringLiteral("Command1_%1").arg(i));
         Command1[i]->setFont(SongTi(21.75, true));
         Command1[i]->setFocusPolicy(Qt::StrongFocus);
-        // Enter in a box must not press an arrow: only a click or Space does.
+        // Enter on an arrow presses it once per key press, in the window's key filter;
+        // an auto-default button would press again at every key repeat.
         Command1[i]->setAutoDefault(false);
+        Command1[i]->installEventFilter(this);
     }
     place(Command1[0], 1740, 780, 795, 195);
     place(Command1[1], 1740, 1020, 795, 195);
@@ -344,8 +370,10 @@ void frmToolsDist::Command1_Click(int index)
 
 void frmToolsDist::Option1_Click(int index)
 {
-    // A refusal here does not stop the class change: the recalculation works on the
-    // stored values, which the refusal left as they were.
+    // The checks of the boxes left have run before the key or click that chose this
+    // option acted, and a refusal answered that click; so nothing is queued here. Were
+    // a check still queued, it would run first, and the class change would follow on
+    // the stored values, which a refusal leaves as they were.
     RunPendingCheck();
     Frame3[0]->setVisible(index == 0);
     Frame3[1]->setVisible(index == 1);
@@ -463,10 +491,15 @@ void frmToolsDist::ShowNotice(const QString& text)
 
 bool frmToolsDist::RunPendingCheck()
 {
-    while (!pendingChecks_.empty()) {
+    // A check's own message box runs the event loop; what it lets through must not start
+    // the next check inside it.
+    if (checking_)
+        return true;
+    checking_ = true;
+    bool accepted = true;
+    while (accepted && !pendingChecks_.empty()) {
         const Box box = pendingChecks_.front();
         pendingChecks_.erase(pendingChecks_.begin());
-        bool accepted = true;
         switch (box) {
         case Box::Area: accepted = Text1_LostFocus(0); break;
         case Box::Wind: accepted = Text1_LostFocus(1); break;
@@ -474,10 +507,98 @@ bool frmToolsDist::RunPendingCheck()
         case Box::Emission: accepted = Text4_LostFocus(); break;
         case Box::Distance: accepted = Text5_LostFocus(); break;
         }
-        if (!accepted)
-            return false;
     }
-    return true;
+    checking_ = false;
+    WatchInputWhileQueued();
+    return accepted;
+}
+
+void frmToolsDist::QueueCheck(Box box)
+{
+    pendingChecks_.push_back(box);
+    WatchInputWhileQueued();
+    ScheduleCheck();
+}
+
+void frmToolsDist::WatchInputWhileQueued()
+{
+    const bool watch = !pendingChecks_.empty();
+    if (watch == watchingInput_)
+        return;
+    watchingInput_ = watch;
+    if (watch) {
+        QCoreApplication::instance()->installEventFilter(inputWatch_);
+    } else {
+        QCoreApplication::instance()->removeEventFilter(inputWatch_);
+        awaitingRelease_ = false;
+    }
+}
+
+void frmToolsDist::ScheduleCheck()
+{
+    if (checkScheduled_)
+        return;
+    checkScheduled_ = true;
+    QTimer::singleShot(0, this, [this] {
+        checkScheduled_ = false;
+        // A held button's release runs the checks, and an open context menu's are its
+        // own clicks: after it has closed, the next key or click runs them.
+        if (!awaitingRelease_ && !QApplication::activePopupWidget())
+            RunPendingCheck();
+    });
+}
+
+bool frmToolsDist::BeforeInput(QObject* receiver, QEvent* event)
+{
+    // Input reaches the window's QWindow first and then the widget it is for; only the
+    // widget's copy counts.
+    if (checking_ || refusing_ || pendingChecks_.empty() || !receiver->isWidgetType())
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        awaitingRelease_ = true;
+        return false;
+    case QEvent::MouseButtonRelease:
+        if (!awaitingRelease_)
+            return false;
+        awaitingRelease_ = false;
+        if (!QApplication::activePopupWidget())
+            FinishPress(receiver, *static_cast<QMouseEvent*>(event));
+        return false;
+    case QEvent::KeyPress:
+        if (QApplication::activePopupWidget())
+            return false;
+        // A refusal answers the key: it goes no further.
+        return !RunPendingCheck();
+    default:
+        return false;
+    }
+}
+
+void frmToolsDist::FinishPress(QObject* receiver, const QMouseEvent& release)
+{
+    const std::array<QAbstractButton*, 8> buttons{Command1[0], Command1[1], Option1[0], Option1[1],
+                                                  Option2[0], Option2[1], Option3[0], Option3[1]};
+    const auto* const found = std::find(buttons.begin(), buttons.end(), receiver);
+    if (found == buttons.end()) {
+        // Released on a box or the report: the checks run once the release is done.
+        ScheduleCheck();
+        return;
+    }
+    QAbstractButton* const button = *found;
+    // The release clicks the button if the press went down on it and stayed there.
+    const bool clicks = release.button() == Qt::LeftButton && button->isDown();
+    if (!RunPendingCheck()) {
+        // The refusal answers the click, for an option as for an arrow: the user is
+        // to mend the entry first, and the focus is back in its box.
+        button->setDown(false);
+        return;
+    }
+    // A notice from the recalculation took the press away from the button; the entry
+    // was accepted, so the click still counts.
+    if (clicks && !button->isDown())
+        button->click();
 }
 
 void frmToolsDist::Refuse(QLineEdit* box)
@@ -517,6 +638,9 @@ std::optional<frmToolsDist::Box> frmToolsDist::BoxOf(const QObject* object) cons
 
 bool frmToolsDist::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress
+        && EnterPressed(watched, *static_cast<QKeyEvent*>(event)))
+        return true;
     const auto box = BoxOf(watched);
     if (!box || (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut))
         return QWidget::eventFilter(watched, event);
@@ -550,10 +674,66 @@ bool frmToolsDist::eventFilter(QObject* watched, QEvent* event)
     const QWidget* next = QApplication::focusWidget();
     if (!next || next == edit || !isAncestorOf(next))
         return false;
-    pendingChecks_.push_back(*box);
-    if (pendingChecks_.size() == 1)
-        QTimer::singleShot(0, this, [this] { RunPendingCheck(); });
+    QueueCheck(*box);
     return false;
+}
+
+bool frmToolsDist::EnterPressed(QObject* watched, const QKeyEvent& key)
+{
+    if ((key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter)
+        || (key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    const bool arrow = watched == Command1[0] || watched == Command1[1];
+    const auto box = BoxOf(watched);
+    if (!arrow && !box)
+        return false;
+    // One press, one action, as with Space: a held key repeats nothing.
+    if (key.isAutoRepeat())
+        return true;
+    if (arrow) {
+        static_cast<QPushButton*>(watched)->click();
+        return true;
+    }
+    switch (*box) {
+    // The box itself is not left, so it is not checked: the arrow reads it as a
+    // click on the arrow does.
+    case Box::Emission: Command1_Click(0); break;
+    case Box::Distance: Command1_Click(1); break;
+    // A parameter is done with: on to the next control, as by Tab, which checks it.
+    case Box::Area:
+    case Box::Wind:
+    case Box::Limit: focusNextChild(); break;
+    }
+    return true;
+}
+
+bool frmToolsDist::focusNextPrevChild(bool next)
+{
+    // An option group is one stop, on its chosen option, as on Windows; the arrow keys
+    // move within it.
+    QWidget* from = focusWidget();
+    if (!from)
+        return QWidget::focusNextPrevChild(next);
+    QWidget* to = from;
+    do
+        to = next ? to->nextInFocusChain() : to->previousInFocusChain();
+    while (to != from && !IsTabStop(to));
+    if (to == from)
+        return false;
+    to->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+bool frmToolsDist::IsTabStop(const QWidget* widget) const
+{
+    if (!isAncestorOf(widget) || !widget->isVisibleTo(this) || !widget->isEnabled()
+        || widget->focusProxy())
+        return false;
+    // Qt takes Tab focus from every option of a group but the one focused last, which
+    // need not be the chosen one; the choice alone decides here.
+    if (const auto* option = qobject_cast<const QRadioButton*>(widget))
+        return option->isChecked();
+    return (widget->focusPolicy() & Qt::TabFocus) != 0;
 }
 
 hpd::Selections frmToolsDist::CurrentSelections() const

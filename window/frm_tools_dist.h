@@ -15,9 +15,11 @@
 //     -> the result is stored back into the CalcState and written as number text
 //        into Text5 (distance) or Text4 (emission).
 //
-// A check runs only when the focus moves to another control of this window. It
-// runs from the event loop rather than inside the focus change, so that its
-// message box never opens in the middle of a mouse press.
+// A check runs only when the focus moves to another control of this window, and
+// always before the next key or click acts: after Tab or Enter as soon as the event
+// loop runs, after a mouse press at its release, before the button released on acts.
+// So its message box never opens while a mouse button is held, and what a click does
+// is the same however long the button is held and however busy the event loop is.
 
 #include <QWidget>
 
@@ -31,7 +33,9 @@
 
 class QButtonGroup;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
+class QMouseEvent;
 class QLineEdit;
 class QTextEdit;
 class QPushButton;
@@ -59,10 +63,12 @@ protected:
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     // Which entry box a focus event concerns.
     enum class Box { Area, Wind, Limit, Emission, Distance };
+    class InputWatch;
 
     void BuildControls();
     void Load();
@@ -85,6 +91,18 @@ private:
     // Runs the checks of the boxes that were left, if they have not run yet; false
     // when an entry was refused.
     bool RunPendingCheck();
+    // Queues the check of a box that was left, to run from the event loop or before
+    // the next key or click, whichever comes first.
+    void QueueCheck(Box box);
+    void WatchInputWhileQueued();
+    void ScheduleCheck();
+    // Called for every event of the application while a check is queued; true when
+    // the event is answered by a refusal and goes no further.
+    bool BeforeInput(QObject* receiver, QEvent* event);
+    // Runs the queued checks at the release of a press, before the release clicks.
+    void FinishPress(QObject* receiver, const QMouseEvent& release);
+    bool EnterPressed(QObject* watched, const QKeyEvent& key);
+    [[nodiscard]] bool IsTabStop(const QWidget* widget) const;
     void Refuse(QLineEdit* box);
     void ShowNotice(const QString& text);
     // Shows a distance result, or the reason there is none; false without a value.
@@ -121,6 +139,14 @@ private:
     bool activated_ = false;
     // The boxes that were left and whose checks are still to run, oldest first.
     std::vector<Box> pendingChecks_;
+    // Installed on the application while checks are queued.
+    InputWatch* inputWatch_ = nullptr;
+    bool watchingInput_ = false;
+    // A mouse button went down after the focus moved; the checks wait for its release.
+    bool awaitingRelease_ = false;
+    bool checkScheduled_ = false;
+    // While the queued checks run, their message boxes included.
+    bool checking_ = false;
     // While a refusal's message box is open, and while it gives the focus back.
     bool refusing_ = false;
 };

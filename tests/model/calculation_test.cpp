@@ -1,9 +1,13 @@
 // SPDX-FileCopyrightText: 2026 The hpdcalc developers
 // SPDX-License-Identifier: MIT
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -68,12 +72,31 @@ TEST(EmissionFromDistance, gives_the_reference_emission_rates)
     }
 }
 
-TEST(EmissionFromDistance, is_the_same_every_time)
+TEST(EmissionFromDistance, depends_on_nothing_but_the_distance_and_the_entries)
 {
-    CalcState state = StartUpState();
-    FakeWindow window(kClassI);
-    const float first = EmissionFromDistance(state, window, 1331).value;
-    EXPECT_EQ(EmissionFromDistance(state, window, 1331).value, first);
+    // Nothing random and nothing an earlier calculation left takes part: a state that
+    // holds another emission, distance and coefficients, after a distance search has
+    // drawn numbers, gives the bits of a fresh state, call after call.
+    for (const float L : {100.0f, 1331.0f, 3000.0f, 1e25f}) {
+        SCOPED_TRACE(L);
+        CalcState fresh = StartUpState();
+        FakeWindow freshWindow(kClassI);
+        const CalcResult expected = EmissionFromDistance(fresh, freshWindow, L);
+        ASSERT_TRUE(expected.ok());
+
+        CalcState used = StartUpState();
+        used.Emission = 30.5f;
+        used.Distance = 1991.93f;
+        FakeWindow window(kClassI);
+        RandomSource random;
+        ASSERT_TRUE(DistanceFromEmission(used, window, random, 30.5f).ok());
+        for (int call = 0; call < 2; ++call) {
+            const CalcResult again = EmissionFromDistance(used, window, L);
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(again.value),
+                      std::bit_cast<std::uint32_t>(expected.value));
+            EXPECT_EQ(window.report, freshWindow.report);
+        }
+    }
 }
 
 TEST(EmissionFromDistance, a_fault_leaves_the_coefficients_for_L_and_the_report_untouched)
@@ -308,6 +331,78 @@ TEST(DistanceFromEmission, calls_a_result_solved_exactly_when_it_lies_near_the_r
     }
     EXPECT_GT(solvedCount, 100);
     EXPECT_GT(unsolvedCount, 0);
+}
+
+// The left side of the method's equation, f(x) = x^D * sqrt(B * x^C + 0.25 * r^2) / A,
+// by the formula itself.
+double LeftSide(const Coefficients& c, double r, double x)
+{
+    return std::pow(x, c.D) * std::sqrt(c.B * std::pow(x, c.C) + 0.25 * r * r) / c.A;
+}
+
+// Each stage's search is scripted to end on a point of its choosing: its first draw
+// lands there, and every later one falls on the side away from the root and improves
+// nothing until the step, halved after every ten misses, has fallen below 0.0001: 27
+// halvings, 270 draws. The emission places the root a given offset from that point,
+// just inside or just outside the bounds of a solved result: 1 m or 0.1 %.
+TEST(DistanceFromEmission, calls_a_result_solved_within_1_m_or_0_1_percent_of_the_root)
+{
+    constexpr float kAbove = 0.0f;                   // a draw at X - step: below X
+    const float kBelow = std::nextafter(1.0f, 0.0f); // a draw just short of X + step
+    // From the start points 500 and 1500 with the step 10000, a first draw z lands on
+    // X - 10000 + 20000 z: 0.515625 on 812.5 (stage 1) and on 1812.5 (stage 2),
+    // 0.53125 on 1125 (stage 1, above 1000, so stage 2 runs).
+    struct Case {
+        const char* name;
+        bool twoStages;
+        double offset; // root minus the end point, in m
+        bool solved;
+    };
+    // At 812.5 the bounds are 1 m: 812.5 / 1.001 = 811.69 and 812.5 / 0.999 = 813.31
+    // lie within 811.5 and 813.5. At 1812.5 they are 0.1 %: 1812.5 / 1.001 = 1810.69 and
+    // 1812.5 / 0.999 = 1814.31 lie beyond 1811.5 and 1813.5.
+    const Case cases[] = {
+        {"root_0_99_m_above", false, 0.99, true},
+        {"root_1_01_m_above", false, 1.01, false},
+        {"root_0_99_m_below", false, -0.99, true},
+        {"root_1_01_m_below", false, -1.01, false},
+        {"root_0_0993_percent_above", true, 1.80, true},  // 1814.30, 0.011 m inside
+        {"root_0_1010_percent_above", true, 1.83, false}, // 1814.33, 0.016 m outside
+        {"root_0_0993_percent_below", true, -1.80, true}, // 1810.70, 0.011 m inside
+        {"root_0_1010_percent_below", true, -1.83, false}, // 1810.67, 0.019 m outside
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const float end = c.twoStages ? 1812.5f : 812.5f;
+        const float away = c.offset > 0 ? kAbove : kBelow;
+        std::vector<float> script;
+        const auto stage = [&script](float first, float later) {
+            script.push_back(first);
+            script.insert(script.end(), 270, later);
+        };
+        if (c.twoStages) {
+            stage(0.53125f, kAbove); // the root lies far above 1125 in either case
+            stage(0.515625f, away);
+        } else {
+            stage(0.515625f, away);
+        }
+        const Coefficients last = c.twoStages ? Coefficients{700, 0.036f, 1.77f, 0.84f}
+                                              : Coefficients{700, 0.021f, 1.85f, 0.84f};
+        CalcState state = StartUpState();
+        // Rounding the emission and Qc / Cm to singles moves the root by about 1e-4 m,
+        // far less than the margins above.
+        const auto emission = static_cast<float>(
+            LeftSide(last, state.Radius, end + c.offset) * static_cast<double>(state.StdLimit));
+        FakeWindow window(kClassI);
+        test::ScriptedSource random(std::move(script));
+        const CalcResult result = DistanceFromEmission(state, window, random, emission);
+        ASSERT_FALSE(result.fault);
+        EXPECT_EQ(result.value, end);
+        EXPECT_EQ(result.solved, c.solved);
+        EXPECT_EQ(random.Draws(), c.twoStages ? 542u : 271u);
+        EXPECT_EQ(window.report, ReportOf(c.twoStages ? ReportLines{"700", "0.036", "1.77", "0.84"}
+                                                      : ReportLines{"700", "0.021", "1.85", "0.84"}));
+    }
 }
 
 TEST(DistanceFromEmission, a_fault_returns_nothing_and_leaves_coefficients_and_report)

@@ -1,6 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The hpdcalc developers
 // SPDX-License-Identifier: MIT
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <ostream>
 
@@ -126,11 +128,13 @@ TEST(RadiusFromArea, is_the_radius_of_the_circle_of_that_area)
     EXPECT_EQ(RadiusFromArea(0), 0.0f);
 }
 
-TEST(CalcState, starts_all_zero)
+TEST(RadiusFromArea, divides_by_the_seven_decimal_pi)
 {
-    const CalcState s;
-    for (float v : {s.Radius, s.WindSpeed, s.StdLimit, s.Emission, s.Distance, s.A, s.B, s.C, s.D})
-        EXPECT_EQ(v, 0.0f);
+    // sqrt(1 / 3.1415927) = 0.5641895793804...; the singles either side are
+    // 0x1.20dd74p-1 = 0.5641895532608 and 0x1.20dd76p-1 = 0.5641896128654, halfway
+    // 0.5641895830631, so the nearest is the lower one, bits 0x3f106eba. A full-precision
+    // pi gives sqrt(1 / pi) = 0.5641895835477, above halfway: the upper one.
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(RadiusFromArea(1.0)), 0x3f106ebau);
 }
 
 } // namespace

@@ -106,19 +106,53 @@ TEST(EmissionText, writes_two_decimals_at_most_and_always_the_point)
     };
     const Case cases[] = {
         {9.99457f, "9.99"}, {0.13944f, ".14"}, {10, "10."},   {0, "."},
-        {1.5f, "1.5"},      {100.1f, "100.1"}, {9.996f, "10."}, {0.004f, "."},
+        {-0.0f, "."},       {1.5f, "1.5"},     {100.1f, "100.1"}, {9.996f, "10."},
         {0.05f, ".05"},     {12345.678f, "12345.68"},
         // Exact halves (0.125 and 0.375 are exact singles) go away from zero.
         {0.125f, ".13"},    {0.375f, ".38"},   {2.625f, "2.63"},
-        // 0.005 is no exact single: the one stored lies just below it.
-        {0.005f, "."},
-        {-0.5f, "-.5"},     {-0.001f, "."},
+        {-0.5f, "-.5"},     {-0.006f, "-.01"},
+        // The single next above 0.005 (0.005000000353) is the smallest that keeps a
+        // hundredth, and is written as before.
+        {std::nextafter(0.005f, 1.0f), ".01"},
         {1e20f, "100000002004087734272."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(EmissionText(c.emission), c.text);
     }
+}
+
+TEST(EmissionText, keeps_three_significant_digits_where_no_hundredth_is_left)
+{
+    // Each of these rounds to 0 hundredths, which "#.##" would write as a lone "." that
+    // reads back as 0. The single's exact value, rounded to three significant digits:
+    struct Case {
+        float emission;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0.004f, ".004"},       // 0.0040000002: 4.00e-3
+        {0.00398f, ".00398"},   // 0.0039800000: 3.98e-3
+        {0.0012345f, ".00123"}, // 0.0012344999: 1.23e-3, rounded down
+        {0.0012355f, ".00124"}, // 0.0012354999: 1.24e-3, rounded up
+        {0.0049f, ".0049"},     // 0.0049000001: 4.90e-3
+        // 0.005 is no exact single; the one stored, 0.0049999999, is 5.00e-3 to three
+        // digits, though "#.##" rounds it down to no hundredth.
+        {0.005f, ".005"},
+        {0.000999999f, ".001"}, // 9.99998999e-4 rounds up into the next decade: 1.00e-3
+        {0.00001f, ".00001"},   // 0.0000099999997: 1.00e-5
+        {-0.001f, "-.001"},     // -0.0010000000: the sign stays
+        {-0.00398f, "-.00398"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string text = EmissionText(c.emission);
+        EXPECT_EQ(text, c.text);
+        EXPECT_NE(ReadNumber(text), 0.0) << "reads back as no emission";
+    }
+    // The smallest single, 2^-149 = 1.401298e-45 = 1.40e-45: 44 zeros after the point.
+    EXPECT_EQ(EmissionText(std::numeric_limits<float>::denorm_min()),
+              "." + std::string(44, '0') + "14");
 }
 
 TEST(CoefficientReport, lists_the_four_coefficients_on_lines_of_their_own)

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include <cmath>
 #include <ostream>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -93,6 +95,29 @@ TEST(GetRoot, an_improvement_below_the_residual_limit_ends_the_search_at_once)
     float X = 500;
     EXPECT_EQ(GetRoot(X, 0, kRadius, 700, 0.021f, 1.85f, 0.84f, random), 0.0f);
     EXPECT_EQ(random.Draws(), 3u);
+}
+
+TEST(GetRoot, compares_residuals_as_singles_so_a_tie_there_is_no_improvement)
+{
+    // L0 = 1e6 from the start point 0, whose residual is exactly 1e6. The first draw
+    // lands at -10000 + 20000 * 0.50005 = 0.997, where
+    // f = 0.997^0.84 * sqrt(0.021 * 0.997^1.85 + 79.58) / 700 = 0.0127: the residual
+    // 999999.9873 is smaller as a double, but within half a single's step at 1e6
+    // (0.0625 / 2) of 1e6, so as singles the two tie. Every later draw lands below 0 and
+    // is clipped to 0, another tie. With no improvement the step limit ends the search
+    // after exactly 270 draws at the start point; a comparison in double would move to
+    // 0.997 and draw once more.
+    std::vector<float> script{0.50005f};
+    script.insert(script.end(), 269, 0.25f);
+    test::ScriptedSource random(std::move(script));
+    const RootEquation eq(1e6f, kRadius, 700, 0.021f, 1.85f, 0.84f);
+    ASSERT_LT(std::fabs(ResidualAt(eq, 0.997)), 1e6);
+    ASSERT_EQ(static_cast<float>(ResidualAt(eq, 0.997)), 1e6f);
+
+    float X = 0;
+    EXPECT_EQ(GetRoot(X, 1e6f, kRadius, 700, 0.021f, 1.85f, 0.84f, random), 0.0f);
+    EXPECT_EQ(X, 0.0f);
+    EXPECT_EQ(random.Draws(), 270u);
 }
 
 TEST(GetRoot, the_draw_limit_stops_a_search_short_of_a_root_beyond_reach)

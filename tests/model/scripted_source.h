@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "model/random_source.h"
@@ -14,6 +15,7 @@ namespace hpd::test {
 class ScriptedSource final : public UniformSource {
 public:
     ScriptedSource(std::initializer_list<float> values) : values_(values) {}
+    explicit ScriptedSource(std::vector<float> values) : values_(std::move(values)) {}
 
 protected:
     std::size_t Refill(std::span<float, kBlock> block) override;

@@ -104,6 +104,19 @@ private Q_SLOTS:
         QVERIFY(std::abs(s.Distance - 1331.42f) < 0.01f);
     }
 
+    void state_is_all_zero_until_the_first_activation()
+    {
+        // Load has filled the boxes, yet nothing is read from them before the window
+        // first becomes active; every field is +0, bit for bit.
+        frmToolsDist fresh;
+        for (const float value : hpd::test::Fields(fresh.state()))
+            QCOMPARE(hpd::test::Bits(value), 0u);
+        QCOMPARE(fresh.findChild<QLineEdit*>(QStringLiteral("Text1_0"))->text(), QStringLiteral("1000"));
+        fresh.show();
+        QTRY_COMPARE(hpd::test::Bits(fresh.state().Radius), hpd::test::Bits(17.841242f));
+        QCOMPARE(hpd::test::Bits(fresh.state().StdLimit), hpd::test::Bits(0.15f));
+    }
+
     void window_is_a_fixed_dialog_laid_out_in_twips()
     {
         QCOMPARE(ui_.window()->windowTitle(), QStringLiteral("卫生防护距离"));

@@ -11,7 +11,9 @@
 #include <QTextEdit>
 
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 
 #include "message_watcher.h"
@@ -35,6 +37,12 @@ inline QStringList ReportFor(const QString& a, const QString& b, const QString& 
 inline std::array<float, 9> Fields(const hpd::CalcState& s)
 {
     return {s.Radius, s.WindSpeed, s.StdLimit, s.Emission, s.Distance, s.A, s.B, s.C, s.D};
+}
+
+// A single's bit pattern, for comparisons that QCOMPARE would make fuzzy.
+inline std::uint32_t Bits(float value)
+{
+    return std::bit_cast<std::uint32_t>(value);
 }
 
 inline bool SameState(const hpd::CalcState& x, const hpd::CalcState& y)

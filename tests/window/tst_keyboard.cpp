@@ -1,0 +1,293 @@
+// SPDX-FileCopyrightText: 2026 The hpdcalc developers
+// SPDX-License-Identifier: MIT
+//
+// The window worked from the keyboard alone, with keys that xdotool sends through the
+// X server: Enter and Return, Escape, Tab and Shift+Tab, Space and the arrow keys.
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTextEdit>
+
+#include "model/calc_state.h"
+#include "tests/window/user_input.h"
+#include "tests/window/window_test_support.h"
+#include "window/app_info.h"
+#include "window/frm_tools_dist.h"
+
+namespace {
+
+using hpd::test::Bits;
+using hpd::test::kRefusal;
+using hpd::test::Keys;
+using hpd::test::ReportFor;
+using hpd::test::SameState;
+using hpd::test::TypeInto;
+
+QString FocusName()
+{
+    const QWidget* focus = QApplication::focusWidget();
+    return focus ? focus->objectName() : QString();
+}
+
+} // namespace
+
+class KeyboardTest : public QObject {
+    Q_OBJECT
+
+private:
+    template <typename T>
+    T* Control(const QString& name) const
+    {
+        return ui_.Control<T>(name);
+    }
+    QLineEdit* Box(const QString& name) const { return ui_.Box(name); }
+
+    // Chooses an option by a click and waits for its recalculation.
+    bool Choose(const QString& name)
+    {
+        auto* option = Control<QRadioButton>(name);
+        QTest::mouseClick(option, Qt::LeftButton, {}, hpd::test::PressPoint(option));
+        return QTest::qWaitFor([option] { return option->isChecked(); });
+    }
+
+    hpd::test::WindowUnderTest ui_;
+
+private Q_SLOTS:
+    void initTestCase() { hpd::SetUpApplication(); }
+
+    void init() { QVERIFY(ui_.Open()); }
+
+    void cleanup() { QVERIFY2(ui_.Close(), "a message box opened that the test did not expect"); }
+
+    void enter_on_a_focused_arrow_presses_it_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::newRow("Return") << "Return";
+        QTest::newRow("Enter on the keypad") << "KP_Enter";
+    }
+    void enter_on_a_focused_arrow_presses_it()
+    {
+        QFETCH(QString, key);
+        // Class II lands at about 1055.87: 1055 by the recalculation's whole part,
+        // 1056 rounded by "→".
+        QVERIFY(Choose(QStringLiteral("Option2_1")));
+        QTRY_COMPARE(Box(QStringLiteral("Text5"))->text(), QStringLiteral("1055"));
+        // From the chosen option on to the emission box, the distance box and "→".
+        QVERIFY(Keys({"Tab", "Tab", "Tab"}));
+        QTRY_COMPARE(FocusName(), QStringLiteral("Command1_0"));
+        QVERIFY(Keys({key}));
+        QTRY_COMPARE(Box(QStringLiteral("Text5"))->text(), QStringLiteral("1056"));
+
+        // On to "←", which computes 9.99 kg/h for 1331 m with class I.
+        QVERIFY(Choose(QStringLiteral("Option2_0")));
+        QVERIFY(TypeInto(Box(QStringLiteral("Text5")), QStringLiteral("1331")));
+        QVERIFY(Keys({"Tab", "Tab"}));
+        QTRY_COMPARE(FocusName(), QStringLiteral("Command1_1"));
+        QVERIFY(Keys({key}));
+        QTRY_COMPARE(Box(QStringLiteral("Text4"))->text(), QStringLiteral("9.99"));
+        QCOMPARE(FocusName(), QStringLiteral("Command1_1"));
+        QVERIFY(ui_.watcher().Idle());
+    }
+
+    void enter_in_the_emission_or_distance_box_acts_as_its_arrow_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<QString>("shown");
+        // Class II throughout: "→" shows about 1055.87 rounded.
+        QTest::newRow("emission 10 by Return") << "Text4" << "10" << "Return" << "Text5" << "1056";
+        // The box is not left, so a value that leaving it would refuse is not checked
+        // either: "→" reads -3, and the search ends at 0, the only point of its range.
+        QTest::newRow("emission -3 is not checked") << "Text4" << "-3" << "KP_Enter" << "Text5" << "0";
+        // At 0 m the powers of the distance vanish: no emission, written ".".
+        QTest::newRow("distance 0 is not checked") << "Text5" << "0" << "Return" << "Text4" << ".";
+    }
+    void enter_in_the_emission_or_distance_box_acts_as_its_arrow()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        QFETCH(QString, key);
+        QFETCH(QString, result);
+        QFETCH(QString, shown);
+        QVERIFY(Choose(QStringLiteral("Option2_1")));
+        QTRY_COMPARE(Box(QStringLiteral("Text5"))->text(), QStringLiteral("1055"));
+        auto* entry = Box(box);
+        QVERIFY(TypeInto(entry, text));
+        QTest::qWait(20);
+        QVERIFY(ui_.watcher().Idle());
+
+        QVERIFY(Keys({key}));
+        QTRY_COMPARE(Box(result)->text(), shown);
+        QTest::qWait(50);
+        QVERIFY(ui_.watcher().Idle());
+        QCOMPARE(QApplication::focusWidget(), entry);
+        QCOMPARE(entry->text(), text);
+        // The arrow stored what it read.
+        const hpd::CalcState& s = ui_.window()->state();
+        QCOMPARE(Bits(box == "Text4" ? s.Emission : s.Distance), Bits(text.toFloat()));
+    }
+
+    void enter_in_the_distance_box_computes_the_emission()
+    {
+        QVERIFY(TypeInto(Box(QStringLiteral("Text5")), QStringLiteral("1331")));
+        QVERIFY(Keys({"Return"}));
+        QTRY_COMPARE(Box(QStringLiteral("Text4"))->text(), QStringLiteral("9.99"));
+        QCOMPARE(FocusName(), QStringLiteral("Text5"));
+        QCOMPARE(Bits(ui_.window()->state().Distance), Bits(1331.0f));
+        QCOMPARE(ui_.ReportLines(), ReportFor("700", "0.036", "1.77", "0.84"));
+    }
+
+    void enter_in_a_parameter_box_moves_on_and_checks_it_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("next");
+        QTest::addColumn<QString>("distance");
+        // Wind 4 gives about 1132.41 for class I: 1132 by its whole part.
+        QTest::newRow("wind 4 by Return") << "Text1_1" << "4" << "Return" << "Text1_2" << "1132";
+        // The limit box leads to the chosen class option; unchanged, it still
+        // recalculates, to 1331 again by the whole part of about 1331.42.
+        QTest::newRow("limit unchanged by Enter") << "Text1_2" << "0.15" << "KP_Enter" << "Option1_0"
+                                                  << "1331";
+    }
+    void enter_in_a_parameter_box_moves_on_and_checks_it()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        QFETCH(QString, key);
+        QFETCH(QString, next);
+        QFETCH(QString, distance);
+        QVERIFY(TypeInto(Box(box), text));
+        Control<QTextEdit>(QStringLiteral("Text2"))->setPlainText(QStringLiteral("stale"));
+        QVERIFY(Keys({key}));
+        QTRY_COMPARE(FocusName(), next);
+        QTRY_VERIFY(ui_.ReportLines() != QStringList{QStringLiteral("stale")});
+        QCOMPARE(Box(QStringLiteral("Text5"))->text(), distance);
+        QVERIFY(ui_.watcher().Idle());
+    }
+
+    void enter_in_a_parameter_box_refuses_as_tab_does()
+    {
+        auto* wind = Box(QStringLiteral("Text1_1"));
+        QVERIFY(TypeInto(wind, QStringLiteral("abc")));
+        const hpd::CalcState before = ui_.window()->state();
+        QVERIFY(Keys({"Return"}));
+        QTRY_VERIFY(!ui_.watcher().Idle());
+        QTRY_COMPARE(QApplication::focusWidget(), wind);
+        const auto boxes = ui_.watcher().Take();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].text, kRefusal);
+        QVERIFY(SameState(ui_.window()->state(), before));
+    }
+
+    void escape_leaves_the_window_open_and_unchanged_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("entry box") << "Text1_1";
+        QTest::newRow("option") << "Option1_0";
+        QTest::newRow("arrow") << "Command1_0";
+        QTest::newRow("report box") << "Text2";
+    }
+    void escape_leaves_the_window_open_and_unchanged()
+    {
+        QFETCH(QString, focus);
+        Control<QWidget>(focus)->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(FocusName(), focus);
+        QTest::qWait(20);
+        const hpd::CalcState before = ui_.window()->state();
+        QVERIFY(Keys({"Escape", "Escape"}));
+        QTest::qWait(100);
+        QVERIFY(ui_.window()->isVisible());
+        QVERIFY(ui_.window()->isActiveWindow());
+        QCOMPARE(FocusName(), focus);
+        QVERIFY(SameState(ui_.window()->state(), before));
+        QVERIFY(ui_.watcher().Idle());
+    }
+
+    void tab_stops_once_per_option_group_on_its_chosen_option_data()
+    {
+        QTest::addColumn<QStringList>("choices");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QStringList>("stops");
+        const QStringList classIForward{"Text1_1", "Text1_2",    "Option1_0",  "Option2_0", "Text4",
+                                        "Text5",   "Command1_0", "Command1_1", "Text2",     "Text1_0"};
+        QTest::newRow("class I, Tab") << QStringList{} << "Tab" << "Text1_0" << classIForward;
+        QTest::newRow("class I, Shift+Tab")
+            << QStringList{} << "shift+Tab" << "Text4" << QStringList{"Option2_0", "Option1_0", "Text1_2"};
+        QTest::newRow("below a third, Shift+Tab")
+            << QStringList{"Option2_1"} << "shift+Tab" << "Text4"
+            << QStringList{"Option2_1", "Option1_0", "Text1_2"};
+        QTest::newRow("no stack, chronic index, Tab")
+            << QStringList{"Option1_1", "Option3_1"} << "Tab" << "Text1_2"
+            << QStringList{"Option1_1", "Option3_1", "Text4"};
+        QTest::newRow("no stack, acute index, Shift+Tab")
+            << QStringList{"Option1_1"} << "shift+Tab" << "Text4"
+            << QStringList{"Option3_0", "Option1_1", "Text1_2"};
+    }
+    void tab_stops_once_per_option_group_on_its_chosen_option()
+    {
+        QFETCH(QStringList, choices);
+        QFETCH(QString, key);
+        QFETCH(QString, from);
+        QFETCH(QStringList, stops);
+        for (const QString& name : choices)
+            QVERIFY(Choose(name));
+        Control<QWidget>(from)->setFocus(Qt::MouseFocusReason);
+        QTRY_COMPARE(FocusName(), from);
+        QStringList visited;
+        for (qsizetype i = 0; i < stops.size(); ++i) {
+            const QString before = FocusName();
+            QVERIFY(Keys({key}));
+            QTRY_VERIFY(FocusName() != before);
+            visited << FocusName();
+        }
+        QCOMPARE(visited, stops);
+        QVERIFY(ui_.watcher().Idle());
+    }
+
+    void space_on_the_option_reached_by_shift_tab_keeps_the_class()
+    {
+        // "无" had the focus last, as the press of a click that a refusal dropped leaves
+        // it, while "有" stayed chosen. Into the group and back from the stack frame the
+        // focus lands on the chosen "有" all the same, and Space there changes nothing.
+        Control<QWidget>(QStringLiteral("Option1_1"))->setFocus(Qt::MouseFocusReason);
+        Box(QStringLiteral("Text1_2"))->setFocus(Qt::MouseFocusReason);
+        QTRY_COMPARE(FocusName(), QStringLiteral("Text1_2"));
+        QVERIFY(Keys({"Tab"}));
+        QTRY_COMPARE(FocusName(), QStringLiteral("Option1_0"));
+        QVERIFY(Keys({"Tab"}));
+        QTRY_COMPARE(FocusName(), QStringLiteral("Option2_0"));
+        QVERIFY(Keys({"shift+Tab"}));
+        QTRY_COMPARE(FocusName(), QStringLiteral("Option1_0"));
+        QTest::qWait(20);
+        const hpd::CalcState before = ui_.window()->state();
+        QVERIFY(Keys({"space"}));
+        QTest::qWait(100);
+        QVERIFY(Control<QRadioButton>(QStringLiteral("Option1_0"))->isChecked());
+        QVERIFY(!Control<QGroupBox>(QStringLiteral("Frame3_0"))->isHidden());
+        QVERIFY(SameState(ui_.window()->state(), before));
+        QCOMPARE(Box(QStringLiteral("Text5"))->text(), QStringLiteral("1331"));
+    }
+
+    void arrow_keys_choose_within_the_group()
+    {
+        // The one stop of a group is where the arrow keys change its choice: "无" with
+        // the acute index is class II, about 1055.87 by its whole part.
+        Control<QWidget>(QStringLiteral("Option1_0"))->setFocus(Qt::TabFocusReason);
+        QVERIFY(Keys({"Down"}));
+        QTRY_VERIFY(Control<QRadioButton>(QStringLiteral("Option1_1"))->isChecked());
+        QCOMPARE(FocusName(), QStringLiteral("Option1_1"));
+        QTRY_COMPARE(Box(QStringLiteral("Text5"))->text(), QStringLiteral("1055"));
+        QVERIFY(!Control<QGroupBox>(QStringLiteral("Frame3_1"))->isHidden());
+        QCOMPARE(ui_.ReportLines(), ReportFor("470", "0.036", "1.77", "0.84"));
+    }
+};
+
+QTEST_MAIN(KeyboardTest)
+#include "tst_keyboard.moc"
