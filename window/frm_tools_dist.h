@@ -23,6 +23,7 @@
 
 #include <array>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "model/calc_state.h"
@@ -65,6 +66,13 @@ private:
     enum class Box { Area, Wind, Limit, Emission, Distance };
 
     void BuildControls();
+    // Sets each control's place from the table of controls, in pixels for this screen.
+    void PlaceControls();
+    // Names and descriptions for screen readers.
+    void DescribeControls();
+    void SetUpReport();
+    template <typename T>
+    [[nodiscard]] T* Find(const QString& name) const;
     void Load();
     void Activate();
     void RunFirstActivation();
