@@ -16,15 +16,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QTextBlockFormat>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 #include <QVersionNumber>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <string>
 #include <string_view>
 
@@ -32,6 +30,7 @@
 #include "window/app_info.h"
 #include "window/control_table.h"
 #include "window/frame_title_style.h"
+#include "window/report_box.h"
 
 namespace {
 
@@ -58,12 +57,14 @@ QString Utf8(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// The icon comes in the sizes a desktop asks for, rendered ahead from its drawing, so
-// that starting the program decodes a small PNG rather than parsing the SVG.
+// The icon comes in the sizes a window's title bar and task bar show, rendered ahead
+// from its drawing, so that starting the program decodes small PNGs rather than parsing
+// the SVG. Larger views take the larger sizes from the installed icon theme (or, on
+// Windows, from the executable's icon).
 QIcon WindowIcon()
 {
     QIcon icon;
-    for (const int size : {16, 24, 32, 48, 64, 128, 256})
+    for (const int size : {16, 24, 32, 48, 64})
         icon.addFile(QStringLiteral(":/icons/hicolor/%1x%1/apps/%2.png")
                          .arg(size)
                          .arg(QLatin1String(hpd::kAppId)),
@@ -106,17 +107,32 @@ const QString kNoticeTitle = QStringLiteral("注意");
 // not its ink, so the ink's place is worked out from the font's ascent.
 QFont ArrowFont(const QPushButton* button, QFont font)
 {
-    const int height = button->height();
+    const qreal height = button->height();
     // Clear of the bevel: its border and its highlight.
-    const int margin = 2 * button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
-    for (qreal points = font.pointSizeF(); points > 6.0; points -= 0.25) {
-        font.setPointSizeF(points);
-        const QFontMetricsF metrics(font);
+    const qreal margin = 2 * button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
+    // Where the ink lies, from the centre of the line, at a given size.
+    const auto inkFromCentre = [&button](const QFont& f) {
+        const QFontMetricsF metrics(f);
         QPainterPath path;
-        path.addText(0, 0, font, button->text());
+        path.addText(0, 0, f, button->text());
         const QRectF ink = path.boundingRect();
-        const qreal baseline = (height - metrics.height()) / 2.0 + metrics.ascent();
-        if (baseline + ink.top() >= margin && baseline + ink.bottom() <= height - margin)
+        const qreal baseline = metrics.ascent() - metrics.height() / 2.0;
+        return std::pair{baseline + ink.top(), baseline + ink.bottom()};
+    };
+    // Ink and line grow in proportion with the size, so one measure gives the scale; a
+    // few steps down then take up what the rounding of the hinted font leaves.
+    const auto [above, below] = inkFromCentre(font);
+    const qreal room = height / 2.0 - margin;
+    qreal scale = 1.0;
+    if (above < 0.0)
+        scale = std::min(scale, room / -above);
+    if (below > 0.0)
+        scale = std::min(scale, room / below);
+    qreal points = std::floor(font.pointSizeF() * scale * 4.0) / 4.0;
+    for (; points > 6.0; points -= 0.25) {
+        font.setPointSizeF(points);
+        const auto [top, bottom] = inkFromCentre(font);
+        if (top >= -room && bottom <= room)
             break;
     }
     return font;
@@ -193,15 +209,7 @@ void frmToolsDist::BuildControls()
             control = box;
             break;
         }
-        case hpd::ControlKind::ReportBox: {
-            auto* report = new QTextEdit(container);
-            report->setReadOnly(true);
-            report->setAcceptRichText(false);
-            report->setTabChangesFocus(true);
-            report->setLineWrapMode(QTextEdit::NoWrap);
-            control = report;
-            break;
-        }
+        case hpd::ControlKind::ReportBox: control = new QTextEdit(container); break;
         case hpd::ControlKind::OptionButton:
             control = new QRadioButton(text, container);
             // A click must take the focus everywhere, so that the box being left is
@@ -655,35 +663,16 @@ hpd::Selections frmToolsDist::CurrentSelections() const
 
 void frmToolsDist::ReplaceReport(std::string_view text)
 {
-    // The report's lines end in CR LF; the box breaks lines at LF alone.
-    QString report = Utf8(text);
-    report.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    // Most calculations end with the coefficients they started with; laying the same
-    // text out again would cost more than the calculation itself.
-    if (report == Text2->toPlainText())
-        return;
-    // One edit: the old text out and the new one in with a single layout pass. The new
-    // lines keep the block format of the first, and with it the line pitch.
-    QTextCursor all(Text2->document());
-    all.beginEditBlock();
-    all.select(QTextCursor::Document);
-    all.insertText(report);
-    all.endEditBlock();
+    hpd::ReplaceReportText(*Text2, text);
 }
 
 void frmToolsDist::SetUpReport()
 {
-    QTextDocument* document = Text2->document();
-    // Nobody can undo in a read-only box, and every replacement would stack up.
-    document->setUndoRedoEnabled(false);
-    document->setDocumentMargin(Twips(30));
     // The box was drawn for five lines at the line pitch of 宋体, whose lines are one
     // em apart; the CJK fonts that stand in for it space their lines half as much
     // again, and the last lines would fall out of the box.
-    QTextBlockFormat pitch;
-    pitch.setLineHeight(Twips(qRound(Text2->font().pointSizeF() * 20.0)),
-                        QTextBlockFormat::FixedHeight);
-    QTextCursor(document).setBlockFormat(pitch);
+    hpd::SetUpReportBox(*Text2, Twips(qRound(Text2->font().pointSizeF() * 20.0)));
+    Text2->document()->setDocumentMargin(Twips(30));
     ReplaceReport("Text2");
 }
 
