@@ -29,6 +29,7 @@
 #include <vector>
 
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -127,8 +128,15 @@ int RunMinimalDialog(int argc, char** argv)
     return QApplication::exec();
 }
 
-// Seconds from starting this program with `mode` to its report of a first frame.
-double TimeStartUp(const char* self, const char* mode)
+struct StartUp {
+    // From starting the process to its report of a first frame.
+    double wall = 0;
+    // What the process itself spent, on the processor, until then.
+    double processor = 0;
+};
+
+// Starts this program with `mode` and times it to its report of a first frame.
+StartUp TimeStartUp(const char* self, const char* mode)
 {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0)
@@ -151,12 +159,15 @@ double TimeStartUp(const char* self, const char* mode)
     close(pipeEnds[0]);
     posix_spawn_file_actions_destroy(&actions);
     int status = 0;
-    waitpid(child, &status, 0);
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
     if (got <= 0 || std::strncmp(line, "frame", 5) != 0) {
         std::fprintf(stderr, "window_bench: %s showed no frame\n", mode);
         std::exit(2);
     }
-    return std::chrono::duration<double>(end - start).count();
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+    return {std::chrono::duration<double>(end - start).count(),
+            seconds(usage.ru_utime) + seconds(usage.ru_stime)};
 }
 
 struct HandlerFigures {
@@ -247,16 +258,22 @@ int main(int argc, char** argv)
     std::vector<double> calculator;
     std::vector<double> minimal;
     std::vector<double> ratios;
+    std::vector<double> processorRatios;
     for (int i = 0; i < rounds; ++i) {
-        calculator.push_back(TimeStartUp(argv[0], "--calculator"));
-        minimal.push_back(TimeStartUp(argv[0], "--minimal-dialog"));
-        ratios.push_back(calculator.back() / minimal.back());
+        const StartUp c = TimeStartUp(argv[0], "--calculator");
+        const StartUp m = TimeStartUp(argv[0], "--minimal-dialog");
+        calculator.push_back(c.wall);
+        minimal.push_back(m.wall);
+        ratios.push_back(c.wall / m.wall);
+        processorRatios.push_back(c.processor / m.processor);
     }
     const double startRatio = Median(ratios);
     constexpr double kStartBudget = 1.10;
     std::printf("start-up to the first frame with the result: %.1f ms, a minimal dialog of "
-                "the same size and fonts %.1f ms; ratio %.3f (budget %.2f)\n",
-                Median(calculator) * 1e3, Median(minimal) * 1e3, startRatio, kStartBudget);
+                "the same size and fonts %.1f ms; ratio %.3f (budget %.2f); processor time "
+                "ratio %.3f\n",
+                Median(calculator) * 1e3, Median(minimal) * 1e3, startRatio, kStartBudget,
+                Median(processorRatios));
 
     QApplication app(argc, argv);
     hpd::SetUpApplication();

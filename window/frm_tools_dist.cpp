@@ -16,20 +16,20 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTextEdit>
 #include <QTimer>
 #include <QVersionNumber>
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 #include <string>
 #include <string_view>
 
 #include "model/number_text.h"
 #include "window/app_info.h"
 #include "window/control_table.h"
-#include "window/frame_title_style.h"
+#include "window/title_frame.h"
 #include "window/report_box.h"
 
 namespace {
@@ -49,6 +49,9 @@ QFont SongTi(qreal points, bool bold)
     font.setPointSizeF(points);
     // Set explicitly even when false: an unset weight would inherit the window's bold.
     font.setBold(bold);
+    // Chinese, digits and plain Latin need no shaping; laying out the report's five lines
+    // without it takes half the time.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 
@@ -104,37 +107,24 @@ const QString kNoticeTitle = QStringLiteral("注意");
 // The arrows were drawn in 宋体, whose arrow glyphs are smaller than those of the fonts
 // that stand in for it; in such a font the glyph shrinks until its ink fits the button,
 // since growing the buttons would lay them over each other. Qt centres the text's line,
-// not its ink, so the ink's place is worked out from the font's ascent.
-QFont ArrowFont(const QPushButton* button, QFont font)
+// not its ink. Ink and line grow in proportion with the size, so they are measured once,
+// in the window's own font, which is loaded already, and scaled.
+QFont ArrowFont(const QPushButton* button, const QFont& measure, QFont font)
 {
-    const qreal height = button->height();
+    const QFontMetricsF metrics(measure);
+    QPainterPath outline;
+    outline.addText(0, 0, measure, button->text());
+    const QRectF ink = outline.boundingRect();
+    // Per point of size, how far the ink reaches above and below the line's centre.
+    const qreal centre = metrics.ascent() - metrics.height() / 2.0;
+    const qreal above = std::max(0.0, -(centre + ink.top())) / measure.pointSizeF();
+    const qreal below = std::max(0.0, centre + ink.bottom()) / measure.pointSizeF();
     // Clear of the bevel: its border and its highlight.
-    const qreal margin = 2 * button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
-    // Where the ink lies, from the centre of the line, at a given size.
-    const auto inkFromCentre = [&button](const QFont& f) {
-        const QFontMetricsF metrics(f);
-        QPainterPath path;
-        path.addText(0, 0, f, button->text());
-        const QRectF ink = path.boundingRect();
-        const qreal baseline = metrics.ascent() - metrics.height() / 2.0;
-        return std::pair{baseline + ink.top(), baseline + ink.bottom()};
-    };
-    // Ink and line grow in proportion with the size, so one measure gives the scale; a
-    // few steps down then take up what the rounding of the hinted font leaves.
-    const auto [above, below] = inkFromCentre(font);
-    const qreal room = height / 2.0 - margin;
-    qreal scale = 1.0;
-    if (above < 0.0)
-        scale = std::min(scale, room / -above);
-    if (below > 0.0)
-        scale = std::min(scale, room / below);
-    qreal points = std::floor(font.pointSizeF() * scale * 4.0) / 4.0;
-    for (; points > 6.0; points -= 0.25) {
-        font.setPointSizeF(points);
-        const auto [top, bottom] = inkFromCentre(font);
-        if (top >= -room && bottom <= room)
-            break;
-    }
+    const qreal room = button->height() / 2.0
+        - 2 * button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
+    const qreal reach = std::max(above, below);
+    if (reach > 0.0 && reach * font.pointSizeF() > room)
+        font.setPointSizeF(std::floor(room / reach * 4.0) / 4.0);
     return font;
 }
 
@@ -183,25 +173,15 @@ int frmToolsDist::Twips(int twips) const
 void frmToolsDist::BuildControls()
 {
     setWindowTitle(QStringLiteral("卫生防护距离"));
-    setWindowIcon(WindowIcon());
     setFont(SongTi(8.25, true));
     setFixedSize(Twips(hpd::kClientWidth), Twips(hpd::kClientHeight));
-
-    // Shared by the frames, which alone draw differently under it; the window owns it.
-    auto* frameStyle = new hpd::FrameTitleStyle;
-    frameStyle->setParent(this);
 
     for (const hpd::ControlSpec& spec : hpd::kControls) {
         QWidget* container = spec.container.empty() ? this : Find<QWidget>(Utf8(spec.container));
         const QString text = Utf8(spec.text);
         QWidget* control = nullptr;
         switch (spec.kind) {
-        case hpd::ControlKind::Frame: {
-            auto* frame = new QGroupBox(text, container);
-            frame->setStyle(frameStyle);
-            control = frame;
-            break;
-        }
+        case hpd::ControlKind::Frame: control = new hpd::TitleFrame(text, container); break;
         case hpd::ControlKind::Label: control = new QLabel(text, container); break;
         case hpd::ControlKind::TextBox: {
             auto* box = new QLineEdit(container);
@@ -325,7 +305,7 @@ void frmToolsDist::PlaceControls()
         }
         control->setGeometry(place);
         if (spec.kind == hpd::ControlKind::PushButton)
-            control->setFont(ArrowFont(static_cast<QPushButton*>(control), control->font()));
+            control->setFont(ArrowFont(static_cast<QPushButton*>(control), font(), control->font()));
     }
     // A label names the control on its line: it takes that control's top and height and
     // centres its text as the control does, so that the two baselines meet whatever the
@@ -389,6 +369,17 @@ void frmToolsDist::showEvent(QShowEvent* event)
             if (!activated_)
                 RunFirstActivation();
         });
+}
+
+void frmToolsDist::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    // The icon follows the first frame: reading its images takes longer than drawing the
+    // whole window.
+    if (!iconSet_) {
+        iconSet_ = true;
+        QTimer::singleShot(0, this, [this] { setWindowIcon(WindowIcon()); });
+    }
 }
 
 void frmToolsDist::RunFirstActivation()

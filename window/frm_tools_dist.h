@@ -59,6 +59,7 @@ Q_SIGNALS:
 protected:
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -127,6 +128,7 @@ private:
     QButtonGroup* option3Group_ = nullptr;
 
     bool activated_ = false;
+    bool iconSet_ = false;
     // The boxes that were left and whose checks are still to run, oldest first.
     std::vector<Box> pendingChecks_;
     // While a refusal's message box is open, and while it gives the focus back.

@@ -111,7 +111,8 @@ private Q_SLOTS:
         QCOMPARE(ui_.window()->minimumSize(), ui_.window()->maximumSize());
         QVERIFY(!(ui_.window()->windowFlags() & Qt::WindowMinimizeButtonHint));
         QVERIFY(!(ui_.window()->windowFlags() & Qt::WindowMaximizeButtonHint));
-        QVERIFY(!ui_.window()->windowIcon().isNull());
+        // The icon follows the first frame.
+        QTRY_VERIFY(!ui_.window()->windowIcon().isNull());
 
         const auto twips = [this](int l, int t, int w, int h) {
             return QRect(ui_.window()->Twips(l), ui_.window()->Twips(t), ui_.window()->Twips(w), ui_.window()->Twips(h));

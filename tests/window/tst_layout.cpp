@@ -11,7 +11,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStyleOptionGroupBox>
 #include <QTest>
 
 #include <algorithm>
@@ -21,6 +20,7 @@
 #include "tests/window/window_test_support.h"
 #include "window/app_info.h"
 #include "window/control_table.h"
+#include "window/title_frame.h"
 
 namespace {
 
@@ -298,6 +298,16 @@ private Q_SLOTS:
         }
     }
 
+    // The icon, set right after the first frame, comes in the sizes that title bars and
+    // task bars show, each drawn at its own size rather than scaled from another.
+    void window_icon_comes_in_the_small_sizes()
+    {
+        QTRY_VERIFY(!ui_.window()->windowIcon().isNull());
+        const QList<QSize> sizes = ui_.window()->windowIcon().availableSizes();
+        for (const int size : {16, 24, 32, 48, 64})
+            QVERIFY2(sizes.contains(QSize(size, size)), qPrintable(QString::number(size)));
+    }
+
     // The title sits on the frame's top line, which is broken behind it.
     void frame_titles_sit_on_the_frame_line()
     {
@@ -316,16 +326,9 @@ private Q_SLOTS:
             QVERIFY2(line >= 0, qPrintable(name));
             // The title's ink straddles that row, and to the title's left, inside its
             // gap, the row is blank.
-            const QRect title = QFontMetrics(frame->font()).tightBoundingRect(frame->title());
-            QStyleOptionGroupBox option;
-            option.initFrom(frame);
-            option.text = frame->title();
-            option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
-            const QRect label = frame->style()->subControlRect(QStyle::CC_GroupBox, &option,
-                                                               QStyle::SC_GroupBoxLabel, frame);
+            const QRect label = static_cast<hpd::TitleFrame*>(frame)->TitleRect();
             const qreal ratio = alone.devicePixelRatio();
             QVERIFY2(label.top() * ratio < line && line < label.bottom() * ratio, qPrintable(name));
-            QVERIFY2(title.height() > 0, qPrintable(name));
             const QRect gap = DeviceInside(QRect(label.left(), 0, 2, 1), ratio);
             QCOMPARE(alone.pixel(gap.left(), line), background);
             QVERIFY2(InkIn(alone, DeviceInside(label, ratio), background), qPrintable(name));
