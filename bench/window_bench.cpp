@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStringList>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -64,6 +65,7 @@ QFont SongTi(qreal points, bool bold)
     font.setStyleHint(QFont::Serif);
     font.setPointSizeF(points);
     font.setBold(bold);
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 
@@ -182,27 +184,22 @@ public:
     void ReplaceReport(std::string_view /*text*/) override {}
 };
 
-// Median seconds of the "→" handler, of the bare calculation and of the report update,
-// with emissions that change the coefficients at every press, so that the report box
-// has new text each time.
-HandlerFigures TimeHandler(int rounds)
+// Median seconds of the "→" handler, of the bare calculation it makes and of the report
+// box's update, pressing in turns with each of the emission texts. One text gives the
+// same coefficients at every press, as presses within one distance range do; two that
+// end in different ranges give the report box new text at every press.
+HandlerFigures TimeHandler(frmToolsDist& window, const QStringList& emissions, int rounds)
 {
-    frmToolsDist window;
-    window.show();
-    while (window.findChild<QLineEdit*>(QStringLiteral("Text5"))->text().isEmpty())
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     auto* emission = window.findChild<QLineEdit*>(QStringLiteral("Text4"));
     auto* arrow = window.findChild<QPushButton*>(QStringLiteral("Command1_0"));
     auto* report = window.findChild<QTextEdit*>(QStringLiteral("Text2"));
-    // Emission 10 ends in the middle range, 2 in the first: different coefficients.
-    const QString emissions[] = {QStringLiteral("10"), QStringLiteral("2")};
-    std::string reports[2];
-    for (std::size_t k = 0; k < 2; ++k) {
-        emission->setText(emissions[k]);
+    std::vector<std::string> reports;
+    for (const QString& text : emissions) {
+        emission->setText(text);
         arrow->click();
-        reports[k] = report->toPlainText().replace(QStringLiteral("\n"), QStringLiteral("\r\n")).toStdString();
+        reports.push_back(report->toPlainText().replace(QStringLiteral("\n"), QStringLiteral("\r\n")).toStdString());
     }
-    if (reports[0] == reports[1]) {
+    if (reports.size() == 2 && reports[0] == reports[1]) {
         std::fputs("window_bench: the two emissions give the same report\n", stderr);
         std::exit(2);
     }
@@ -213,25 +210,27 @@ HandlerFigures TimeHandler(int rounds)
     std::vector<double> handler;
     std::vector<double> calculation;
     std::vector<double> update;
+    const std::size_t n = reports.size();
     for (int i = 0; i < rounds; ++i) {
-        const std::size_t k = static_cast<std::size_t>(i) % 2;
-        emission->setText(emissions[k]);
+        const std::size_t k = static_cast<std::size_t>(i) % n;
+        emission->setText(emissions[static_cast<qsizetype>(k)]);
         auto t0 = Clock::now();
         arrow->click();
         auto t1 = Clock::now();
         handler.push_back(std::chrono::duration<double>(t1 - t0).count());
 
         t0 = Clock::now();
-        const auto result =
-            hpd::DistanceFromEmission(state, bare, random, emissions[k].toFloat());
+        const auto result = hpd::DistanceFromEmission(
+            state, bare, random, emissions[static_cast<qsizetype>(k)].toFloat());
         t1 = Clock::now();
         if (!result.solved)
             std::exit(2);
         calculation.push_back(std::chrono::duration<double>(t1 - t0).count());
 
-        // The box shows report k; the other one and back again are two real updates,
-        // and the next press then has new text to show.
-        for (const std::size_t shown : {1 - k, k}) {
+        // The box shows report k. With one emission, showing it again is what each
+        // press does; with two, the other report and back are two real updates, and
+        // the next press then has new text to show.
+        for (const std::size_t shown : {(k + 1) % n, k}) {
             t0 = Clock::now();
             hpd::ReplaceReportText(*report, reports[shown]);
             t1 = Clock::now();
@@ -277,13 +276,23 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     hpd::SetUpApplication();
-    const HandlerFigures figures = TimeHandler(rounds * 20);
-    const double handlerRatio = figures.handler / figures.bare;
-    const double reportShare = figures.report / figures.handler;
+    frmToolsDist window;
+    window.show();
+    while (window.findChild<QLineEdit*>(QStringLiteral("Text5"))->text().isEmpty())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    // Emission 10 ends in the middle range (the start-up's 1331 m), 2 in the first.
+    const HandlerFigures same = TimeHandler(window, {QStringLiteral("10")}, rounds * 20);
+    const HandlerFigures changing =
+        TimeHandler(window, {QStringLiteral("10"), QStringLiteral("2")}, rounds * 20);
     constexpr double kReportBudget = 0.25;
-    std::printf("\"→\" handler: %.1f us, bare DistanceFromEmission %.1f us; ratio %.3f\n",
-                figures.handler * 1e6, figures.bare * 1e6, handlerRatio);
-    std::printf("report box update: %.1f us, %.1f %% of the handler (budget %.0f %%)\n",
-                figures.report * 1e6, reportShare * 100.0, kReportBudget * 100.0);
+    const double reportShare = changing.report / changing.handler;
+    std::printf("\"→\" handler, same coefficients: %.1f us, bare DistanceFromEmission %.1f us; "
+                "ratio %.3f; report box %.1f us (%.1f %%)\n",
+                same.handler * 1e6, same.bare * 1e6, same.handler / same.bare, same.report * 1e6,
+                same.report / same.handler * 100.0);
+    std::printf("\"→\" handler, new coefficients: %.1f us, bare DistanceFromEmission %.1f us; "
+                "ratio %.3f; report box %.1f us (%.1f %%, budget %.0f %%)\n",
+                changing.handler * 1e6, changing.bare * 1e6, changing.handler / changing.bare,
+                changing.report * 1e6, reportShare * 100.0, kReportBudget * 100.0);
     return startRatio <= kStartBudget && reportShare < kReportBudget ? 0 : 1;
 }

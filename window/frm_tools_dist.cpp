@@ -236,6 +236,7 @@ void frmToolsDist::BuildControls()
 
     // The focus runs in the order of the tab indexes; frames and labels take none.
     std::vector<const hpd::ControlSpec*> byTab;
+    byTab.reserve(hpd::kControls.size());
     for (const hpd::ControlSpec& spec : hpd::kControls)
         byTab.push_back(&spec);
     std::sort(byTab.begin(), byTab.end(),
