@@ -108,7 +108,7 @@ const QString kNoticeTitle = QStringLiteral("注意");
 // that stand in for it; in such a font the glyph shrinks until its ink fits the button,
 // since growing the buttons would lay them over each other. Qt centres the text's line,
 // not its ink. Ink and line grow in proportion with the size, so they are measured once,
-// in the window's own font, which is loaded already, and scaled.
+// in the entry boxes' font, which is loaded already, and scaled.
 QFont ArrowFont(const QPushButton* button, const QFont& measure, QFont font)
 {
     const QFontMetricsF metrics(measure);
@@ -306,7 +306,7 @@ void frmToolsDist::PlaceControls()
         }
         control->setGeometry(place);
         if (spec.kind == hpd::ControlKind::PushButton)
-            control->setFont(ArrowFont(static_cast<QPushButton*>(control), font(), control->font()));
+            control->setFont(ArrowFont(static_cast<QPushButton*>(control), Text4->font(), control->font()));
     }
     // A label names the control on its line: it takes that control's top and height and
     // centres its text as the control does, so that the two baselines meet whatever the
