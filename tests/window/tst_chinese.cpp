@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <memory>
 
@@ -63,6 +64,32 @@ private Q_SLOTS:
     {
         hpd::SetUpApplication();
         QCOMPARE(OkText(), QStringLiteral("确定"));
+    }
+
+    // The refusal's own box, as the window shows it.
+    void refusal_box_button_reads_queding()
+    {
+        frmToolsDist window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QStringList seen;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&seen] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            for (const QAbstractButton* button : box->buttons())
+                seen << button->text();
+            box->button(QMessageBox::Ok)->click();
+        });
+        poll.start(5);
+        auto* wind = window.findChild<QLineEdit*>(QStringLiteral("Text1_1"));
+        QTest::mouseClick(wind, Qt::LeftButton);
+        QTRY_VERIFY(wind->hasFocus());
+        QTest::keyClick(wind, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(wind, QStringLiteral("abc"));
+        QTest::keyClick(wind, Qt::Key_Tab);
+        QTRY_COMPARE(seen, QStringList{QStringLiteral("确定")});
     }
 
     void context_menus_of_the_boxes_are_chinese_data()
