@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "window/frm_tools_dist.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QFocusEvent>
@@ -12,11 +14,11 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QTextBlockFormat>
-#include <QTextCursor>
+#include <QStyle>
 #include <QTextEdit>
 #include <QTimer>
 #include <QVersionNumber>
@@ -24,8 +26,13 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "model/number_text.h"
+#include "window/app_info.h"
+#include "window/control_table.h"
+#include "window/title_frame.h"
+#include "window/report_box.h"
 
 namespace {
 
@@ -44,12 +51,39 @@ QFont SongTi(qreal points, bool bold)
     font.setPointSizeF(points);
     // Set explicitly even when false: an unset weight would inherit the window's bold.
     font.setBold(bold);
+    // Chinese, digits and plain Latin need no shaping; laying out the report's five lines
+    // without it takes half the time.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 
-QString Utf8(const std::string& text)
+QString Utf8(std::string_view text)
 {
-    return QString::fromStdString(text);
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The icon comes in the sizes a window's title bar and task bar show, rendered ahead
+// from its drawing, so that starting the program decodes small PNGs rather than parsing
+// the SVG. Larger views take the larger sizes from the installed icon theme (or, on
+// Windows, from the executable's icon).
+QIcon WindowIcon()
+{
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 64})
+        icon.addFile(QStringLiteral(":/icons/hicolor/%1x%1/apps/%2.png")
+                         .arg(size)
+                         .arg(QLatin1String(hpd::kAppId)),
+                     QSize(size, size));
+    return icon;
+}
+
+// The window is a dialog to assistive technology too, not a bare widget, which screen
+// readers announce as a filler.
+QAccessibleInterface* DialogAccessible(const QString& key, QObject* object)
+{
+    if (key == QLatin1String("frmToolsDist") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Dialog);
+    return nullptr;
 }
 
 double Read(const QLineEdit* box)
@@ -71,6 +105,46 @@ void SelectWholeText(QLineEdit* box)
 }
 
 const QString kNoticeTitle = QStringLiteral("注意");
+
+// The arrows were drawn in 宋体, whose arrow glyphs are smaller than those of the fonts
+// that stand in for it; in such a font the glyph shrinks until its ink fits the button,
+// since growing the buttons would lay them over each other. Qt centres the text's line,
+// not its ink. Ink and line grow in proportion with the size, so they are measured once,
+// in the entry boxes' font, which is loaded already, and scaled.
+QFont ArrowFont(const QPushButton* button, const QFont& measure, QFont font)
+{
+    const QFontMetricsF metrics(measure);
+    QPainterPath outline;
+    outline.addText(0, 0, measure, button->text());
+    const QRectF ink = outline.boundingRect();
+    // Per point of size, how far the ink reaches above and below the line's centre.
+    const qreal centre = metrics.ascent() - metrics.height() / 2.0;
+    const qreal above = std::max(0.0, -(centre + ink.top())) / measure.pointSizeF();
+    const qreal below = std::max(0.0, centre + ink.bottom()) / measure.pointSizeF();
+    // Clear of the bevel: its border and its highlight.
+    const qreal room = button->height() / 2.0
+        - 2 * button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
+    const qreal reach = std::max(above, below);
+    if (reach > 0.0 && reach * font.pointSizeF() > room)
+        font.setPointSizeF(std::floor(room / reach * 4.0) / 4.0);
+    return font;
+}
+
+// What an option button needs to show whole: its indicator, and beside it the ink of its
+// text. The style's size hint adds room for a focus frame around the text, more than the
+// rows of the design leave between options.
+QSize OptionNeeds(const QRadioButton* option)
+{
+    const QStyle* style = option->style();
+    const QFontMetrics metrics(option->font());
+    const int indicatorWidth = style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, option);
+    const int indicatorHeight = style->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight, nullptr, option);
+    const int spacing = style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, option);
+    const QRect ink = metrics.tightBoundingRect(option->text());
+    // A pixel of room either side of the ink for the rounding of the centred text.
+    return {indicatorWidth + spacing + metrics.horizontalAdvance(option->text()) + 2,
+            std::max(indicatorHeight, ink.height() + 2)};
+}
 
 } // namespace
 
@@ -95,6 +169,11 @@ frmToolsDist::frmToolsDist(QWidget* parent)
                           | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowCloseButtonHint)
 {
+    static const bool dialogRole = [] {
+        QAccessible::installFactory(DialogAccessible);
+        return true;
+    }();
+    Q_UNUSED(dialogRole);
     setObjectName(QStringLiteral("frmToolsDist"));
     inputWatch_ = new InputWatch(this);
     BuildControls();
@@ -116,136 +195,86 @@ int frmToolsDist::Twips(int twips) const
 
 void frmToolsDist::BuildControls()
 {
-    const auto place = [this](QWidget* w, int left, int top, int width, int height) {
-        w->setGeometry(Twips(left), Twips(top), Twips(width), Twips(height));
-    };
-    const auto label = [this](QWidget* container, int index, const QString& text, int left,
-                              int top) {
-        auto* l = new QLabel(text, container);
-        l->setObjectName(QStringLiteral("Label1_%1").arg(index));
-        l->setFont(SongTi(9, false));
-        l->move(Twips(left), Twips(top));
-        l->adjustSize();
-        Label1[static_cast<std::size_t>(index)] = l;
-    };
-    const auto entry = [&](QWidget* container, const QString& name, int left, int top, int width,
-                           int height) {
-        auto* box = new QLineEdit(container);
-        box->setObjectName(name);
-        box->setFont(SongTi(9, false));
-        place(box, left, top, width, height);
-        box->installEventFilter(this);
-        return box;
-    };
-    const auto option = [&](QWidget* container, const QString& name, const QString& text,
-                            int left, int top, int width, int height) {
-        auto* button = new QRadioButton(text, container);
-        button->setObjectName(name);
-        button->setFont(SongTi(9, false));
-        // A click must take the focus everywhere, so that the box being left is
-        // checked before the click acts.
-        button->setFocusPolicy(Qt::StrongFocus);
-        place(button, left, top, width, height);
-        return button;
-    };
-    const auto frame = [&](QWidget* container, const QString& name, const QString& text, int left,
-                           int top, int width, int height) {
-        auto* box = new QGroupBox(text, container);
-        box->setObjectName(name);
-        box->setFont(SongTi(9, false));
-        place(box, left, top, width, height);
-        return box;
-    };
-
     setWindowTitle(QStringLiteral("卫生防护距离"));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/io.github.hpdcalc.hpdcalc.svg")));
     setFont(SongTi(8.25, true));
-    setFixedSize(Twips(7470), Twips(6030));
+    setFixedSize(Twips(hpd::kClientWidth), Twips(hpd::kClientHeight));
 
-    Frame2 = frame(this, QStringLiteral("Frame2"), QStringLiteral("污染源参数"), 1440, 60, 4485,
-                   3015);
-    label(Frame2, 0, QStringLiteral("无组织排放源面积 [  m^2 ]:"), 210, 330);
-    label(Frame2, 1, QStringLiteral("近五年平均风速   [  m/s ]:"), 210, 600);
-    label(Frame2, 2, QStringLiteral("环境标准浓度限值 [mg/m^3]:"), 210, 870);
-    Text1[0] = entry(Frame2, QStringLiteral("Text1_0"), 2850, 300, 735, 270);
-    Text1[1] = entry(Frame2, QStringLiteral("Text1_1"), 2850, 540, 735, 270);
-    Text1[2] = entry(Frame2, QStringLiteral("Text1_2"), 2850, 780, 735, 270);
-    label(Frame2, 5, QStringLiteral("排放同种有害气体的排气筒:"), 210, 1200);
-    Option1[0] = option(Frame2, QStringLiteral("Option1_0"), QStringLiteral("有"), 2850, 1230,
-                        465, 165);
-    Option1[1] = option(Frame2, QStringLiteral("Option1_1"), QStringLiteral("无"), 2850, 1470,
-                        495, 195);
+    for (const hpd::ControlSpec& spec : hpd::kControls) {
+        QWidget* container = spec.container.empty() ? this : Find<QWidget>(Utf8(spec.container));
+        const QString text = Utf8(spec.text);
+        QWidget* control = nullptr;
+        switch (spec.kind) {
+        case hpd::ControlKind::Frame: control = new hpd::TitleFrame(text, container); break;
+        case hpd::ControlKind::Label: control = new QLabel(text, container); break;
+        case hpd::ControlKind::TextBox: {
+            auto* box = new QLineEdit(container);
+            box->installEventFilter(this);
+            control = box;
+            break;
+        }
+        case hpd::ControlKind::ReportBox: control = new QTextEdit(container); break;
+        case hpd::ControlKind::OptionButton:
+            control = new QRadioButton(text, container);
+            // A click must take the focus everywhere, so that the box being left is
+            // checked before the click acts.
+            control->setFocusPolicy(Qt::StrongFocus);
+            break;
+        case hpd::ControlKind::PushButton: {
+            auto* button = new QPushButton(text, container);
+            button->setFocusPolicy(Qt::StrongFocus);
+            // Enter on an arrow presses it once per key press, in the window's key filter;
+            // an auto-default button would press again at every key repeat.
+            button->setAutoDefault(false);
+            button->installEventFilter(this);
+            control = button;
+            break;
+        }
+        }
+        control->setObjectName(Utf8(spec.name));
+        control->setFont(spec.kind == hpd::ControlKind::PushButton ? SongTi(21.75, true)
+                                                                    : SongTi(9, false));
+    }
 
-    Frame3[1] = frame(Frame2, QStringLiteral("Frame3_1"),
-                      QStringLiteral("无组织排放的有害物容许浓度"), 240, 1830, 3465, 915);
-    Option3[0] = option(Frame3[1], QStringLiteral("Option3_0"),
-                        QStringLiteral("按急性反应指标确定"), 690, 270, 1965, 240);
-    Option3[1] = option(Frame3[1], QStringLiteral("Option3_1"),
-                        QStringLiteral("按慢性反应指标确定"), 690, 510, 1935, 240);
-    Frame3[0] = frame(Frame2, QStringLiteral("Frame3_0"), QStringLiteral("排气筒的污染物排放量"),
-                      240, 1830, 3465, 945);
-    Option2[0] = option(Frame3[0], QStringLiteral("Option2_0"), QStringLiteral("大于允许的1/3"),
-                        660, 270, 1815, 240);
-    Option2[1] = option(Frame3[0], QStringLiteral("Option2_1"), QStringLiteral("小于允许的1/3"),
-                        660, 540, 1815, 240);
+    for (std::size_t i = 0; i < Label1.size(); ++i)
+        Label1[i] = Find<QLabel>(QStringLiteral("Label1_%1").arg(i));
+    for (std::size_t i = 0; i < Text1.size(); ++i)
+        Text1[i] = Find<QLineEdit>(QStringLiteral("Text1_%1").arg(i));
+    for (std::size_t i = 0; i < 2; ++i) {
+        Frame3[i] = Find<QGroupBox>(QStringLiteral("Frame3_%1").arg(i));
+        Option1[i] = Find<QRadioButton>(QStringLiteral("Option1_%1").arg(i));
+        Option2[i] = Find<QRadioButton>(QStringLiteral("Option2_%1").arg(i));
+        Option3[i] = Find<QRadioButton>(QStringLiteral("Option3_%1").arg(i));
+        Command1[i] = Find<QPushButton>(QStringLiteral("Command1_%1").arg(i));
+    }
+    Frame2 = Find<QGroupBox>(QStringLiteral("Frame2"));
+    Frame4 = Find<QGroupBox>(QStringLiteral("Frame4"));
+    Text4 = Find<QLineEdit>(QStringLiteral("Text4"));
+    Text5 = Find<QLineEdit>(QStringLiteral("Text5"));
+    Text2 = Find<QTextEdit>(QStringLiteral("Text2"));
+    About = Find<QLabel>(QStringLiteral("About"));
 
-    Frame4 = frame(this, QStringLiteral("Frame4"), QStringLiteral("排放量与防护距离"), 1440, 3180,
-                   4485, 2295);
-    label(Frame4, 3, QStringLiteral("无组织排放量[ kg/hr]"), 180, 420);
-    label(Frame4, 4, QStringLiteral("卫生防护距离[ m ]"), 2520, 420);
-    Text4 = entry(Frame4, QStringLiteral("Text4"), 240, 840, 1455, 270);
-    Command1[0] = new QPushButton(QStringLiteral("→"), Frame4);
-    Command1[1] = new QPushButton(QStringLiteral("←"), Frame4);
     Command1[0]->setToolTip(QStringLiteral("由排放量计算距离"));
     Command1[1]->setToolTip(QStringLiteral("由距离计算排放量"));
-    for (std::size_t i = 0; i < Command1.size(); ++i) {
-        Command1[i]->setObjectName(QStringLiteral("Command1_%1").arg(i));
-        Command1[i]->setFont(SongTi(21.75, true));
-        Command1[i]->setFocusPolicy(Qt::StrongFocus);
-        // Enter on an arrow presses it once per key press, in the window's key filter;
-        // an auto-default button would press again at every key repeat.
-        Command1[i]->setAutoDefault(false);
-        Command1[i]->installEventFilter(this);
-    }
-    place(Command1[0], 1740, 780, 795, 195);
-    place(Command1[1], 1740, 1020, 795, 195);
-    Text5 = entry(Frame4, QStringLiteral("Text5"), 2580, 840, 1575, 270);
-
-    Text2 = new QTextEdit(Frame4);
-    Text2->setObjectName(QStringLiteral("Text2"));
-    Text2->setFont(SongTi(9, false));
-    Text2->setReadOnly(true);
-    Text2->setAcceptRichText(false);
-    Text2->setTabChangesFocus(true);
-    Text2->setLineWrapMode(QTextEdit::NoWrap);
-    Text2->document()->setDocumentMargin(Twips(30));
-    ReplaceReport("Text2");
-    Text2->setAccessibleName(QStringLiteral("系数取值"));
-    place(Text2, 240, 1200, 3915, 1035);
-
-    About = new QLabel(this);
-    About->setObjectName(QStringLiteral("About"));
-    About->setFont(SongTi(9, false));
-    About->move(Twips(960), Twips(5760));
-
-    // Screen readers name each entry box by the label in front of it.
-    const auto accessibleName = [](const QLabel* l) {
-        QString name = l->text().simplified();
-        if (name.endsWith(QLatin1Char(':')))
-            name.chop(1);
-        return name;
-    };
-    for (std::size_t i = 0; i < Text1.size(); ++i)
-        Text1[i]->setAccessibleName(accessibleName(Label1[i]));
-    Text4->setAccessibleName(accessibleName(Label1[3]));
-    Text5->setAccessibleName(accessibleName(Label1[4]));
+    SetUpReport();
+    PlaceControls();
+    DescribeControls();
 
     // The focus runs in the order of the tab indexes; frames and labels take none.
-    const QList<QWidget*> tabOrder{Text1[0], Text1[1],    Text1[2],    Option1[0], Option1[1],
-                                   Option3[0], Option3[1], Option2[0], Option2[1], Text4,
-                                   Text5,      Command1[0], Command1[1], Text2};
-    for (qsizetype i = 1; i < tabOrder.size(); ++i)
-        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    std::vector<const hpd::ControlSpec*> byTab;
+    byTab.reserve(hpd::kControls.size());
+    for (const hpd::ControlSpec& spec : hpd::kControls)
+        byTab.push_back(&spec);
+    std::sort(byTab.begin(), byTab.end(),
+              [](const auto* a, const auto* b) { return a->tab < b->tab; });
+    QWidget* previous = nullptr;
+    for (const hpd::ControlSpec* spec : byTab) {
+        auto* control = Find<QWidget>(Utf8(spec->name));
+        if (control->focusPolicy() == Qt::NoFocus)
+            continue;
+        if (previous)
+            setTabOrder(previous, control);
+        previous = control;
+    }
 
     Option1[0]->setChecked(true);
     Option2[0]->setChecked(true);
@@ -271,6 +300,53 @@ void frmToolsDist::BuildControls()
     connect(Command1[1], &QPushButton::clicked, this, [this] { Command1_Click(1); });
 
     Text1[0]->setFocus();
+}
+
+template <typename T>
+T* frmToolsDist::Find(const QString& name) const
+{
+    auto* control = findChild<T*>(name);
+    Q_ASSERT(control);
+    return control;
+}
+
+void frmToolsDist::PlaceControls()
+{
+    for (const hpd::ControlSpec& spec : hpd::kControls) {
+        auto* control = Find<QWidget>(Utf8(spec.name));
+        QRect place(Twips(spec.left), Twips(spec.top), Twips(spec.width), Twips(spec.height));
+        if (spec.kind == hpd::ControlKind::OptionButton) {
+            // Drawn for 宋体's small glyphs, some options are too small for the stand-in
+            // font or for the style's indicator; they grow around their own centre, so
+            // that they stay where they were drawn and clear of their neighbours.
+            const QPoint centre = place.center();
+            place.setSize(OptionNeeds(static_cast<const QRadioButton*>(control))
+                              .expandedTo(place.size()));
+            place.moveCenter(centre);
+        } else if (spec.kind == hpd::ControlKind::Label) {
+            // A label sizes itself to its text.
+            control->move(place.topLeft());
+            control->adjustSize();
+            place = control->geometry();
+        }
+        control->setGeometry(place);
+        if (spec.kind == hpd::ControlKind::PushButton)
+            control->setFont(ArrowFont(static_cast<QPushButton*>(control), Text4->font(), control->font()));
+    }
+    // A label names the control on its line: it takes that control's top and height and
+    // centres its text as the control does, so that the two baselines meet whatever the
+    // font's line height.
+    for (const hpd::ControlSpec& spec : hpd::kControls) {
+        if (spec.beside.empty())
+            continue;
+        auto* label = Find<QLabel>(Utf8(spec.name));
+        const QRect beside = Find<QWidget>(Utf8(spec.beside))->geometry();
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        label->setGeometry(label->x(), beside.y(), label->width(), beside.height());
+    }
+    // The arrows overlap the report box by a pixel in the table; they stay on top.
+    Command1[0]->raise();
+    Command1[1]->raise();
 }
 
 void frmToolsDist::Load()
@@ -319,6 +395,17 @@ void frmToolsDist::showEvent(QShowEvent* event)
             if (!activated_)
                 RunFirstActivation();
         });
+}
+
+void frmToolsDist::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    // The icon follows the first frame: reading its images takes longer than drawing the
+    // whole window.
+    if (!iconSet_) {
+        iconSet_ = true;
+        QTimer::singleShot(0, this, [this] { setWindowIcon(WindowIcon()); });
+    }
 }
 
 void frmToolsDist::RunFirstActivation()
@@ -747,17 +834,61 @@ hpd::Selections frmToolsDist::CurrentSelections() const
 
 void frmToolsDist::ReplaceReport(std::string_view text)
 {
-    // The report's lines end in CR LF; the box breaks lines at LF alone.
-    QString report = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    report.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    Text2->setPlainText(report);
+    hpd::ReplaceReportText(*Text2, text);
+}
+
+void frmToolsDist::SetUpReport()
+{
     // The box was drawn for five lines at the line pitch of 宋体, whose lines are one
     // em apart; the CJK fonts that stand in for it space their lines half as much
     // again, and the last lines would fall out of the box.
-    QTextBlockFormat pitch;
-    pitch.setLineHeight(Twips(qRound(Text2->font().pointSizeF() * 20.0)),
-                        QTextBlockFormat::FixedHeight);
-    QTextCursor all(Text2->document());
-    all.select(QTextCursor::Document);
-    all.mergeBlockFormat(pitch);
+    hpd::SetUpReportBox(*Text2, Twips(qRound(Text2->font().pointSizeF() * 20.0)));
+    Text2->document()->setDocumentMargin(Twips(30));
+    ReplaceReport("Text2");
+}
+
+void frmToolsDist::DescribeControls()
+{
+    // Each frame is a group named by its own title.
+    for (QGroupBox* frame : {Frame2, Frame3[0], Frame3[1], Frame4})
+        frame->setAccessibleName(frame->title());
+
+    // Screen readers name an entry box by its quantity and unit in words, which read
+    // better aloud than the bracketed symbols of the labels.
+    struct Entry {
+        QLineEdit* box;
+        const char* quantity;
+        const char* unit;
+        const char* range;
+    };
+    const Entry entries[] = {
+        {Text1[0], "无组织排放源面积", "平方米", "须大于0"},
+        {Text1[1], "近五年平均风速", "米每秒", "须大于0"},
+        {Text1[2], "环境标准浓度限值", "毫克每立方米", "须大于0"},
+        {Text4, "无组织排放量", "千克每小时", "须大于0.00001，不超过10000"},
+        {Text5, "卫生防护距离", "米", "须大于0"},
+    };
+    for (const Entry& e : entries) {
+        e.box->setAccessibleName(QString::fromUtf8(e.quantity) + QStringLiteral("，")
+                                 + QString::fromUtf8(e.unit));
+        e.box->setAccessibleDescription(QStringLiteral("单位为") + QString::fromUtf8(e.unit)
+                                        + QStringLiteral("，") + QString::fromUtf8(e.range));
+    }
+    for (std::size_t i = 0; i < Text1.size(); ++i)
+        Label1[i]->setBuddy(Text1[i]);
+    Label1[3]->setBuddy(Text4);
+    Label1[4]->setBuddy(Text5);
+
+    // 有 and 无 answer the question on their line.
+    QString question = Label1[5]->text();
+    if (question.endsWith(QLatin1Char(':')))
+        question.chop(1);
+    for (QRadioButton* option : Option1)
+        option->setAccessibleDescription(question);
+
+    // The arrows are named by what they do; their visible text stays the arrow.
+    for (QPushButton* arrow : Command1)
+        arrow->setAccessibleName(arrow->toolTip());
+
+    Text2->setAccessibleName(QStringLiteral("系数取值"));
 }

@@ -25,6 +25,7 @@
 
 #include <array>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "model/calc_state.h"
@@ -62,6 +63,7 @@ Q_SIGNALS:
 protected:
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
 
@@ -71,6 +73,13 @@ private:
     class InputWatch;
 
     void BuildControls();
+    // Sets each control's place from the table of controls, in pixels for this screen.
+    void PlaceControls();
+    // Names and descriptions for screen readers.
+    void DescribeControls();
+    void SetUpReport();
+    template <typename T>
+    [[nodiscard]] T* Find(const QString& name) const;
     void Load();
     void Activate();
     void RunFirstActivation();
@@ -137,6 +146,7 @@ private:
     QButtonGroup* option3Group_ = nullptr;
 
     bool activated_ = false;
+    bool iconSet_ = false;
     // The boxes that were left and whose checks are still to run, oldest first.
     std::vector<Box> pendingChecks_;
     // Installed on the application while checks are queued.

@@ -124,7 +124,8 @@ private Q_SLOTS:
         QCOMPARE(ui_.window()->minimumSize(), ui_.window()->maximumSize());
         QVERIFY(!(ui_.window()->windowFlags() & Qt::WindowMinimizeButtonHint));
         QVERIFY(!(ui_.window()->windowFlags() & Qt::WindowMaximizeButtonHint));
-        QVERIFY(!ui_.window()->windowIcon().isNull());
+        // The icon follows the first frame.
+        QTRY_VERIFY(!ui_.window()->windowIcon().isNull());
 
         const auto twips = [this](int l, int t, int w, int h) {
             return QRect(ui_.window()->Twips(l), ui_.window()->Twips(t), ui_.window()->Twips(w), ui_.window()->Twips(h));
@@ -168,8 +169,8 @@ private Q_SLOTS:
         QTest::newRow("chronic option") << "Option3_1" << "按慢性反应指标确定";
         QTest::newRow("arrow to distance tooltip") << "Command1_0" << "由排放量计算距离";
         QTest::newRow("arrow to emission tooltip") << "Command1_1" << "由距离计算排放量";
-        QTest::newRow("area box accessible name") << "Text1_0" << "无组织排放源面积 [ m^2 ]";
-        QTest::newRow("emission box accessible name") << "Text4" << "无组织排放量[ kg/hr]";
+        QTest::newRow("area box accessible name") << "Text1_0" << "无组织排放源面积，平方米";
+        QTest::newRow("emission box accessible name") << "Text4" << "无组织排放量，千克每小时";
     }
     void controls_carry_their_texts()
     {

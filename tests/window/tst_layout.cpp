@@ -1,0 +1,340 @@
+// SPDX-FileCopyrightText: 2026 The hpdcalc developers
+// SPDX-License-Identifier: MIT
+//
+// The window as drawn, at whatever scale factor the test runs under (ctest runs it at
+// 1x, 1.25x, 1.5x and 2x, and at the font DPIs a desktop sets): every control is whole,
+// inside its container and clear of the frame's line, and no control covers another
+// beyond what the table of controls itself draws.
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "tests/window/window_test_support.h"
+#include "window/app_info.h"
+#include "window/control_table.h"
+#include "window/title_frame.h"
+
+namespace {
+
+QString Name(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+const hpd::ControlSpec& SpecOf(std::string_view name)
+{
+    for (const hpd::ControlSpec& spec : hpd::kControls)
+        if (spec.name == name)
+            return spec;
+    qFatal("no control %.*s in the table", static_cast<int>(name.size()), name.data());
+}
+
+// Where the table draws a control, in twips. A label on the line of a control takes
+// that control's top and height.
+QRect TwipsRect(const hpd::ControlSpec& spec)
+{
+    if (!spec.beside.empty()) {
+        const hpd::ControlSpec& beside = SpecOf(spec.beside);
+        return {spec.left, beside.top, spec.width, beside.height};
+    }
+    return {spec.left, spec.top, spec.width, spec.height};
+}
+
+// A colour no style paints with, as the ground to tell a control's own pixels by.
+constexpr QRgb kGround = qRgb(255, 0, 255);
+
+// The pixels a control paints on the ground, at the screen's scale, when it is given
+// `margin` logical pixels more on every side than it has.
+int PaintedPixels(QWidget* control, int margin)
+{
+    const QSize saved = control->size();
+    control->resize(saved + QSize(2 * margin, 2 * margin));
+    const qreal ratio = control->devicePixelRatioF();
+    QImage image((QSizeF(control->size()) * ratio).toSize(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(kGround);
+    control->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+    control->resize(saved);
+    int painted = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            painted += image.pixel(x, y) != kGround ? 1 : 0;
+    return painted;
+}
+
+// The frame alone, without its controls, as it is drawn at the screen's scale.
+QImage FrameAlone(QGroupBox* frame)
+{
+    const qreal ratio = frame->devicePixelRatioF();
+    QImage image((QSizeF(frame->size()) * ratio).toSize(), QImage::Format_ARGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    frame->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    return image;
+}
+
+// The device pixels wholly inside a rectangle of logical pixels.
+QRect DeviceInside(const QRect& logical, qreal ratio)
+{
+    const int left = static_cast<int>(std::ceil(logical.left() * ratio));
+    const int top = static_cast<int>(std::ceil(logical.top() * ratio));
+    const int right = static_cast<int>(std::floor((logical.right() + 1) * ratio)) - 1;
+    const int bottom = static_cast<int>(std::floor((logical.bottom() + 1) * ratio)) - 1;
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// The first pixel in the rectangle that differs from the background, if any.
+std::optional<QPoint> InkIn(const QImage& image, const QRect& device, QRgb background)
+{
+    const QRect within = device & image.rect();
+    for (int y = within.top(); y <= within.bottom(); ++y)
+        for (int x = within.left(); x <= within.right(); ++x)
+            if (image.pixel(x, y) != background)
+                return QPoint(x, y);
+    return std::nullopt;
+}
+
+} // namespace
+
+class LayoutTest : public QObject {
+    Q_OBJECT
+
+private:
+    // The controls of the table that show now, by their spec.
+    QList<const hpd::ControlSpec*> Shown() const
+    {
+        QList<const hpd::ControlSpec*> shown;
+        for (const hpd::ControlSpec& spec : hpd::kControls)
+            if (ui_.Control<QWidget>(Name(spec.name))->isVisibleTo(ui_.window()))
+                shown << &spec;
+        return shown;
+    }
+
+    void ChooseClass(const QString& option)
+    {
+        auto* button = ui_.Control<QRadioButton>(option);
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+        QTRY_VERIFY(button->isChecked());
+    }
+
+    hpd::test::WindowUnderTest ui_;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        hpd::SetUpApplication();
+        QVERIFY(ui_.Open());
+        qInfo("device pixel ratio %g, logical DPI %d", ui_.window()->devicePixelRatioF(),
+              ui_.window()->logicalDpiX());
+        QVERIFY(ui_.Close());
+    }
+
+    void init() { QVERIFY(ui_.Open()); }
+
+    void cleanup() { QVERIFY2(ui_.Close(), "a message box opened that the test did not expect"); }
+
+    // Both class frames are walked: 有 shows the stack frame, 无 the concentration frame.
+    void every_control_is_inside_its_container_and_clear_of_frame_lines_data()
+    {
+        QTest::addColumn<QString>("choose");
+        QTest::newRow("stack frame shown") << QString();
+        QTest::newRow("concentration frame shown") << "Option1_1";
+    }
+    void every_control_is_inside_its_container_and_clear_of_frame_lines()
+    {
+        QFETCH(QString, choose);
+        if (!choose.isEmpty())
+            ChooseClass(choose);
+        for (const hpd::ControlSpec* spec : Shown()) {
+            const QString name = Name(spec->name);
+            QWidget* control = ui_.Control<QWidget>(name);
+            QWidget* container = control->parentWidget();
+            QVERIFY2(container->rect().contains(control->geometry()), qPrintable(name));
+
+            // With the frame drawn alone, nothing of it, neither line nor title, lies
+            // where the control is.
+            auto* frame = qobject_cast<QGroupBox*>(container);
+            if (!frame)
+                continue;
+            const QImage alone = FrameAlone(frame);
+            const QRgb background = alone.pixel(alone.rect().center());
+            const QRect inside =
+                DeviceInside(control->geometry(), alone.devicePixelRatio()).adjusted(-1, -1, 1, 1);
+            const auto ink = InkIn(alone, inside, background);
+            QVERIFY2(!ink, qPrintable(QStringLiteral("%1 drawn at device pixel (%2, %3) under %4")
+                                          .arg(frame->objectName())
+                                          .arg(ink ? ink->x() : 0)
+                                          .arg(ink ? ink->y() : 0)
+                                          .arg(name)));
+        }
+    }
+
+    // The parameter boxes touch by 30 twips and the arrows reach a pixel into the
+    // report box, as the table draws them; anything more is a control hidden.
+    void no_control_covers_another_beyond_the_table_data()
+    {
+        every_control_is_inside_its_container_and_clear_of_frame_lines_data();
+    }
+    void no_control_covers_another_beyond_the_table()
+    {
+        QFETCH(QString, choose);
+        if (!choose.isEmpty())
+            ChooseClass(choose);
+        const QList<const hpd::ControlSpec*> shown = Shown();
+        for (const hpd::ControlSpec* a : shown) {
+            for (const hpd::ControlSpec* b : shown) {
+                if (a >= b || a->container != b->container)
+                    continue;
+                const QRect overlap = ui_.Control<QWidget>(Name(a->name))->geometry()
+                    & ui_.Control<QWidget>(Name(b->name))->geometry();
+                const QRect drawn = TwipsRect(*a) & TwipsRect(*b);
+                const QString pair = Name(a->name) + QStringLiteral(" and ") + Name(b->name);
+                if (drawn.isEmpty()) {
+                    QVERIFY2(overlap.isEmpty(), qPrintable(pair + QStringLiteral(" overlap")));
+                    continue;
+                }
+                // One pixel more for the rounding of twips to pixels.
+                QVERIFY2(overlap.width() <= ui_.window()->Twips(drawn.width()) + 1
+                             && overlap.height() <= ui_.window()->Twips(drawn.height()) + 1,
+                         qPrintable(pair + QStringLiteral(" overlap more than drawn")));
+            }
+        }
+    }
+
+    void arrows_lie_above_the_report_box()
+    {
+        auto* frame = ui_.Control<QGroupBox>(QStringLiteral("Frame4"));
+        const QRect report = ui_.Control<QWidget>(QStringLiteral("Text2"))->geometry();
+        for (const QString& name : {QStringLiteral("Command1_0"), QStringLiteral("Command1_1")}) {
+            auto* arrow = ui_.Control<QPushButton>(name);
+            const QRect overlap = arrow->geometry() & report;
+            if (!overlap.isEmpty())
+                QCOMPARE(frame->childAt(overlap.center()), arrow);
+        }
+    }
+
+    // Grown where the stand-in font or the option's indicator needs it, every label and
+    // option paints all of itself: given room to spare on every side, it paints not a
+    // pixel more. Each arrow's glyph keeps clear of its button's edges.
+    void every_control_is_big_enough_for_its_content()
+    {
+        ChooseClass(QStringLiteral("Option1_1"));
+        ChooseClass(QStringLiteral("Option1_0"));
+        for (const hpd::ControlSpec& spec : hpd::kControls) {
+            const QString name = Name(spec.name);
+            QWidget* control = ui_.Control<QWidget>(name);
+            if (spec.kind == hpd::ControlKind::Label || spec.kind == hpd::ControlKind::OptionButton) {
+                // Grown by whole logical pixels on each side, the centred content stays
+                // on the same device pixels.
+                const int shown = PaintedPixels(control, 0);
+                const int whole = PaintedPixels(control, 4);
+                QVERIFY2(shown > 0 && shown == whole,
+                         qPrintable(QStringLiteral("%1 paints %2 of its %3 pixels")
+                                        .arg(name)
+                                        .arg(shown)
+                                        .arg(whole)));
+            }
+            if (spec.kind == hpd::ControlKind::PushButton) {
+                auto* button = static_cast<QPushButton*>(control);
+                QImage image = button->grab().toImage();
+                const auto dark = [&image](int x, int y) { return qGray(image.pixel(x, y)) < 96; };
+                int top = image.height();
+                int bottom = -1;
+                for (int y = 0; y < image.height(); ++y)
+                    for (int x = 0; x < image.width(); ++x)
+                        if (dark(x, y)) {
+                            top = std::min(top, y);
+                            bottom = std::max(bottom, y);
+                        }
+                QVERIFY2(bottom >= 0, qPrintable(name + QStringLiteral(" shows no glyph")));
+                QVERIFY2(top > 1 && bottom < image.height() - 2,
+                         qPrintable(QStringLiteral("%1: glyph on rows %2-%3 of %4")
+                                        .arg(name)
+                                        .arg(top)
+                                        .arg(bottom)
+                                        .arg(image.height())));
+            }
+        }
+    }
+
+    // Each option keeps the centre the table gives it.
+    void grown_options_keep_their_centre()
+    {
+        frmToolsDist* window = ui_.window();
+        for (const hpd::ControlSpec& spec : hpd::kControls) {
+            if (spec.kind != hpd::ControlKind::OptionButton)
+                continue;
+            const QRect drawn(window->Twips(spec.left), window->Twips(spec.top),
+                              window->Twips(spec.width), window->Twips(spec.height));
+            const QRect now = ui_.Control<QWidget>(Name(spec.name))->geometry();
+            QVERIFY2(std::abs(now.center().x() - drawn.center().x()) <= 1
+                         && std::abs(now.center().y() - drawn.center().y()) <= 1,
+                     qPrintable(Name(spec.name)));
+        }
+    }
+
+    // A label shares the top and the height of the control on its line, and centres its
+    // text in the same font as the control, so their baselines meet.
+    void labels_line_up_with_their_boxes()
+    {
+        for (const hpd::ControlSpec& spec : hpd::kControls) {
+            if (spec.beside.empty())
+                continue;
+            auto* label = ui_.Control<QLabel>(Name(spec.name));
+            QWidget* beside = ui_.Control<QWidget>(Name(spec.beside));
+            QCOMPARE(label->y(), beside->y());
+            QCOMPARE(label->height(), beside->height());
+            QCOMPARE(label->alignment() & Qt::AlignVertical_Mask, Qt::AlignVCenter);
+            QCOMPARE(QFontInfo(label->font()).family(), QFontInfo(beside->font()).family());
+            QCOMPARE(label->font().pointSizeF(), beside->font().pointSizeF());
+        }
+    }
+
+    // The icon, set right after the first frame, comes in the sizes that title bars and
+    // task bars show, each drawn at its own size rather than scaled from another.
+    void window_icon_comes_in_the_small_sizes()
+    {
+        QTRY_VERIFY(!ui_.window()->windowIcon().isNull());
+        const QList<QSize> sizes = ui_.window()->windowIcon().availableSizes();
+        for (const int size : {16, 24, 32, 48, 64})
+            QVERIFY2(sizes.contains(QSize(size, size)), qPrintable(QString::number(size)));
+    }
+
+    // The title sits on the frame's top line, which is broken behind it.
+    void frame_titles_sit_on_the_frame_line()
+    {
+        ChooseClass(QStringLiteral("Option1_1"));
+        for (const QString& name : {QStringLiteral("Frame2"), QStringLiteral("Frame3_1"),
+                                    QStringLiteral("Frame4")}) {
+            auto* frame = ui_.Control<QGroupBox>(name);
+            const QImage alone = FrameAlone(frame);
+            const QRgb background = alone.pixel(alone.rect().center());
+            // The top line: the first row drawn near the frame's right end, beyond any title.
+            int line = -1;
+            for (int y = 0; y < alone.height() / 2 && line < 0; ++y)
+                if (alone.pixel(alone.width() - 8, y) != background
+                    && alone.pixel(alone.width() - 12, y) != background)
+                    line = y;
+            QVERIFY2(line >= 0, qPrintable(name));
+            // The title's ink straddles that row, and to the title's left, inside its
+            // gap, the row is blank.
+            const QRect label = static_cast<hpd::TitleFrame*>(frame)->TitleRect();
+            const qreal ratio = alone.devicePixelRatio();
+            QVERIFY2(label.top() * ratio < line && line < label.bottom() * ratio, qPrintable(name));
+            const QRect gap = DeviceInside(QRect(label.left(), 0, 2, 1), ratio);
+            QCOMPARE(alone.pixel(gap.left(), line), background);
+            QVERIFY2(InkIn(alone, DeviceInside(label, ratio), background), qPrintable(name));
+        }
+    }
+};
+
+QTEST_MAIN(LayoutTest)
+#include "tst_layout.moc"
