@@ -132,11 +132,6 @@ std::function<bool()> WhenShown(const std::function<QWidget*()>& find,
     return [done] { return *done; };
 }
 
-QWidget* SaveDialog()
-{
-    return qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-}
-
 QMenu* OpenMenu()
 {
     return qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -166,27 +161,55 @@ private:
         QTest::keyClick(target ? target : ui_.window(), key, modifiers);
     }
 
-    // Saves through the dialog, typing path into its file name box.
+    // Saves through the dialog, typing path into its file name box and pressing its
+    // Save button. The dialog fills its name box while it reads the folder, so the
+    // driver checks the box before each press; a dialog still open after ten seconds
+    // is cancelled, which fails the test instead of hanging it.
     bool SaveThroughDialog(const QString& path)
     {
-        QString typedInto;
-        const auto shown = WhenShown(SaveDialog, [path, &typedInto](QWidget* dialog) {
-            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            if (!name)
+        struct Drive {
+            QString suggested;
+            bool typed = false;
+            bool done = false;
+            int ticks = 0;
+        };
+        auto drive = std::make_shared<Drive>();
+        auto* timer = new QTimer;
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, drive, path] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            auto* name = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+            const bool over = ++drive->ticks > 200;
+            if (!name || !dialog->isVisible() || over) {
+                if (dialog && over)
+                    dialog->reject();
+                if (drive->typed || over) {
+                    timer->stop();
+                    timer->deleteLater();
+                }
                 return;
-            typedInto = name->text();
-            name->setFocus();
-            QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
-            TypeText(name, path);
+            }
+            if (!drive->typed)
+                drive->suggested = name->text();
+            drive->typed = true;
+            if (name->text() != path) {
+                name->setFocus();
+                QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+                TypeText(name, path);
+                return;
+            }
             // Return sent straight to the name box does not reach the dialog's default
-            // button here, so the test presses that button itself.
+            // button, so the driver presses that button itself.
             for (auto* button : dialog->findChildren<QPushButton*>())
-                if (button->isDefault())
+                if (button->isDefault() && button->isEnabled()) {
+                    drive->done = true;
                     QTest::mouseClick(button, Qt::LeftButton);
+                    return;
+                }
         });
+        timer->start(50);
         PressInWindow(Qt::Key_S, Qt::ControlModifier);
-        suggestedName_ = typedInto;
-        return shown();
+        suggestedName_ = QFileInfo(drive->suggested).fileName();
+        return drive->done;
     }
 
     hpd::test::WindowUnderTest ui_;
@@ -406,8 +429,8 @@ private Q_SLOTS:
         temporaries_.emplace_back(temporary);
         QTest::newRow("folder that does not exist")
             << temporary->filePath(QStringLiteral("没有 这个")) << QStringLiteral("计算书.pdf");
-        // Not even root may create a file there.
-        QTest::newRow("system folder") << QStringLiteral("/proc") << QStringLiteral("计算书 %1.pdf").arg(QCoreApplication::applicationPid());
+        QTest::newRow("Chinese folder below one that does not exist")
+            << temporary->filePath(QStringLiteral("没有/这 个")) << QStringLiteral("防护 距离.pdf");
     }
     void an_unwritable_target_gives_the_message_and_leaves_nothing()
     {
@@ -422,9 +445,9 @@ private Q_SLOTS:
         QCOMPARE(seen.size(), 1);
         QCOMPARE(seen[0].title, kNoticeTitle);
         QVERIFY2(seen[0].text.contains(QStringLiteral("计算书未能保存")), qPrintable(seen[0].text));
-        QVERIFY(seen[0].text.contains(QDir::toNativeSeparators(path)));
+        QVERIFY2(seen[0].text.contains(QDir::toNativeSeparators(path)), qPrintable(seen[0].text));
         QVERIFY(!QFileInfo::exists(path));
-        QVERIFY(!QFileInfo::exists(folder) || folder == QLatin1String("/proc"));
+        QVERIFY(QDir(temporaries_.back()->path()).isEmpty());
     }
 
     // QSaveFile writes beside the target and renames at the end: when that fails, an
