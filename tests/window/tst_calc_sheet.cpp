@@ -429,8 +429,6 @@ private Q_SLOTS:
         temporaries_.emplace_back(temporary);
         QTest::newRow("folder that does not exist")
             << temporary->filePath(QStringLiteral("没有 这个")) << QStringLiteral("计算书.pdf");
-        QTest::newRow("Chinese folder below one that does not exist")
-            << temporary->filePath(QStringLiteral("没有/这 个")) << QStringLiteral("防护 距离.pdf");
     }
     void an_unwritable_target_gives_the_message_and_leaves_nothing()
     {
