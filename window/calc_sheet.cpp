@@ -228,7 +228,6 @@ void CalcSheet::AddDistanceWorking(const CalcRecord& record)
     }
     Add(QStringLiteral("L0 = Qc/Cm"), Num(record.L0), QStringLiteral("(kg/h)/(mg/m³)"));
     const StageTrace& trace = record.trace;
-    static const float kUpper[] = {1000.0f, 2000.0f};
     for (std::size_t i = 0; i < trace.count; ++i) {
         const StageRecord& stage = trace.stages[i];
         const QString name = QStringLiteral("第%1级搜索").arg(i + 1);
@@ -238,8 +237,10 @@ void CalcSheet::AddDistanceWorking(const CalcRecord& record)
         Add(name + QStringLiteral(" 起始点"), Num(stage.start), kMetre);
         const bool last = i + 1 == trace.count;
         QString note;
+        // A stage hands on when its result lies above its own range.
+        const float upper = stage.representative > 1000.0f ? 2000.0f : 1000.0f;
         if (!last)
-            note = QStringLiteral("大于 %1 m,进入第%2级").arg(Num(kUpper[i])).arg(i + 2);
+            note = QStringLiteral("大于 %1 m,进入第%2级").arg(Num(upper)).arg(i + 2);
         else if (record.outcome == Outcome::Unsolved)
             note = QStringLiteral("搜索止于此处,未达到方程的根");
         else

@@ -33,7 +33,7 @@ QString TextOf(const QLineEdit* box)
 // The user's documents folder where there is one, else the home folder.
 QString DefaultFolder()
 {
-    const QString documents =
+    QString documents =
         QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (!documents.isEmpty() && QFileInfo(documents).isDir())
         return documents;
@@ -42,7 +42,7 @@ QString DefaultFolder()
 
 } // namespace
 
-SheetActions::SheetActions(QWidget* window, QTextEdit* report, SheetBoxes boxes)
+SheetActions::SheetActions(QWidget* window, QTextEdit* report, const SheetBoxes& boxes)
     : QObject(window), window_(window), report_(report), boxes_(boxes),
       copy_(new QAction(QStringLiteral("复制计算书"), window)),
       save_(new QAction(QStringLiteral("保存计算书为 PDF…"), window))

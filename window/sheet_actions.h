@@ -36,7 +36,7 @@ class SheetActions final : public QObject {
     Q_OBJECT
 
 public:
-    SheetActions(QWidget* window, QTextEdit* report, SheetBoxes boxes);
+    SheetActions(QWidget* window, QTextEdit* report, const SheetBoxes& boxes);
 
     // Keeps record as the latest calculation, stamped with the current time.
     void Keep(CalcRecord record);
