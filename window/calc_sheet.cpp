@@ -324,8 +324,8 @@ QString CalcSheet::Html() const
                        "<html><head><meta charset=\"utf-8\"><title>%1</title></head><body>"
                        "<h1>%1</h1>"
                        "<table border=\"1\" cellspacing=\"0\" cellpadding=\"4\" width=\"100%\">"
-                       "<tr><th width=\"28%\">项目</th><th width=\"22%\">数值</th>"
-                       "<th width=\"12%\">单位</th><th width=\"38%\">说明</th></tr>")
+                       "<tr><th width=\"26%\">项目</th><th width=\"30%\">数值</th>"
+                       "<th width=\"10%\">单位</th><th width=\"34%\">说明</th></tr>")
                        .arg(Title());
     for (const Row& row : rows_) {
         if (row.heading) {
