@@ -474,6 +474,66 @@ private Q_SLOTS:
         QCOMPARE(QDir(temporary.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("计算书.pdf")});
     }
 
+    // The results that have no plain number: each says what it is, and none passes
+    // off a number as a protection distance.
+    void results_without_a_plain_distance_say_what_they_are_data()
+    {
+        QTest::addColumn<QString>("adoptedValue");
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<bool>("computedRow");
+        QTest::newRow("zero emission") << "无" << "排放量为零,按本方法不存在卫生防护距离" << true;
+        // 1000.4 lies within 1 m of the boundary 1000: its root may be adopted at either level.
+        QTest::newRow("near a level boundary") << "1200" << "计算值接近级差边界" << true;
+        QTest::newRow("fault") << "无" << "除数为零" << false;
+        QTest::newRow("root out of reach") << "无" << "在搜索范围内未找到卫生防护距离" << false;
+    }
+    void results_without_a_plain_distance_say_what_they_are()
+    {
+        QFETCH(QString, adoptedValue);
+        QFETCH(QString, note);
+        QFETCH(bool, computedRow);
+        hpd::CalcRecord record;
+        record.trigger = hpd::Trigger::Forward;
+        record.area = 1000;
+        record.windSpeed = 3;
+        record.stdLimit = 0.15f;
+        record.trace.count = 1;
+        record.trace.stages[0] = {500, {700, 0.021f, 1.85f, 0.84f}, 500, 0};
+        const QString tag = QString::fromUtf8(QTest::currentDataTag());
+        if (tag == QLatin1String("zero emission")) {
+            record.emission = 0;
+        } else if (tag == QLatin1String("near a level boundary")) {
+            record.emission = 10;
+            record.distance = 1000.4f;
+            record.level = hpd::LevelStepOf(1000.4f);
+        } else if (tag == QLatin1String("fault")) {
+            record.emission = 10;
+            record.outcome = hpd::Outcome::Fault;
+            record.fault = hpd::FpFault::DivisionByZero;
+        } else {
+            record.emission = 10;
+            record.outcome = hpd::Outcome::Unsolved;
+        }
+        const hpd::CalcSheet sheet(record, {QStringLiteral("1000"), QStringLiteral("3"), QStringLiteral("0.15"),
+                                            QStringLiteral("12"), QString()});
+        const QStringList lines = sheet.PlainText().split(QLatin1Char('\n'));
+        const QString resultItem = computedRow ? QStringLiteral("卫生防护距离采用值") : QStringLiteral("卫生防护距离");
+        QString resultLine;
+        for (const QString& line : lines)
+            if (line.startsWith(resultItem + QLatin1Char('\t')))
+                resultLine = line;
+        QCOMPARE(resultLine.split(QLatin1Char('\t')).value(1), adoptedValue);
+        QVERIFY2(resultLine.contains(note), qPrintable(resultLine));
+        if (tag == QLatin1String("near a level boundary"))
+            QVERIFY(resultLine.contains(QStringLiteral("1000 m 至 1200 m")));
+        bool computed = false;
+        for (const QString& line : lines)
+            computed = computed || line.startsWith(QStringLiteral("卫生防护距离计算值 L\t"));
+        QCOMPARE(computed, computedRow);
+        // The emission box shows 12, not the emission of the record, which the sheet flags.
+        QVERIFY(sheet.HasNotice());
+    }
+
 private:
     static bool mime_text_has(const QString& text)
     {
