@@ -161,10 +161,10 @@ private:
         QTest::keyClick(target ? target : ui_.window(), key, modifiers);
     }
 
-    // Saves through the dialog, typing path into its file name box and pressing its
-    // Save button. The dialog fills its name box while it reads the folder, so the
-    // driver checks the box before each press; a dialog still open after ten seconds
-    // is cancelled, which fails the test instead of hanging it.
+    // Saves through the dialog by keys: types path into its file name box and presses
+    // Return. The dialog fills its name box while it reads the folder, so the driver
+    // checks the box before each key; a dialog still open after ten seconds is
+    // cancelled, which fails the test instead of hanging it.
     bool SaveThroughDialog(const QString& path)
     {
         struct Drive {
@@ -197,14 +197,10 @@ private:
                 TypeText(name, path);
                 return;
             }
-            // Return sent straight to the name box does not reach the dialog's default
-            // button, so the driver presses that button itself.
-            for (auto* button : dialog->findChildren<QPushButton*>())
-                if (button->isDefault() && button->isEnabled()) {
-                    drive->done = true;
-                    QTest::mouseClick(button, Qt::LeftButton);
-                    return;
-                }
+            // Return on a later tick than the typing: the dialog takes a typed path only
+            // once it has caught up with the text.
+            drive->done = true;
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : name, Qt::Key_Return);
         });
         timer->start(50);
         PressInWindow(Qt::Key_S, Qt::ControlModifier);
