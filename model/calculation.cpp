@@ -9,6 +9,7 @@
 #include "model/exact_pow.h"
 #include "model/number_text.h"
 #include "model/root_search.h"
+#include "model/search_tolerance.h"
 
 namespace hpd {
 
@@ -36,14 +37,12 @@ void Report(CalcPort& window, const CalcState& state)
     window.ReplaceReport(CoefficientReport(state.A, state.B, state.C, state.D).Text());
 }
 
-// Whether the equation's root lies within 1 m or within 0.1 % of L. The left side of
-// the equation grows with x, so that holds exactly when the residual changes sign
-// across [min(L - 1, L / 1.001), max(L + 1, L / 0.999)].
+// Whether the equation's root lies within the band a solved distance promises. The
+// left side of the equation grows with x, so that holds exactly when the residual
+// changes sign across the band.
 bool SolvesEquation(const RootEquation& eq, float L) noexcept
 {
-    const double x = L;
-    const double low = std::min(x - 1.0, x / 1.001);
-    const double high = std::max(x + 1.0, x / 0.999);
+    const auto [low, high] = SolvedBandAround(L);
     const bool rootAboveLow = low <= 0.0 || ResidualAt(eq, low) >= 0.0;
     const bool rootBelowHigh = ResidualAt(eq, high) <= 0.0;
     return rootAboveLow && rootBelowHigh;
@@ -75,20 +74,29 @@ CalcResult EmissionFromDistance(CalcState& state, CalcPort& window, float L)
 }
 
 CalcResult DistanceFromEmission(CalcState& state, CalcPort& window, UniformSource& random,
-                                float Qc)
+                                float Qc, StageTrace* trace)
 {
+    if (trace)
+        *trace = StageTrace{};
     if (state.StdLimit == 0.0f && Qc != 0.0f && !std::isnan(Qc))
         return Fault(FpFault::DivisionByZero);
     const auto L0 = static_cast<float>(static_cast<double>(Qc) / state.StdLimit);
     if (const auto fault = FaultOf(L0))
         return Fault(*fault);
+    if (trace)
+        trace->L0 = L0;
 
     // Each stage selects the coefficients for a representative distance of its range
     // and searches afresh from its own start point; no stage steps back.
     const auto stage = [&](float representative, float start) {
         SelectCoefficients(state, window, representative);
         float X = start;
-        return GetRoot(X, L0, state.Radius, state.A, state.B, state.C, state.D, random);
+        const float found =
+            GetRoot(X, L0, state.Radius, state.A, state.B, state.C, state.D, random);
+        if (trace && trace->count < trace->stages.size())
+            trace->stages[trace->count++] = {
+                representative, {state.A, state.B, state.C, state.D}, start, found};
+        return found;
     };
     float L = stage(500.0f, 500.0f);
     if (L > 1000.0f) {

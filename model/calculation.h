@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "model/calc_state.h"
+#include "model/stage_trace.h"
 
 namespace hpd {
 
@@ -52,8 +53,8 @@ CalcResult EmissionFromDistance(CalcState& state, CalcPort& window, float L);
 
 // Protection distance L [m] for emission rate Qc [kg/h] by up to three staged root
 // searches, with the last stage's coefficients left in state.A..D and reported.
-// Stores neither Qc nor L.
+// Stores neither Qc nor L. With a trace, also records L0 and each stage that ran.
 CalcResult DistanceFromEmission(CalcState& state, CalcPort& window, UniformSource& random,
-                                float Qc);
+                                float Qc, StageTrace* trace = nullptr);
 
 } // namespace hpd

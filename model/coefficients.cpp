@@ -46,20 +46,11 @@ constexpr std::size_t RangeOf(float L) noexcept
     return 0; // every L up to 1000, including 0 and negative distances
 }
 
-constexpr std::size_t WindClassOf(float u) noexcept
-{
-    if (u < 2.0f)
-        return 0;
-    if (u < 4.0f)
-        return 1;
-    return 2;
-}
-
 } // namespace
 
 Coefficients CoefficientsFor(float L, float windSpeed, SourceClass k) noexcept
 {
-    const Row& row = kTable[RangeOf(L)][WindClassOf(windSpeed)];
+    const Row& row = kTable[RangeOf(L)][static_cast<std::size_t>(WindClassOf(windSpeed))];
     return {row.A[static_cast<std::size_t>(k) - 1], row.B, row.C, row.D};
 }
 

@@ -17,6 +17,19 @@ struct Coefficients {
     friend bool operator==(const Coefficients&, const Coefficients&) = default;
 };
 
+// The wind class of the five-year mean wind speed u: u < 2, 2 <= u < 4, u >= 4 [m/s],
+// compared as singles.
+enum class WindClass : int { Low = 0, Middle = 1, High = 2 };
+
+[[nodiscard]] constexpr WindClass WindClassOf(float u) noexcept
+{
+    if (u < 2.0f)
+        return WindClass::Low;
+    if (u < 4.0f)
+        return WindClass::Middle;
+    return WindClass::High; // also a NaN wind speed, which no comparison holds for
+}
+
 // The coefficient table of GB/T 13201-91 for distance L [m], wind speed u [m/s] and
 // the source class; a pure lookup.
 [[nodiscard]] Coefficients CoefficientsFor(float L, float windSpeed, SourceClass k) noexcept;

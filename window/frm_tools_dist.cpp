@@ -28,11 +28,13 @@
 #include <string>
 #include <string_view>
 
+#include "model/calc_record.h"
 #include "model/number_text.h"
 #include "window/app_info.h"
 #include "window/control_table.h"
-#include "window/title_frame.h"
 #include "window/report_box.h"
+#include "window/sheet_actions.h"
+#include "window/title_frame.h"
 
 namespace {
 
@@ -299,6 +301,8 @@ void frmToolsDist::BuildControls()
     connect(Command1[0], &QPushButton::clicked, this, [this] { Command1_Click(0); });
     connect(Command1[1], &QPushButton::clicked, this, [this] { Command1_Click(1); });
 
+    sheet_ = new hpd::SheetActions(this, Text2, {Text1[0], Text1[1], Text1[2], Text4, Text5});
+
     Text1[0]->setFocus();
 }
 
@@ -416,11 +420,14 @@ void frmToolsDist::RunFirstActivation()
 
 void frmToolsDist::Activate()
 {
+    area_ = static_cast<float>(Read(Text1[0]));
     state_.Radius = hpd::RadiusFromArea(Read(Text1[0]));
     state_.WindSpeed = static_cast<float>(Read(Text1[1]));
     state_.StdLimit = static_cast<float>(Read(Text1[2]));
     state_.Emission = static_cast<float>(Read(Text4));
-    const auto result = hpd::DistanceFromEmission(state_, *this, random_, state_.Emission);
+    hpd::StageTrace trace;
+    const auto result = hpd::DistanceFromEmission(state_, *this, random_, state_.Emission, &trace);
+    KeepDistance(hpd::Trigger::Activation, state_.Emission, result, trace);
     if (AcceptDistance(result))
         Text5->setText(Utf8(hpd::RoundedDistanceText(state_.Distance)));
 }
@@ -438,7 +445,9 @@ void frmToolsDist::Command1_Click(int index)
         const auto emission = static_cast<float>(Read(Text4));
         if (std::isfinite(emission))
             state_.Emission = emission;
-        const auto result = hpd::DistanceFromEmission(state_, *this, random_, emission);
+        hpd::StageTrace trace;
+        const auto result = hpd::DistanceFromEmission(state_, *this, random_, emission, &trace);
+        KeepDistance(hpd::Trigger::Forward, emission, result, trace);
         if (AcceptDistance(result))
             Text5->setText(Utf8(hpd::RoundedDistanceText(state_.Distance)));
     } else {
@@ -446,6 +455,7 @@ void frmToolsDist::Command1_Click(int index)
         if (std::isfinite(distance))
             state_.Distance = distance;
         const auto result = hpd::EmissionFromDistance(state_, *this, distance);
+        KeepEmission(distance, result);
         if (result.fault) {
             ShowFault(*result.fault);
             return;
@@ -508,7 +518,10 @@ bool frmToolsDist::Text1_LostFocus(int index)
         return false;
     }
     switch (index) {
-    case 0: state_.Radius = stored; break;
+    case 0:
+        state_.Radius = stored;
+        area_ = static_cast<float>(v);
+        break;
     case 1: state_.WindSpeed = stored; break;
     default: state_.StdLimit = stored; break;
     }
@@ -538,7 +551,9 @@ bool frmToolsDist::Text5_LostFocus()
 
 void frmToolsDist::Recalculate()
 {
-    const auto result = hpd::DistanceFromEmission(state_, *this, random_, state_.Emission);
+    hpd::StageTrace trace;
+    const auto result = hpd::DistanceFromEmission(state_, *this, random_, state_.Emission, &trace);
+    KeepDistance(hpd::Trigger::Recalculation, state_.Emission, result, trace);
     if (AcceptDistance(result))
         Text5->setText(Utf8(hpd::WholePartDistanceText(state_.Distance)));
 }
@@ -558,6 +573,18 @@ bool frmToolsDist::AcceptDistance(const hpd::CalcResult& result)
     }
     state_.Distance = result.value;
     return true;
+}
+
+void frmToolsDist::KeepDistance(hpd::Trigger trigger, float Qc, const hpd::CalcResult& result,
+                                const hpd::StageTrace& trace)
+{
+    sheet_->Keep(
+        hpd::RecordDistance(trigger, {area_, state_}, CurrentSelections(), Qc, result, trace));
+}
+
+void frmToolsDist::KeepEmission(float L, const hpd::CalcResult& result)
+{
+    sheet_->Keep(hpd::RecordEmission({area_, state_}, CurrentSelections(), L, result));
 }
 
 void frmToolsDist::ShowFault(hpd::FpFault fault)

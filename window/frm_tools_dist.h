@@ -32,6 +32,12 @@
 #include "model/calculation.h"
 #include "model/random_source.h"
 
+namespace hpd {
+class SheetActions;
+struct StageTrace;
+enum class Trigger;
+} // namespace hpd
+
 class QButtonGroup;
 class QGroupBox;
 class QKeyEvent;
@@ -52,6 +58,8 @@ public:
     // The calculation state, for tests and diagnostics; the handlers are the only
     // writers.
     [[nodiscard]] const hpd::CalcState& state() const noexcept { return state_; }
+    // The calculation sheet's record keeping and actions.
+    [[nodiscard]] hpd::SheetActions& sheet() const noexcept { return *sheet_; }
 
     // Converts a length in twips (1/1440 inch) into pixels for this window's screen.
     [[nodiscard]] int Twips(int twips) const;
@@ -117,6 +125,10 @@ private:
     // Shows a distance result, or the reason there is none; false without a value.
     bool AcceptDistance(const hpd::CalcResult& result);
     void ShowFault(hpd::FpFault fault);
+    // Hand the calculation just made to the calculation sheet.
+    void KeepDistance(hpd::Trigger trigger, float Qc, const hpd::CalcResult& result,
+                      const hpd::StageTrace& trace);
+    void KeepEmission(float L, const hpd::CalcResult& result);
 
     [[nodiscard]] QLineEdit* BoxWidget(Box box) const;
     [[nodiscard]] std::optional<Box> BoxOf(const QObject* object) const;
@@ -127,6 +139,9 @@ private:
 
     hpd::CalcState state_;
     hpd::RandomSource random_;
+    // The last accepted area S: the state keeps only the radius, the sheet reports both.
+    float area_ = 0.0f;
+    hpd::SheetActions* sheet_ = nullptr;
 
     QGroupBox* Frame2 = nullptr;
     QGroupBox* Frame4 = nullptr;

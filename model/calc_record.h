@@ -1,0 +1,94 @@
+// SPDX-FileCopyrightText: 2026 The hpdcalc developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "model/calc_state.h"
+#include "model/calculation.h"
+#include "model/coefficients.h"
+#include "model/level_step.h"
+#include "model/stage_trace.h"
+
+namespace hpd {
+
+// What started a calculation. It fixes the direction and how the window showed the
+// result: the distance rounded after the activation and "→", by its whole part after
+// a recalculation; the emission rate of "←" as "#.##".
+enum class Trigger { Activation, Forward, Backward, Recalculation };
+
+// How a calculation ended: with a value, with a floating-point fault, or with a
+// distance the search could not reach. Only the first has a number.
+enum class Outcome { Result, Fault, Unsolved };
+
+// Everything one calculation used and gave, as a plain value: what the calculation
+// sheet reports. Inputs are the values as stored, not the texts of the boxes.
+struct CalcRecord {
+    Trigger trigger = Trigger::Activation;
+    std::chrono::system_clock::time_point when;
+
+    float area = 0.0f;      // S [m^2], the last accepted area, kept beside CalcState
+    float radius = 0.0f;    // r [m]
+    float windSpeed = 0.0f; // u [m/s]
+    float stdLimit = 0.0f;  // Cm [mg/m^3]
+    float emission = 0.0f;  // Qc [kg/h]: the input of "→", the result of "←"
+    float distance = 0.0f;  // L [m]: the input of "←", the result of "→"
+
+    Selections selections;
+    SourceClass sourceClass = SourceClass::I;
+    WindClass windClass = WindClass::Middle;
+
+    float L0 = 0.0f;  // Qc / Cm
+    StageTrace trace; // the stages of a distance calculation, in the order they ran
+    Coefficients coefficients;
+
+    Outcome outcome = Outcome::Result;
+    std::optional<FpFault> fault;
+    LevelStep level; // of a distance result
+
+    [[nodiscard]] bool IsDistance() const noexcept { return trigger != Trigger::Backward; }
+    [[nodiscard]] bool HasResult() const noexcept { return outcome == Outcome::Result; }
+};
+
+// The stored parameters of a calculation: the area beside the state's own fields.
+struct StoredInputs {
+    float area = 0.0f;
+    const CalcState& state;
+};
+
+// The record of a distance calculation from emission Qc, made right after
+// DistanceFromEmission returned result and filled trace; state holds what it left.
+[[nodiscard]] CalcRecord RecordDistance(Trigger trigger, const StoredInputs& inputs,
+                                        Selections selections, float Qc,
+                                        const CalcResult& result, const StageTrace& trace);
+
+// The record of an emission calculation from distance L, made right after
+// EmissionFromDistance returned result.
+[[nodiscard]] CalcRecord RecordEmission(const StoredInputs& inputs, Selections selections,
+                                        float L, const CalcResult& result);
+
+// Why the selections give their class, in one line: "有排气筒、排放量大于允许的1/3 → I类".
+[[nodiscard]] std::string ClassReason(Selections selections);
+
+// "I类", "II类", "III类".
+[[nodiscard]] std::string_view ClassName(SourceClass k) noexcept;
+
+// "u < 2", "2 ≤ u < 4", "u ≥ 4".
+[[nodiscard]] std::string_view WindClassRange(WindClass w) noexcept;
+
+// The result as the window showed it in its box: a distance rounded or by its whole
+// part as the trigger gave, an emission rate as "#.##". Empty without a result.
+[[nodiscard]] std::string ShownText(const CalcRecord& record);
+
+// A value with exactly two decimals ("1331.42", "0.00"), for the unrounded result.
+[[nodiscard]] std::string TwoDecimalsText(float value);
+
+// Whether a box's text stands for the stored value: it is what the window would write
+// for it (shown), or it reads, stored as a single, as that very value. "10.0" agrees
+// with 10, and "9.99" with the 9.99457 that "←" wrote as 9.99.
+[[nodiscard]] bool BoxAgrees(std::string_view boxText, float stored, std::string_view shown);
+
+} // namespace hpd

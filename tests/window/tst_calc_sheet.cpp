@@ -1,0 +1,541 @@
+// SPDX-FileCopyrightText: 2026 The hpdcalc developers
+// SPDX-License-Identifier: MIT
+//
+// The calculation sheet as a user gets it out of the window: shortcuts, context menus
+// and the save dialog driven by real events on the X server, then the clipboard's two
+// formats and the written PDF read back by independent tools (QTextDocument's HTML
+// parser, poppler's pdftotext, pdffonts and pdfinfo).
+#include <QClipboard>
+#include <QCompleter>
+#include <QAbstractItemView>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextFrame>
+#include <QTextTable>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <unistd.h>
+
+#include "tests/window/window_test_support.h"
+#include "window/app_info.h"
+#include "window/calc_sheet.h"
+#include "window/sheet_actions.h"
+#include "window/frm_tools_dist.h"
+
+namespace {
+
+using hpd::test::kNoticeTitle;
+
+// The rows of the first table in an HTML text, each as its cells joined by tabs with
+// trailing empty cells left out, as the plain text writes them.
+QStringList TableRows(const QString& html)
+{
+    QTextDocument document;
+    document.setHtml(html);
+    QTextTable* table = nullptr;
+    for (QTextFrame* frame : document.rootFrame()->childFrames())
+        if ((table = qobject_cast<QTextTable*>(frame)))
+            break;
+    if (!table)
+        return {};
+    QStringList rows;
+    for (int r = 0; r < table->rows(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < table->columns(); ++c) {
+            const QTextTableCell cell = table->cellAt(r, c);
+            if (cell.column() != c)
+                continue; // covered by a spanning cell
+            QTextCursor cursor = cell.firstCursorPosition();
+            cursor.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+            cells << cursor.selectedText();
+        }
+        while (cells.size() > 1 && cells.back().isEmpty())
+            cells.removeLast();
+        rows << cells.join(QLatin1Char('\t'));
+    }
+    return rows;
+}
+
+// The value cell of the plain-text line whose item is the given one.
+QString ValueOf(const QStringList& lines, const QString& item)
+{
+    for (const QString& line : lines) {
+        const QStringList cells = line.split(QLatin1Char('\t'));
+        if (cells.size() > 1 && cells[0] == item)
+            return cells[1];
+    }
+    return QStringLiteral("<no %1>").arg(item);
+}
+
+QString Run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return QStringLiteral("<%1 failed: %2>").arg(program, QString::fromUtf8(process.readAllStandardError()));
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// Types text as key presses; characters beyond ASCII go as key events carrying their
+// text, the way an input method delivers them.
+void TypeText(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 128) {
+            QTest::keyClick(widget, c.toLatin1());
+        } else {
+            QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, QString(c), {});
+            QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(c), {});
+        }
+    }
+}
+
+// Runs action once a widget that satisfies find is shown, while the test goes on into
+// a modal loop; false from the returned check when it never came.
+std::function<bool()> WhenShown(const std::function<QWidget*()>& find,
+                                const std::function<void(QWidget*)>& action)
+{
+    auto done = std::make_shared<bool>(false);
+    auto* timer = new QTimer;
+    auto ticks = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, find, action, done, ticks] {
+        if (++*ticks > 500) { // ten seconds: the widget never came
+            timer->stop();
+            timer->deleteLater();
+            return;
+        }
+        if (QWidget* w = find(); w && w->isVisible()) {
+            timer->stop();
+            *done = true;
+            action(w);
+            timer->deleteLater();
+        }
+    });
+    timer->start(20);
+    return [done] { return *done; };
+}
+
+QMenu* OpenMenu()
+{
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+} // namespace
+
+class CalcSheetTest : public QObject {
+    Q_OBJECT
+
+private:
+    template <typename T>
+    T* Control(const QString& name) const
+    {
+        return ui_.Control<T>(name);
+    }
+    QLineEdit* Box(const QString& name) const { return Control<QLineEdit>(name); }
+
+    QStringList ClipboardLines() const
+    {
+        return QApplication::clipboard()->mimeData()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    void PressInWindow(Qt::Key key, Qt::KeyboardModifiers modifiers)
+    {
+        QWidget* target = QApplication::focusWidget();
+        QTest::keyClick(target ? target : ui_.window(), key, modifiers);
+    }
+
+    // Saves through the dialog by keys: types path into its file name box and presses
+    // Return. The dialog fills its name box while it reads the folder, so the driver
+    // checks the box before each key; a dialog still open after ten seconds is
+    // cancelled, which fails the test instead of hanging it.
+    bool SaveThroughDialog(const QString& path)
+    {
+        struct Drive {
+            QString suggested;
+            bool typed = false;
+            bool done = false;
+            int ticks = 0;
+        };
+        auto drive = std::make_shared<Drive>();
+        auto* timer = new QTimer;
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, drive, path] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            auto* name = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+            const bool over = ++drive->ticks > 200;
+            if (!name || !dialog->isVisible() || over) {
+                if (dialog && over)
+                    dialog->reject();
+                if (drive->typed || over) {
+                    timer->stop();
+                    timer->deleteLater();
+                }
+                return;
+            }
+            if (!drive->typed)
+                drive->suggested = name->text();
+            drive->typed = true;
+            if (name->text() != path) {
+                name->setFocus();
+                QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+                TypeText(name, path);
+                return;
+            }
+            // Return on a later tick than the typing: the dialog takes a typed path only
+            // once it has caught up with the text.
+            drive->done = true;
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : name, Qt::Key_Return);
+        });
+        timer->start(50);
+        PressInWindow(Qt::Key_S, Qt::ControlModifier);
+        suggestedName_ = QFileInfo(drive->suggested).fileName();
+        return drive->done;
+    }
+
+    hpd::test::WindowUnderTest ui_;
+    QString suggestedName_;
+    std::vector<std::unique_ptr<QTemporaryDir>> temporaries_;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        hpd::SetUpApplication();
+        // The test drives Qt's own dialog; a desktop's native one is out of its reach.
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    }
+
+    void init()
+    {
+        QApplication::clipboard()->clear();
+        QVERIFY(ui_.Open());
+    }
+
+    void cleanup() { QVERIFY2(ui_.Close(), "a message box opened that the test did not expect"); }
+
+    // Start, change the class, press "→" and copy: the spreadsheet text has one item per
+    // line, and the HTML reads back as one table with a row for each of those lines.
+    void a_new_users_session_copies_the_sheet_as_a_table_and_as_lines()
+    {
+        auto* below = Control<QRadioButton>(QStringLiteral("Option2_1"));
+        QTest::mouseClick(below, Qt::LeftButton, {}, QPoint(6, below->height() / 2));
+        QTRY_COMPARE(Box(QStringLiteral("Text5"))->text(), QStringLiteral("1055"));
+        QTest::mouseClick(Control<QPushButton>(QStringLiteral("Command1_0")), Qt::LeftButton);
+        QTRY_COMPARE(Box(QStringLiteral("Text5"))->text(), QStringLiteral("1056"));
+
+        PressInWindow(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        const QMimeData* mime = QApplication::clipboard()->mimeData();
+        QVERIFY(mime->hasHtml());
+        QVERIFY(mime->hasText());
+
+        const QStringList lines = ClipboardLines();
+        QCOMPARE(lines.value(0), QStringLiteral("卫生防护距离计算书"));
+        QCOMPARE(TableRows(mime->html()), lines.mid(1));
+        QVERIFY(lines.size() > 30);
+
+        // Class II by the stack's share: stage 1 about 1050.54, stage 2 about 1055.87,
+        // rounded 1056 by "→", adopted at 1200, the next level above 1000 + 55.87.
+        QVERIFY(lines.contains(QStringLiteral("无组织排放源面积 S\t1000\tm²")));
+        QVERIFY(lines.contains(QStringLiteral("近五年平均风速 u\t3\tm/s")));
+        QVERIFY(lines.contains(QStringLiteral("环境标准浓度限值 Cm\t0.15\tmg/m³")));
+        QVERIFY(lines.contains(QStringLiteral("无组织排放量 Qc\t10\tkg/h")));
+        QVERIFY(lines.contains(QStringLiteral("排气筒的污染物排放量\t小于允许的1/3")));
+        QVERIFY(lines.contains(QStringLiteral("污染源类别\tII类\t\t有排气筒、排放量小于允许的1/3 → II类")));
+        QVERIFY(lines.contains(QStringLiteral("第2级搜索 系数\tA = 470, B = 0.036, C = 1.77, D = 0.84")));
+        QVERIFY(std::abs(ValueOf(lines, QStringLiteral("第1级搜索 结果")).toDouble() - 1050.54) <= 0.01);
+        QVERIFY(std::abs(ValueOf(lines, QStringLiteral("卫生防护距离计算值 L")).toDouble() - 1055.87) <= 0.01);
+        QVERIFY(lines.contains(QStringLiteral("距离框显示值\t1056\tm\t四舍五入")));
+        QCOMPARE(ValueOf(lines, QStringLiteral("卫生防护距离采用值")), QStringLiteral("1200"));
+        QVERIFY(!mime->text().contains(QStringLiteral("注意")));
+    }
+
+    void the_report_boxs_menu_adds_the_sheet_after_its_own_entries()
+    {
+        auto* report = Control<QTextEdit>(QStringLiteral("Text2"));
+        QVERIFY(report->toolTip().contains(QStringLiteral("Ctrl+Shift+C")));
+        QVERIFY(report->toolTip().contains(QStringLiteral("Ctrl+S")));
+
+        QStringList entries;
+        const auto shown = WhenShown([] { return OpenMenu(); }, [&entries](QWidget* w) {
+            auto* menu = static_cast<QMenu*>(w);
+            QAction* copy = nullptr;
+            for (QAction* action : menu->actions()) {
+                entries << (action->isSeparator() ? QStringLiteral("-") : action->objectName());
+                if (action->objectName() == QLatin1String("copySheet"))
+                    copy = action;
+            }
+            if (copy)
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(copy).center());
+        });
+        // Through the window, as the platform delivers a click: the press of the right
+        // button is what asks for a context menu.
+        QTest::mouseClick(ui_.window()->windowHandle(), Qt::RightButton, {},
+                          report->viewport()->mapTo(ui_.window(), QPoint(20, 10)));
+        QTRY_VERIFY(shown());
+        // The box's own copy and select-all come first, then a separator and the sheet.
+        QVERIFY(entries.contains(QStringLiteral("edit-copy")));
+        QVERIFY(entries.contains(QStringLiteral("select-all")));
+        QCOMPARE(entries.mid(entries.size() - 3),
+                 (QStringList{QStringLiteral("-"), QStringLiteral("copySheet"), QStringLiteral("saveSheet")}));
+        QTRY_VERIFY(QApplication::clipboard()->mimeData()->hasHtml());
+        QCOMPARE(ClipboardLines().value(0), QStringLiteral("卫生防护距离计算书"));
+    }
+
+    void the_free_background_offers_the_sheet_too()
+    {
+        QStringList entries;
+        const auto shown = WhenShown([] { return OpenMenu(); }, [&entries](QWidget* w) {
+            for (QAction* action : static_cast<QMenu*>(w)->actions())
+                entries << action->objectName();
+            static_cast<QMenu*>(w)->close();
+        });
+        // Left of the two frames, where the window shows nothing but its background.
+        const QPoint free(ui_.window()->Twips(700), ui_.window()->Twips(1500));
+        QCOMPARE(ui_.window()->childAt(free), nullptr);
+        QTest::mouseClick(ui_.window()->windowHandle(), Qt::RightButton, {}, free);
+        QTRY_VERIFY(shown());
+        QCOMPARE(entries, (QStringList{QStringLiteral("copySheet"), QStringLiteral("saveSheet")}));
+    }
+
+    // A new emission typed but not computed from, then a class change: the distance
+    // comes from the stored 10 kg/h, and the sheet says so.
+    void a_stale_emission_box_is_flagged()
+    {
+        auto* emission = Box(QStringLiteral("Text4"));
+        QTest::mouseClick(emission, Qt::LeftButton);
+        QTRY_VERIFY(emission->hasFocus());
+        QTest::keyClick(emission, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(emission, QStringLiteral("12"));
+        auto* below = Control<QRadioButton>(QStringLiteral("Option2_1"));
+        QTest::mouseClick(below, Qt::LeftButton, {}, QPoint(6, below->height() / 2));
+        QTRY_COMPARE(Box(QStringLiteral("Text5"))->text(), QStringLiteral("1055"));
+
+        PressInWindow(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        const QStringList lines = ClipboardLines();
+        QCOMPARE(ValueOf(lines, QStringLiteral("无组织排放量 Qc")), QStringLiteral("10"));
+        QCOMPARE(ValueOf(lines, QStringLiteral("排放量框")), QStringLiteral("12"));
+        const int notice = static_cast<int>(lines.indexOf(QStringLiteral("注意:窗口中的输入框与本计算书不一致")));
+        QVERIFY(notice > 0);
+        QVERIFY(notice < lines.indexOf(QStringLiteral("一、输入参数")));
+        QVERIFY(mime_text_has(QStringLiteral("按已存储的排放量")));
+        QVERIFY(QApplication::clipboard()->mimeData()->html().contains(QStringLiteral("排放量框")));
+
+        // Pressing "→" computes from the box, and the notice goes.
+        QTest::mouseClick(Control<QPushButton>(QStringLiteral("Command1_0")), Qt::LeftButton);
+        QTRY_COMPARE(ui_.window()->state().Emission, 12.0f);
+        PressInWindow(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(!mime_text_has(QStringLiteral("注意")));
+        QCOMPARE(ValueOf(ClipboardLines(), QStringLiteral("无组织排放量 Qc")), QStringLiteral("12"));
+    }
+
+    // "←" from 1331 gives 9.99457, which the box shows as 9.99: the sheet holds the full
+    // value and does not call the box stale for its rounding.
+    void an_emission_sheet_holds_the_full_emission()
+    {
+        auto* distance = Box(QStringLiteral("Text5"));
+        QTest::mouseClick(distance, Qt::LeftButton);
+        QTRY_VERIFY(distance->hasFocus());
+        QTest::keyClick(distance, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(distance, QStringLiteral("1331"));
+        QTest::mouseClick(Control<QPushButton>(QStringLiteral("Command1_1")), Qt::LeftButton);
+        QTRY_COMPARE(Box(QStringLiteral("Text4"))->text(), QStringLiteral("9.99"));
+
+        PressInWindow(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        const QStringList lines = ClipboardLines();
+        QVERIFY(std::abs(ValueOf(lines, QStringLiteral("允许排放量 Qc")).toDouble() - 9.99457) < 5e-6);
+        QCOMPARE(ValueOf(lines, QStringLiteral("允许排放量 Qc")).size(), 8); // 7 digits and the point
+        QCOMPARE(ValueOf(lines, QStringLiteral("排放量框显示值")), QStringLiteral("9.99"));
+        QCOMPARE(ValueOf(lines, QStringLiteral("卫生防护距离 L(给定)")), QStringLiteral("1331"));
+        QVERIFY(!mime_text_has(QStringLiteral("注意")));
+    }
+
+    void ctrl_s_writes_an_a4_pdf_with_the_whole_sheet_and_its_font()
+    {
+        QTemporaryDir temporary;
+        QVERIFY(temporary.isValid());
+        // Chinese characters and spaces in both the folder and the file name.
+        const QString folder = temporary.filePath(QStringLiteral("计算 书"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = QDir(folder).filePath(QStringLiteral("防护 距离.pdf"));
+        const hpd::CalcState before = ui_.window()->state();
+        const QString report = Control<QTextEdit>(QStringLiteral("Text2"))->toPlainText();
+
+        QVERIFY(SaveThroughDialog(path));
+        QTRY_VERIFY(QFileInfo::exists(path));
+        QVERIFY(suggestedName_.startsWith(QStringLiteral("卫生防护距离计算书-")));
+        QVERIFY(suggestedName_.endsWith(QStringLiteral(".pdf")));
+        QCOMPARE(suggestedName_.size(), QStringLiteral("卫生防护距离计算书-20261222-0730.pdf").size());
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("防护 距离.pdf")});
+
+        // Saving changed nothing of the calculation or the window.
+        QVERIFY(hpd::test::SameState(ui_.window()->state(), before));
+        QCOMPARE(Control<QTextEdit>(QStringLiteral("Text2"))->toPlainText(), report);
+        QCOMPARE(Box(QStringLiteral("Text5"))->text(), QStringLiteral("1331"));
+
+        const QString text = Run(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+        // The start-up case: r = sqrt(1000 / 3.1415927), L0 = 10 / 0.15, stage 1 about
+        // 1317.76, stage 2 about 1331.42, adopted at 1400 (1000 + 2 * 200).
+        // Table cells wrap wherever the column ends, so blanks and line breaks count
+        // for nothing in the comparison.
+        const auto squeezed = [](QString t) { return t.remove(QRegularExpression(QStringLiteral("\\s"))); };
+        for (const QString& expected :
+             {QStringLiteral("卫生防护距离计算书"), QStringLiteral("GB/T 13201-91"),
+              QStringLiteral("无组织排放源面积 S"), QStringLiteral("1000"), QStringLiteral("m²"),
+              QStringLiteral("17.84124"), QStringLiteral("0.15"), QStringLiteral("mg/m³"),
+              QStringLiteral("kg/h"), QStringLiteral("I类"), QStringLiteral("66.66666"),
+              QStringLiteral("1317.7"), QStringLiteral("1331.42"), QStringLiteral("四舍五入"),
+              QStringLiteral("卫生防护距离采用值"), QStringLiteral("1400"),
+              QStringLiteral("A = 700, B = 0.036, C = 1.77, D = 0.84")})
+            QVERIFY2(squeezed(text).contains(squeezed(expected)), qPrintable(expected + QStringLiteral(" not in:\n") + text));
+
+        const QString fonts = Run(QStringLiteral("pdffonts"), {path});
+        bool embeddedCjk = false;
+        for (const QString& line : fonts.split(QLatin1Char('\n')).mid(2)) {
+            const QStringList columns = line.simplified().split(QLatin1Char(' '));
+            // name, type..., encoding, emb, sub, uni, object, id
+            if (columns.size() >= 7 && columns[columns.size() - 5] == QLatin1String("yes")
+                && (columns[0].contains(QLatin1String("WenQuanYi")) || columns[0].contains(QLatin1String("CJK"))
+                    || columns[0].contains(QLatin1String("SimSun"))))
+                embeddedCjk = true;
+        }
+        QVERIFY2(embeddedCjk, qPrintable(fonts));
+        QVERIFY(Run(QStringLiteral("pdfinfo"), {path}).contains(QStringLiteral("(A4)")));
+    }
+
+    void an_unwritable_target_gives_the_message_and_leaves_nothing_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("name");
+        QTemporaryDir* temporary = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/sheet-XXXXXX"));
+        temporaries_.emplace_back(temporary);
+        QTest::newRow("folder that does not exist")
+            << temporary->filePath(QStringLiteral("没有 这个")) << QStringLiteral("计算书.pdf");
+    }
+    void an_unwritable_target_gives_the_message_and_leaves_nothing()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, name);
+        const QString path = QDir(folder).filePath(name);
+        QVERIFY(!QFileInfo::exists(path));
+
+        QVERIFY(SaveThroughDialog(path));
+        QTRY_VERIFY(!ui_.watcher().Idle());
+        const auto seen = ui_.watcher().Take();
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(seen[0].title, kNoticeTitle);
+        QVERIFY2(seen[0].text.contains(QStringLiteral("计算书未能保存")), qPrintable(seen[0].text));
+        QVERIFY2(seen[0].text.contains(QDir::toNativeSeparators(path)), qPrintable(seen[0].text));
+        QVERIFY(!QFileInfo::exists(path));
+        QVERIFY(QDir(temporaries_.back()->path()).isEmpty());
+    }
+
+    // QSaveFile writes beside the target and renames at the end: when that fails, an
+    // earlier file of the name keeps its bytes and no temporary file stays behind.
+    void a_failed_write_leaves_an_earlier_file_as_it_was()
+    {
+        if (geteuid() == 0)
+            QSKIP("root may write into a read-only folder");
+        QTemporaryDir temporary;
+        QVERIFY(temporary.isValid());
+        const QString path = temporary.filePath(QStringLiteral("计算书.pdf"));
+        QFile earlier(path);
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier");
+        earlier.close();
+        QVERIFY(QFile::setPermissions(temporary.path(), QFile::ReadOwner | QFile::ExeOwner));
+
+        const auto& record = ui_.window()->sheet().Latest();
+        QVERIFY(record.has_value());
+        QString error;
+        QVERIFY(!hpd::WriteSheetPdf(hpd::CalcSheet(*record, {}), path, &error));
+        QVERIFY(!error.isEmpty());
+        QFile::setPermissions(temporary.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(earlier.open(QIODevice::ReadOnly));
+        QCOMPARE(earlier.readAll(), QByteArray("earlier"));
+        QCOMPARE(QDir(temporary.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("计算书.pdf")});
+    }
+
+    // The results that have no plain number: each says what it is, and none passes
+    // off a number as a protection distance.
+    void results_without_a_plain_distance_say_what_they_are_data()
+    {
+        QTest::addColumn<QString>("adoptedValue");
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<bool>("computedRow");
+        QTest::newRow("zero emission") << "无" << "排放量为零,按本方法不存在卫生防护距离" << true;
+        // 1000.4 lies within 1 m of the boundary 1000: its root may be adopted at either level.
+        QTest::newRow("near a level boundary") << "1200" << "计算值接近级差边界" << true;
+        QTest::newRow("fault") << "无" << "除数为零" << false;
+        QTest::newRow("root out of reach") << "无" << "在搜索范围内未找到卫生防护距离" << false;
+    }
+    void results_without_a_plain_distance_say_what_they_are()
+    {
+        QFETCH(QString, adoptedValue);
+        QFETCH(QString, note);
+        QFETCH(bool, computedRow);
+        hpd::CalcRecord record;
+        record.trigger = hpd::Trigger::Forward;
+        record.area = 1000;
+        record.windSpeed = 3;
+        record.stdLimit = 0.15f;
+        record.trace.count = 1;
+        record.trace.stages[0] = {500, {700, 0.021f, 1.85f, 0.84f}, 500, 0};
+        const QString tag = QString::fromUtf8(QTest::currentDataTag());
+        if (tag == QLatin1String("zero emission")) {
+            record.emission = 0;
+        } else if (tag == QLatin1String("near a level boundary")) {
+            record.emission = 10;
+            record.distance = 1000.4f;
+            record.level = hpd::LevelStepOf(1000.4f);
+        } else if (tag == QLatin1String("fault")) {
+            record.emission = 10;
+            record.outcome = hpd::Outcome::Fault;
+            record.fault = hpd::FpFault::DivisionByZero;
+        } else {
+            record.emission = 10;
+            record.outcome = hpd::Outcome::Unsolved;
+        }
+        const hpd::CalcSheet sheet(record, {QStringLiteral("1000"), QStringLiteral("3"), QStringLiteral("0.15"),
+                                            QStringLiteral("12"), QString()});
+        const QStringList lines = sheet.PlainText().split(QLatin1Char('\n'));
+        const QString resultItem = computedRow ? QStringLiteral("卫生防护距离采用值") : QStringLiteral("卫生防护距离");
+        QString resultLine;
+        for (const QString& line : lines)
+            if (line.startsWith(resultItem + QLatin1Char('\t')))
+                resultLine = line;
+        QCOMPARE(resultLine.split(QLatin1Char('\t')).value(1), adoptedValue);
+        QVERIFY2(resultLine.contains(note), qPrintable(resultLine));
+        if (tag == QLatin1String("near a level boundary"))
+            QVERIFY(resultLine.contains(QStringLiteral("1000 m 至 1200 m")));
+        bool computed = false;
+        for (const QString& line : lines)
+            computed = computed || line.startsWith(QStringLiteral("卫生防护距离计算值 L\t"));
+        QCOMPARE(computed, computedRow);
+        // The emission box shows 12, not the emission of the record, which the sheet flags.
+        QVERIFY(sheet.HasNotice());
+    }
+
+private:
+    static bool mime_text_has(const QString& text)
+    {
+        return QApplication::clipboard()->mimeData()->text().contains(text);
+    }
+};
+
+QTEST_MAIN(CalcSheetTest)
+#include "tst_calc_sheet.moc"
