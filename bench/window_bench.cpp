@@ -38,6 +38,7 @@
 #include "model/random_source.h"
 #include "window/app_info.h"
 #include "window/frm_tools_dist.h"
+#include "window/fonts.h"
 #include "window/report_box.h"
 
 extern char** environ;
@@ -51,22 +52,6 @@ double Median(std::vector<double> values)
     std::sort(values.begin(), values.end());
     const std::size_t n = values.size();
     return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
-}
-
-// The fonts the window uses, in the same order of stand-ins.
-QFont SongTi(qreal points, bool bold)
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"),
-                      QStringLiteral("NSimSun"), QStringLiteral("Noto Serif CJK SC"),
-                      QStringLiteral("Source Han Serif SC"), QStringLiteral("Noto Sans CJK SC"),
-                      QStringLiteral("Source Han Sans SC"), QStringLiteral("WenQuanYi Zen Hei"),
-                      QStringLiteral("AR PL UMing CN")});
-    font.setStyleHint(QFont::Serif);
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    font.setStyleStrategy(QFont::PreferNoShaping);
-    return font;
 }
 
 // Tells the parent on stdout, once `ready` holds after a paint of `window` has been
@@ -115,15 +100,15 @@ int RunMinimalDialog(int argc, char** argv)
     QApplication app(argc, argv);
     QDialog dialog;
     dialog.setWindowTitle(QStringLiteral("卫生防护距离"));
-    dialog.setFont(SongTi(8.25, true));
+    dialog.setFont(hpd::SongTi(8.25, true));
     const double dpi = dialog.screen()->logicalDotsPerInchX();
     const auto twips = [dpi](int t) { return static_cast<int>(std::lround(t * dpi / 1440.0)); };
     dialog.setFixedSize(twips(7470), twips(6030));
     auto* text = new QLabel(QStringLiteral("卫生防护距离[ m ] 1331"), &dialog);
-    text->setFont(SongTi(9, false));
+    text->setFont(hpd::SongTi(9, false));
     text->move(twips(1440), twips(3600));
     auto* arrow = new QLabel(QStringLiteral("→"), &dialog);
-    arrow->setFont(SongTi(21.75, true));
+    arrow->setFont(hpd::SongTi(21.75, true));
     arrow->move(twips(3180), twips(3960));
     ReportFirstFrame(&dialog, [] { return true; });
     dialog.show();

@@ -32,32 +32,12 @@
 #include "model/number_text.h"
 #include "window/app_info.h"
 #include "window/control_table.h"
+#include "window/fonts.h"
 #include "window/report_box.h"
 #include "window/sheet_actions.h"
 #include "window/title_frame.h"
 
 namespace {
-
-// The layout is drawn in "宋体"; where that font is missing (any Linux desktop) the
-// CJK serif and sans fonts of common distributions stand in, so that no Chinese
-// text falls back to boxes.
-QFont SongTi(qreal points, bool bold)
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"),
-                      QStringLiteral("NSimSun"), QStringLiteral("Noto Serif CJK SC"),
-                      QStringLiteral("Source Han Serif SC"), QStringLiteral("Noto Sans CJK SC"),
-                      QStringLiteral("Source Han Sans SC"), QStringLiteral("WenQuanYi Zen Hei"),
-                      QStringLiteral("AR PL UMing CN")});
-    font.setStyleHint(QFont::Serif);
-    font.setPointSizeF(points);
-    // Set explicitly even when false: an unset weight would inherit the window's bold.
-    font.setBold(bold);
-    // Chinese, digits and plain Latin need no shaping; laying out the report's five lines
-    // without it takes half the time.
-    font.setStyleStrategy(QFont::PreferNoShaping);
-    return font;
-}
 
 QString Utf8(std::string_view text)
 {
@@ -198,7 +178,7 @@ int frmToolsDist::Twips(int twips) const
 void frmToolsDist::BuildControls()
 {
     setWindowTitle(QStringLiteral("卫生防护距离"));
-    setFont(SongTi(8.25, true));
+    setFont(hpd::SongTi(8.25, true));
     setFixedSize(Twips(hpd::kClientWidth), Twips(hpd::kClientHeight));
 
     for (const hpd::ControlSpec& spec : hpd::kControls) {
@@ -233,8 +213,8 @@ void frmToolsDist::BuildControls()
         }
         }
         control->setObjectName(Utf8(spec.name));
-        control->setFont(spec.kind == hpd::ControlKind::PushButton ? SongTi(21.75, true)
-                                                                    : SongTi(9, false));
+        control->setFont(spec.kind == hpd::ControlKind::PushButton ? hpd::SongTi(21.75, true)
+                                                                    : hpd::SongTi(9, false));
     }
 
     for (std::size_t i = 0; i < Label1.size(); ++i)
@@ -599,7 +579,7 @@ void frmToolsDist::ShowFault(hpd::FpFault fault)
 void frmToolsDist::ShowNotice(const QString& text)
 {
     QMessageBox box(QMessageBox::NoIcon, kNoticeTitle, text, QMessageBox::Ok, this);
-    box.setFont(SongTi(9, false));
+    box.setFont(hpd::SongTi(9, false));
     box.exec();
 }
 
