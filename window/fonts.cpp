@@ -3,6 +3,7 @@
 #include "window/fonts.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace hpd {
 
