@@ -370,7 +370,9 @@ bool WriteSheetPdf(const CalcSheet& sheet, const QString& path, QString* error)
         writer.setTitle(CalcSheet::Title());
         writer.setCreator(QStringLiteral("hpdcalc %1").arg(QCoreApplication::applicationVersion()));
         writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
+        // QTextDocument::print() sets its own 2 cm margins inside the writer's page
+        // rectangle; margins here as well would narrow the table to two thirds of A4.
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
         QTextDocument document;
         document.setDefaultFont(PdfFont());
         document.setHtml(sheet.Html());
