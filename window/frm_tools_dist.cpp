@@ -134,7 +134,14 @@ void frmToolsDist::BuildControls()
     };
 
     setWindowTitle(QStringLiteral("卫生防护距离"));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/io.github.hpdcalc.hpdcalc.svg")));
+    // The rendered sizes rather than the drawing: Qt reads PNG by itself everywhere,
+    // while SVG needs the Qt SVG module, which the Windows build does not carry.
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+        icon.addFile(QStringLiteral(":/icons/hicolor/%1x%1/apps/io.github.hpdcalc.hpdcalc.png")
+                         .arg(size));
+    }
+    setWindowIcon(icon);
     setFont(SongTi(8.25, true));
     setFixedSize(Twips(7470), Twips(6030));
 
