@@ -23,14 +23,14 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-noto-cjk")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "health protection distance of a fugitive-emission area source")
+# CPack puts the summary first and indents these lines under it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-"${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
- hpdcalc computes the health protection distance (卫生防护距离) of an area
- source of fugitive emission by the method of the Chinese national standard
- GB/T 13201-91: from an emission rate the protection distance, or from a
- distance the admissible emission rate, with the coefficients used.
- .
- The window is in Simplified Chinese.")
+"hpdcalc computes the health protection distance (卫生防护距离) of an area
+source of fugitive emission by the method of the Chinese national standard
+GB/T 13201-91: from an emission rate the protection distance, or from a
+distance the admissible emission rate, with the coefficients used.
+
+The window is in Simplified Chinese.")
 # Debian's policy asks every package for its copyright file and changelog; they are
 # added to the package only, so the program's own install stays what it is.
 set(HPDCALC_DEBIAN_DOCS ${PROJECT_SOURCE_DIR}/packaging/debian)

@@ -55,6 +55,7 @@ install(CODE "
   set(hpdcalc_modules \"$<TARGET_FILE:Qt6::QWindowsIntegrationPlugin>;$<TARGET_FILE:Qt6::QWindowsVistaStylePlugin>\")
   set(hpdcalc_dll_dirs \"${hpdcalc_dll_dirs}\")
   set(hpdcalc_objdump \"${HPDCALC_OBJDUMP}\")
+  set(hpdcalc_strip \"${CMAKE_STRIP}\")
   include(\"${CMAKE_CURRENT_LIST_DIR}/deploy-windows-dlls.cmake\")
 ")
 
@@ -67,18 +68,21 @@ file(WRITE ${PROJECT_BINARY_DIR}/README.txt "${hpdcalc_readme}")
 install(FILES ${PROJECT_BINARY_DIR}/README.txt DESTINATION .)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
 
-set(HPDCALC_QT_LICENSES "" CACHE PATH
-    "LICENSES folder of the Qt source the Windows Qt was built from")
-set(HPDCALC_QT_ORIGIN "" CACHE STRING "Where the Windows Qt's source came from")
-if(NOT EXISTS ${HPDCALC_QT_LICENSES}/LGPL-3.0-only.txt OR HPDCALC_QT_ORIGIN STREQUAL "")
-  message(FATAL_ERROR "Set HPDCALC_QT_LICENSES and HPDCALC_QT_ORIGIN (scripts/windows does)")
+# scripts/windows keeps these beside the Qt it builds.
+set(hpdcalc_qt_notes ${QT6_INSTALL_PREFIX}/hpdcalc-licenses)
+if(NOT EXISTS ${hpdcalc_qt_notes}/LGPL-3.0-only.txt)
+  message(FATAL_ERROR "${hpdcalc_qt_notes} is missing: build Qt for Windows with scripts/windows")
 endif()
+set(HPDCALC_QT_VERSION ${Qt6Core_VERSION})
+file(READ ${QT6_INSTALL_PREFIX}/hpdcalc-origin.txt HPDCALC_QT_ORIGIN)
+file(READ ${QT6_INSTALL_PREFIX}/hpdcalc-configure-options.txt HPDCALC_QT_OPTIONS)
+string(STRIP "${HPDCALC_QT_ORIGIN}" HPDCALC_QT_ORIGIN)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/Qt-NOTICE.txt.in
                ${PROJECT_BINARY_DIR}/licenses/Qt-NOTICE.txt @ONLY NEWLINE_STYLE CRLF)
 install(FILES ${PROJECT_BINARY_DIR}/licenses/Qt-NOTICE.txt
-              ${HPDCALC_QT_LICENSES}/LGPL-3.0-only.txt
-              ${HPDCALC_QT_LICENSES}/GPL-3.0-only.txt
+              ${hpdcalc_qt_notes}/LGPL-3.0-only.txt ${hpdcalc_qt_notes}/GPL-3.0-only.txt
         DESTINATION licenses/Qt)
+install(DIRECTORY ${hpdcalc_qt_notes}/3rdparty DESTINATION licenses/Qt)
 install(FILES /usr/share/doc/gcc-mingw-w64-base/copyright
         DESTINATION licenses/MinGW RENAME gcc-runtime-libraries.txt)
 install(FILES /usr/share/doc/mingw-w64-common/copyright
