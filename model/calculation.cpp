@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "model/coefficients.h"
+#include "model/exact_pow.h"
 #include "model/number_text.h"
 #include "model/root_search.h"
 
@@ -54,7 +55,7 @@ CalcResult EmissionFromDistance(CalcState& state, CalcPort& window, float L)
 {
     SelectCoefficients(state, window, L);
     const double r = state.Radius;
-    const double p = std::pow(static_cast<double>(L), static_cast<double>(state.C));
+    const double p = Pow(static_cast<double>(L), static_cast<double>(state.C));
     const double sum = p * state.B + (r * 0.25) * r;
     if (const auto fault = FaultOf(sum))
         return Fault(*fault);
@@ -64,7 +65,7 @@ CalcResult EmissionFromDistance(CalcState& state, CalcPort& window, float L)
     const double inverseA = 1.0 / state.A;
     if (const auto fault = FaultOf(inverseA))
         return Fault(*fault);
-    const double qc = std::pow(static_cast<double>(L), static_cast<double>(state.D))
+    const double qc = Pow(static_cast<double>(L), static_cast<double>(state.D))
         * (inverseA * s) * static_cast<double>(state.StdLimit);
     const auto emission = static_cast<float>(qc);
     if (const auto fault = FaultOf(emission))

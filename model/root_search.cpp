@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "model/exact_pow.h"
 #include "model/random_source.h"
 
 namespace hpd {
@@ -17,9 +18,9 @@ RootEquation::RootEquation(float L0_, float R0, float A_, float b0_, float C_, f
 
 double ResidualAt(const RootEquation& eq, double x) noexcept
 {
-    const double root = std::sqrt(std::pow(x, static_cast<double>(eq.C)) * eq.b0 + eq.q);
+    const double root = std::sqrt(Pow(x, static_cast<double>(eq.C)) * eq.b0 + eq.q);
     return static_cast<double>(eq.L0)
-        - std::pow(x, static_cast<double>(eq.D)) * ((1.0 / eq.A) * root);
+        - Pow(x, static_cast<double>(eq.D)) * ((1.0 / eq.A) * root);
 }
 
 float GetRoot(float& X, float L0, float R0, float A, float b0, float C, float D,

@@ -5,11 +5,14 @@
 // the model compute the same figures exactly when their outputs are identical.
 #include <bit>
 #include <cinttypes>
+#include <cstdint>
 #include <cstdio>
 
 #include "model/calculation.h"
+#include "model/coefficients.h"
 #include "model/number_text.h"
 #include "model/random_source.h"
+#include "model/root_search.h"
 #include "tests/model/fake_window.h"
 
 namespace {
@@ -18,6 +21,89 @@ void Print(const char* what, float value)
 {
     std::printf("%s %08" PRIx32 " %s\n", what, std::bit_cast<std::uint32_t>(value),
                 hpd::NumberText(value).c_str());
+}
+
+void PrintDouble(const char* what, double value)
+{
+    std::printf("%s %016" PRIx64 "\n", what, std::bit_cast<std::uint64_t>(value));
+}
+
+// Arguments for the wide part of the battery. They are made from bits alone, with no
+// library function between the generator and the value, so that every system feeds
+// the calculation exactly the same numbers.
+class Arguments {
+public:
+    std::uint64_t Next() noexcept
+    {
+        // splitmix64
+        state_ += 0x9e3779b97f4a7c15u;
+        std::uint64_t z = state_;
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
+        return z ^ (z >> 31);
+    }
+
+    int Below(int n) noexcept { return static_cast<int>(Next() % static_cast<std::uint64_t>(n)); }
+
+    // A double with a random 52-bit fraction and a binary exponent in [low, high]:
+    // spread evenly over the orders of magnitude in between.
+    double Spread(int low, int high) noexcept
+    {
+        const std::uint64_t exponent = static_cast<std::uint64_t>(1023 + low + Below(high - low + 1));
+        return std::bit_cast<double>((exponent << 52) | (Next() >> 12));
+    }
+
+    float SpreadFloat(int low, int high) noexcept
+    {
+        const std::uint32_t exponent = static_cast<std::uint32_t>(127 + low + Below(high - low + 1));
+        return std::bit_cast<float>((exponent << 23) | static_cast<std::uint32_t>(Next() >> 41));
+    }
+
+private:
+    std::uint64_t state_ = 20261222;
+};
+
+// Residuals and emissions over wide arguments. The figures above end in singles,
+// which hide most last-bit differences of a power; a residual is a double and keeps
+// them, so these lines differ between two builds whose powers differ at all.
+void WideBattery()
+{
+    using namespace hpd;
+    Arguments args;
+    constexpr float kWinds[] = {1.0f, 3.0f, 5.0f};
+    constexpr float kRepresentative[] = {500.0f, 1500.0f, 3000.0f};
+    for (int i = 0; i < 4000; ++i) {
+        const Coefficients c = CoefficientsFor(kRepresentative[args.Below(3)], kWinds[args.Below(3)],
+                                               static_cast<SourceClass>(1 + args.Below(3)));
+        const float L0 = args.SpreadFloat(-20, 40);
+        const float R0 = RadiusFromArea(args.Spread(-4, 40));
+        const RootEquation eq(L0, R0, c.A, c.B, c.C, c.D);
+        double x = 0;
+        switch (args.Below(4)) {
+        case 0: // where the searches draw their candidates: singles up to 10^5
+            x = static_cast<float>(args.Spread(-14, 16));
+            break;
+        case 1: // whole distances, as the searches start from and the window shows
+            x = static_cast<double>(args.Below(100000));
+            break;
+        default: // every distance a single can hold, and below one metre
+            x = args.Spread(-40, 86);
+            break;
+        }
+        PrintDouble("residual", ResidualAt(eq, x));
+    }
+    for (int i = 0; i < 1000; ++i) {
+        CalcState state;
+        state.Radius = RadiusFromArea(args.Spread(-4, 40));
+        state.WindSpeed = kWinds[args.Below(3)];
+        state.StdLimit = args.SpreadFloat(-20, 10);
+        test::FakeWindow window(
+            Selections{args.Below(2) == 0, args.Below(2) == 0, args.Below(2) == 0});
+        const float L = args.Below(4) == 0 ? static_cast<float>(args.Below(20000))
+                                           : args.SpreadFloat(-10, 86);
+        const CalcResult e = EmissionFromDistance(state, window, L);
+        Print(e.fault ? "emission-fault" : "emission", e.value);
+    }
 }
 
 } // namespace
@@ -47,5 +133,6 @@ int main()
         test::FakeWindow window;
         Print("emission", EmissionFromDistance(state, window, L).value);
     }
+    WideBattery();
     return 0;
 }
