@@ -64,7 +64,9 @@ install(CODE "
 file(READ ${PROJECT_SOURCE_DIR}/packaging/windows/README.txt hpdcalc_readme)
 string(REPLACE "\n" "\r\n" hpdcalc_readme "${hpdcalc_readme}")
 string(REPLACE "@PROJECT_VERSION@" "${PROJECT_VERSION}" hpdcalc_readme "${hpdcalc_readme}")
-file(WRITE ${PROJECT_BINARY_DIR}/README.txt "${hpdcalc_readme}")
+# Windows line ends, and a byte-order mark so that every Notepad reads it as UTF-8.
+string(ASCII 239 187 191 hpdcalc_utf8_bom)
+file(WRITE ${PROJECT_BINARY_DIR}/README.txt "${hpdcalc_utf8_bom}${hpdcalc_readme}")
 install(FILES ${PROJECT_BINARY_DIR}/README.txt DESTINATION .)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
 
