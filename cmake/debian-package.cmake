@@ -1,0 +1,40 @@
+# SPDX-FileCopyrightText: 2026 The hpdcalc developers
+# SPDX-License-Identifier: MIT
+#
+# The Debian package, made by CPack from what `cmake --install` installs (in a Release
+# build: cpack -G DEB). It links Debian's own Qt; dpkg-shlibdeps names the libraries'
+# packages, the rest are named here.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME hpdcalc)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "The hpdcalc developers")
+set(CPACK_PACKAGE_CONTACT "The hpdcalc developers <hpdcalc@users.noreply.github.com>")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://github.com/hpdcalc/hpdcalc)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The X11 platform plugin (loaded at run time, so no library dependency shows it) and
+# a font with the window's Chinese text.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-noto-cjk")
+# Qt's own Chinese texts (message box buttons, context menus); the program runs without.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "health protection distance of a fugitive-emission area source")
+# CPack puts the summary first and indents these lines under it.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+"hpdcalc computes the health protection distance (卫生防护距离) of an area
+source of fugitive emission by the method of the Chinese national standard
+GB/T 13201-91: from an emission rate the protection distance, or from a
+distance the admissible emission rate, with the coefficients used.
+
+The window is in Simplified Chinese.")
+# Debian's policy asks every package for its copyright file and changelog; they are
+# added to the package only, so the program's own install stays what it is.
+set(HPDCALC_DEBIAN_DOCS ${PROJECT_SOURCE_DIR}/packaging/debian)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/debian-docs.cmake.in
+               ${PROJECT_BINARY_DIR}/debian-docs.cmake @ONLY)
+set(CPACK_INSTALL_SCRIPTS ${PROJECT_BINARY_DIR}/debian-docs.cmake)
+include(CPack)
