@@ -57,7 +57,12 @@ private:
 private Q_SLOTS:
     void initTestCase() { hpd::SetUpApplication(); }
 
-    void init() { QVERIFY(ui_.Open()); }
+    void init()
+    {
+        if (!hpd::test::CanSendServerInput())
+            QSKIP(hpd::test::kNoServerInput);
+        QVERIFY(ui_.Open());
+    }
 
     void cleanup() { QVERIFY2(ui_.Close(), "a message box opened that the test did not expect"); }
 

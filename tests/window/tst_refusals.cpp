@@ -58,6 +58,8 @@ private Q_SLOTS:
     }
     void refusal_rings_the_bell_once_and_nothing_follows_it()
     {
+        if (!hpd::test::CanSendServerInput())
+            QSKIP(hpd::test::kNoServerInput);
         QFETCH(QString, leaveTo);
         auto* wind = Box(QStringLiteral("Text1_1"));
         QVERIFY(TypeInto(wind, QStringLiteral("abc")));
@@ -93,6 +95,8 @@ private Q_SLOTS:
 
     void accepted_entry_rings_no_bell()
     {
+        if (!hpd::test::CanSendServerInput())
+            QSKIP(hpd::test::kNoServerInput);
         hpd::test::XBellWatch bell;
         QVERIFY(bell.Listening());
         QVERIFY(TypeInto(Box(QStringLiteral("Text1_1")), QStringLiteral("4")));
@@ -162,6 +166,8 @@ private Q_SLOTS:
 
     void partial_selection_survives_the_context_menu()
     {
+        if (!hpd::test::CanSendServerInput())
+            QSKIP(hpd::test::kNoServerInput);
         auto* area = Box(QStringLiteral("Text1_0"));
         QTRY_COMPARE(QApplication::focusWidget(), area);
         QTest::keyClick(area, Qt::Key_End);

@@ -8,6 +8,7 @@
 // between them and the server's own pointer grab in force.
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QProcess>
 #include <QRadioButton>
@@ -16,6 +17,16 @@
 #include <QWidget>
 
 namespace hpd::test {
+
+// xdotool is a Linux program that talks to the X server. The Windows build of the tests
+// runs under Wine, which cannot start it, and its windows take their input from Wine's
+// own driver; so there the tests that need real server input are skipped.
+inline bool CanSendServerInput()
+{
+    return QGuiApplication::platformName() != QLatin1String("windows");
+}
+inline constexpr char kNoServerInput[] =
+    "xdotool, a Linux program, cannot be started from the Windows build under Wine";
 
 // Runs xdotool with the event loop going, so that the window takes each event as the
 // server delivers it.
