@@ -31,8 +31,6 @@
 #include <memory>
 #include <vector>
 
-#include <unistd.h>
-
 #include "tests/window/window_test_support.h"
 #include "window/app_info.h"
 #include "window/calc_sheet.h"
@@ -448,8 +446,6 @@ private Q_SLOTS:
     // earlier file of the name keeps its bytes and no temporary file stays behind.
     void a_failed_write_leaves_an_earlier_file_as_it_was()
     {
-        if (geteuid() == 0)
-            QSKIP("root may write into a read-only folder");
         QTemporaryDir temporary;
         QVERIFY(temporary.isValid());
         const QString path = temporary.filePath(QStringLiteral("计算书.pdf"));
@@ -458,6 +454,16 @@ private Q_SLOTS:
         earlier.write("earlier");
         earlier.close();
         QVERIFY(QFile::setPermissions(temporary.path(), QFile::ReadOwner | QFile::ExeOwner));
+        // Root may write into a read-only folder, and on Windows a folder's read-only
+        // attribute stops no one: there the write cannot be made to fail this way.
+        QFile probe(temporary.filePath(QStringLiteral("probe")));
+        if (probe.open(QIODevice::WriteOnly)) {
+            probe.close();
+            probe.remove();
+            QFile::setPermissions(temporary.path(),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            QSKIP("this user may write into a read-only folder");
+        }
 
         const auto& record = ui_.window()->sheet().Latest();
         QVERIFY(record.has_value());
