@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QPushButton>
@@ -385,6 +386,9 @@ private Q_SLOTS:
         QCOMPARE(Control<QTextEdit>(QStringLiteral("Text2"))->toPlainText(), report);
         QCOMPARE(Box(QStringLiteral("Text5"))->text(), QStringLiteral("1331"));
 
+        if (QGuiApplication::platformName() == QLatin1String("windows"))
+            QSKIP("poppler's pdftotext, pdffonts and pdfinfo are Linux programs, which the "
+                  "Windows build cannot start under Wine; the PDF's contents are checked on Linux");
         const QString text = Run(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
         // The start-up case: r = sqrt(1000 / 3.1415927), L0 = 10 / 0.15, stage 1 about
         // 1317.76, stage 2 about 1331.42, adopted at 1400 (1000 + 2 * 200).
@@ -430,6 +434,9 @@ private Q_SLOTS:
         QFETCH(QString, name);
         const QString path = QDir(folder).filePath(name);
         QVERIFY(!QFileInfo::exists(path));
+        if (QGuiApplication::platformName() == QLatin1String("windows"))
+            QSKIP("the file dialog of the Windows build does not take a folder that does not "
+                  "exist, so no write is tried there");
 
         QVERIFY(SaveThroughDialog(path));
         QTRY_VERIFY(!ui_.watcher().Idle());
