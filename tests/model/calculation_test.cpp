@@ -24,10 +24,10 @@ namespace {
 using test::FakeWindow;
 using test::StartUpState;
 
-constexpr Selections kClassI{true, true, true};
-constexpr Selections kClassIIByStack{true, false, true};
-constexpr Selections kClassIIByAcute{false, true, true};
-constexpr Selections kClassIII{false, true, false};
+using test::kClassI;
+using test::kClassIIByAcute;
+using test::kClassIIByStack;
+using test::kClassIII;
 
 // Report lines as the table prints them.
 struct ReportLines {

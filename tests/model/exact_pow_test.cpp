@@ -18,6 +18,7 @@
 #include <quadmath.h>
 
 #include "model/exact_pow.h"
+#include "tests/model/bit_arguments.h"
 
 namespace hpd {
 namespace {
@@ -43,38 +44,6 @@ testing::AssertionResult SameDouble(double actual, double expected)
 #define EXPECT_POW(x, y, expected)                                                         \
     EXPECT_TRUE(SameDouble(Pow(x, y), expected)) << "Pow(" << Hex(x) << ", " << Hex(y) << ")"
 
-// Arguments made from bits alone: the same on every system.
-class Arguments {
-public:
-    std::uint64_t Next() noexcept
-    {
-        state_ += 0x9e3779b97f4a7c15u;
-        std::uint64_t z = state_;
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
-        return z ^ (z >> 31);
-    }
-
-    // Uniform in [0, 1).
-    double Unit() noexcept { return static_cast<double>(Next() >> 11) * 0x1p-53; }
-
-    // A random fraction with a binary exponent in [low, high].
-    double Spread(int low, int high) noexcept
-    {
-        const auto span = static_cast<std::uint64_t>(high - low + 1);
-        const auto exponent = static_cast<std::uint64_t>(1023 + low) + Next() % span;
-        return std::bit_cast<double>((exponent << 52) | (Next() >> 12));
-    }
-
-    // Any positive finite double, subnormals included, each bit pattern alike.
-    double AnyPositive() noexcept
-    {
-        return std::bit_cast<double>(Next() % 0x7fefffffffffffffu + 1);
-    }
-
-private:
-    std::uint64_t state_ = 7;
-};
 
 // ---- exact results ----------------------------------------------------------------
 
@@ -165,7 +134,7 @@ TEST(Pow, rounds_exact_midpoints_to_even)
 // exponents the power must equal them bit for bit, whatever the range.
 TEST(Pow, agrees_with_the_correctly_rounded_operations)
 {
-    Arguments args;
+    test::BitArguments args(7);
     for (int i = 0; i < 4000; ++i) {
         const double x = args.AnyPositive();
         EXPECT_POW(x, 2.0, x * x);
@@ -280,7 +249,7 @@ constexpr float kCoefficientExponents[] = {1.85f, 1.77f, 1.79f, 0.84f, 0.78f, 0.
 
 TEST(Pow, agrees_with_quad_precision_over_the_distances_of_the_model)
 {
-    Arguments args;
+    test::BitArguments args(7);
     int undecided = 0;
     for (const float c : kCoefficientExponents) {
         const auto y = static_cast<double>(c);
@@ -319,7 +288,7 @@ TEST(Pow, agrees_with_quad_precision_next_to_midpoints)
 
 TEST(Pow, agrees_with_quad_precision_over_wide_arguments)
 {
-    Arguments args;
+    test::BitArguments args(7);
     int undecided = 0;
     for (int i = 0; i < 1500; ++i) {
         // One draw per statement, as the order in which a call's arguments are

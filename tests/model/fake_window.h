@@ -39,6 +39,12 @@ public:
     int reports = 0;
 };
 
+// The four ways the three answers can fall, by the class they give.
+inline constexpr Selections kClassI{true, true, true};
+inline constexpr Selections kClassIIByStack{true, false, true};
+inline constexpr Selections kClassIIByAcute{false, true, true};
+inline constexpr Selections kClassIII{false, true, false};
+
 // The start-up entries: area 1000, wind speed 3, limit 0.15.
 inline CalcState StartUpState()
 {

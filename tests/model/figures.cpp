@@ -13,6 +13,7 @@
 #include "model/number_text.h"
 #include "model/random_source.h"
 #include "model/root_search.h"
+#include "tests/model/bit_arguments.h"
 #include "tests/model/fake_window.h"
 
 namespace {
@@ -28,40 +29,6 @@ void PrintDouble(const char* what, double value)
     std::printf("%s %016" PRIx64 "\n", what, std::bit_cast<std::uint64_t>(value));
 }
 
-// Arguments for the wide part of the battery. They are made from bits alone, with no
-// library function between the generator and the value, so that every system feeds
-// the calculation exactly the same numbers.
-class Arguments {
-public:
-    std::uint64_t Next() noexcept
-    {
-        // splitmix64
-        state_ += 0x9e3779b97f4a7c15u;
-        std::uint64_t z = state_;
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
-        return z ^ (z >> 31);
-    }
-
-    int Below(int n) noexcept { return static_cast<int>(Next() % static_cast<std::uint64_t>(n)); }
-
-    // A double with a random 52-bit fraction and a binary exponent in [low, high]:
-    // spread evenly over the orders of magnitude in between.
-    double Spread(int low, int high) noexcept
-    {
-        const std::uint64_t exponent = static_cast<std::uint64_t>(1023 + low + Below(high - low + 1));
-        return std::bit_cast<double>((exponent << 52) | (Next() >> 12));
-    }
-
-    float SpreadFloat(int low, int high) noexcept
-    {
-        const std::uint32_t exponent = static_cast<std::uint32_t>(127 + low + Below(high - low + 1));
-        return std::bit_cast<float>((exponent << 23) | static_cast<std::uint32_t>(Next() >> 41));
-    }
-
-private:
-    std::uint64_t state_ = 20261222;
-};
 
 // Residuals and emissions over wide arguments. The figures above end in singles,
 // which hide most last-bit differences of a power; a residual is a double and keeps
@@ -69,7 +36,7 @@ private:
 void WideBattery()
 {
     using namespace hpd;
-    Arguments args;
+    hpd::test::BitArguments args(20261222);
     constexpr float kWinds[] = {1.0f, 3.0f, 5.0f};
     constexpr float kRepresentative[] = {500.0f, 1500.0f, 3000.0f};
     for (int i = 0; i < 4000; ++i) {
