@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <memory>
+#include <utility>
 
 #include "window/calc_sheet.h"
 
@@ -76,7 +77,7 @@ SheetActions::SheetActions(QWidget* window, QTextEdit* report, const SheetBoxes&
 void SheetActions::Keep(CalcRecord record)
 {
     record.when = std::chrono::system_clock::now();
-    latest_ = record;
+    latest_ = std::move(record);
     copy_->setEnabled(true);
     save_->setEnabled(true);
 }

@@ -14,7 +14,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
-#include <QGuiApplication>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QPushButton>
@@ -386,7 +385,7 @@ private Q_SLOTS:
         QCOMPARE(Control<QTextEdit>(QStringLiteral("Text2"))->toPlainText(), report);
         QCOMPARE(Box(QStringLiteral("Text5"))->text(), QStringLiteral("1331"));
 
-        if (QGuiApplication::platformName() == QLatin1String("windows"))
+        if (hpd::test::OnWindowsPlatform())
             QSKIP("poppler's pdftotext, pdffonts and pdfinfo are Linux programs, which the "
                   "Windows build cannot start under Wine; the PDF's contents are checked on Linux");
         const QString text = Run(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
@@ -434,7 +433,7 @@ private Q_SLOTS:
         QFETCH(QString, name);
         const QString path = QDir(folder).filePath(name);
         QVERIFY(!QFileInfo::exists(path));
-        if (QGuiApplication::platformName() == QLatin1String("windows"))
+        if (hpd::test::OnWindowsPlatform())
             QSKIP("the file dialog of the Windows build does not take a folder that does not "
                   "exist, so no write is tried there");
 

@@ -7,7 +7,6 @@
 // beyond what the table of controls itself draws.
 #include <QFontInfo>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -229,7 +228,7 @@ private Q_SLOTS:
     void every_control_is_big_enough_for_its_content()
     {
         const QString family = QFontInfo(ui_.Control<QWidget>(QStringLiteral("Label1_5"))->font()).family();
-        if (QGuiApplication::platformName() == QLatin1String("windows")
+        if (hpd::test::OnWindowsPlatform()
             && family != QLatin1String("SimSun") && family != QStringLiteral("宋体"))
             QSKIP("Wine has no 宋体; the CJK font standing in for it under the Windows style "
                   "is taller than the rows the layout was drawn for, which Windows itself "

@@ -8,13 +8,14 @@
 // between them and the server's own pointer grab in force.
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QProcess>
 #include <QRadioButton>
 #include <QStringList>
 #include <QTest>
 #include <QWidget>
+
+#include "tests/window/window_test_support.h"
 
 namespace hpd::test {
 
@@ -23,7 +24,7 @@ namespace hpd::test {
 // own driver; so there the tests that need real server input are skipped.
 inline bool CanSendServerInput()
 {
-    return QGuiApplication::platformName() != QLatin1String("windows");
+    return !OnWindowsPlatform();
 }
 inline constexpr char kNoServerInput[] =
     "xdotool, a Linux program, cannot be started from the Windows build under Wine";

@@ -5,6 +5,7 @@
 // What the window tests share: the window under test with its message watcher, and
 // the texts and state comparisons they check against.
 
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QStringList>
 #include <QTest>
@@ -21,6 +22,13 @@
 #include "window/frm_tools_dist.h"
 
 namespace hpd::test {
+
+// Whether the tests run as the Windows build, with the Windows platform plugin (under
+// Wine here), where the Linux tools some steps use cannot be started.
+inline bool OnWindowsPlatform()
+{
+    return QGuiApplication::platformName() == QLatin1String("windows");
+}
 
 inline const QString kRefusal = QStringLiteral("无效!");
 inline const QString kNoticeTitle = QStringLiteral("注意");
