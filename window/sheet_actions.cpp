@@ -18,7 +18,6 @@
 
 #include <chrono>
 #include <memory>
-#include <utility>
 
 #include "window/calc_sheet.h"
 
@@ -77,7 +76,7 @@ SheetActions::SheetActions(QWidget* window, QTextEdit* report, const SheetBoxes&
 void SheetActions::Keep(CalcRecord record)
 {
     record.when = std::chrono::system_clock::now();
-    latest_ = std::move(record);
+    latest_ = record;
     copy_->setEnabled(true);
     save_->setEnabled(true);
 }
