@@ -81,6 +81,12 @@ TEST(LevelStep, flags_a_distance_whose_root_may_lie_in_another_level)
         {1331.42f, false, 1400, 1400},
         {1199, true, 1200, 1400},     // 1199 / 0.999 = 1200.2: 0.1 % is wider than 1 m here
         {1198.7f, false, 1200, 1200}, // 1198.7 / 0.999 = 1199.9
+        // The single 1201.20007 is 1201.2000732421875, and 1.001 * 1200 = 1201.2, so the
+        // band's low end is 1200 + 0.0000732421875 / 1.001 = 1200.0000732 in double,
+        // above the boundary. In single arithmetic, 1201.2000732 / 1.001f
+        // (1.00100004673) = 1200.0000171 would round to 1200 itself (singles are
+        // 0.000122 apart there) and falsely reach the level 1200.
+        {1201.20007f, false, 1400, 1400},
         // 0.1 % of 87003.8 is 87 m: the band 86916.9..87090.9 holds the boundary 87000
         {87003.8f, true, 87000, 87200},
         {87100, false, 87200, 87200}, // 87013..87187
