@@ -411,7 +411,7 @@ TEST(DistanceFromEmission, calls_a_result_solved_within_1_m_or_0_1_percent_of_th
 // of exactly 1000 m is stage 1's, one of exactly 2000 m stage 2's. Each search is
 // scripted as above: a first draw lands on the chosen point, then 270 draws of 0 land
 // below it, on the side away from the root, until the step has fallen below 0.0001.
-// The 30.5 kg/h class II case has its roots well above both bounds (1979.81 in range
+// The 30.5 kg/h class II case has its roots above both bounds (1979.81 in range
 // 1, 2019.32 in range 2), so nothing below the chosen points beats them.
 TEST(DistanceFromEmission, a_stage_result_on_its_range_bound_stays_in_its_stage)
 {
