@@ -119,6 +119,19 @@ TEST(CsvReader, a_short_record_and_a_last_line_without_its_end_read_too)
     EXPECT_EQ(result.rows[0].errors.size(), 4u);
 }
 
+TEST(CsvReader, counts_lines_ended_by_cr_lf_or_cr_lf_alike)
+{
+    const QByteArray header = "source,gas,area,wind,limit,stack,share,index,emission";
+    const QByteArray record = "车间,氨,1000,3,0.15,有,大于,,10";
+    // Line ends: CR, LF, CR LF, CR LF again, then an empty line ended by LF and a last
+    // record without an end.
+    const QByteArray file = header + "\r" + record + "\n" + "车间,苯,1,2,3,有,大于,,4\r\n"
+                            + "仓库,氨,1,2,3,有,大于,,4\r" + "\n\n" + "仓库,苯,1,2,3,有,大于,,4";
+    const CsvReading reading = ReadCsv(file);
+    ASSERT_FALSE(reading.failure.has_value());
+    EXPECT_EQ(LinesOf(reading), (std::vector<int>{2, 3, 4, 6}));
+}
+
 TEST(CsvReader, refuses_a_malformed_file_with_its_line_and_no_records)
 {
     const QByteArray header = "source,gas,area,wind,limit,stack,share,index,emission\r\n";
