@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "model/level_step.h"
 #include "project/project_file.h"
 #include "tests/project/project_fixtures.h"
 
@@ -249,6 +250,30 @@ TEST(ProjectFile, a_failed_save_says_why_and_keeps_the_earlier_file)
     const ProjectReading missing = ReadProjectFile(dir.filePath(QStringLiteral("none.hpdproj")));
     EXPECT_FALSE(missing.document.has_value());
     EXPECT_TRUE(missing.error.startsWith(QString::fromUtf8("无法打开："))) << missing.error.toStdString();
+}
+
+TEST(ProjectFile, the_shipped_example_opens_and_shows_the_rule)
+{
+    // One plant, three sources, seven rows, every row good and solved, and one source,
+    // the wastewater station, whose two gases share its level, which the rule raises.
+    const ProjectReading reading =
+        ReadProjectFile(QStringLiteral(HPDCALC_SOURCE_DIR "/docs/example.hpdproj"));
+    ASSERT_TRUE(reading.document.has_value()) << reading.error.toStdString();
+    EXPECT_TRUE(reading.document->raiseRule);
+    const ProjectResult result = Evaluate(reading.document->rows, true);
+    ASSERT_EQ(result.rows.size(), 7u);
+    for (const RowOutcome& row : result.rows)
+        EXPECT_TRUE(row.Solved());
+    ASSERT_EQ(result.sources.size(), 3u);
+    int raised = 0;
+    for (const SourceResult& s : result.sources) {
+        EXPECT_TRUE(s.adopted.has_value());
+        EXPECT_FALSE(s.areaDiffers || s.windDiffers);
+        raised += s.raised ? 1 : 0;
+    }
+    EXPECT_EQ(raised, 1);
+    EXPECT_TRUE(result.sources[2].raised);
+    EXPECT_EQ(*result.sources[2].adopted, LevelAbove(result.sources[2].level));
 }
 
 } // namespace
