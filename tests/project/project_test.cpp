@@ -311,6 +311,7 @@ TEST(ProjectSource, a_repeated_pair_is_an_error_on_the_later_row)
     EXPECT_TRUE(result.rows[0].Good());
     EXPECT_TRUE(result.rows[1].Good());
     ASSERT_EQ(result.rows[2].errors.size(), 1u);
+    EXPECT_EQ(result.rows[2].repeatOf, 0u);
     EXPECT_EQ(result.rows[2].errors[0].column, Column::Gas);
     EXPECT_EQ(result.rows[2].errors[0].Message(),
               QString::fromUtf8("污染物与第 1 行的污染源和污染物重复"));
@@ -354,6 +355,7 @@ void ExpectFresh(const Project& project)
     for (std::size_t i = 0; i < fresh.rows.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(kept.rows[i].errors, fresh.rows[i].errors);
+        EXPECT_EQ(kept.rows[i].repeatOf, fresh.rows[i].repeatOf);
         ASSERT_EQ(kept.rows[i].record.has_value(), fresh.rows[i].record.has_value());
         if (fresh.rows[i].record)
             ExpectSameFigures(*kept.rows[i].record, *fresh.rows[i].record);
@@ -386,6 +388,15 @@ TEST(Project, stays_in_step_with_its_rows_through_every_edit)
     project.InsertRows(0, {StartUpRow("仓库", "甲苯"), StartUpRow("车间", "硫化氢")});
     ExpectFresh(project);
     EXPECT_EQ(project.Result().sources.at(0).name, QStringLiteral("仓库"));
+
+    // An edit of the earlier row ends the later row's repeat, and another brings it back.
+    ASSERT_EQ(project.Result().rows[3].repeatOf, 2u);
+    project.SetCell(2, Column::Gas, QStringLiteral("苯"));
+    ExpectFresh(project);
+    EXPECT_TRUE(project.Result().rows[3].errors.empty());
+    project.SetCell(2, Column::Gas, QStringLiteral("氨"));
+    ExpectFresh(project);
+    EXPECT_EQ(project.Result().rows[3].repeatOf, 2u);
 
     project.RemoveRows(3, 1); // the repeat goes
     ExpectFresh(project);
