@@ -71,13 +71,11 @@ void BM_ProjectAgainstBareCalls(benchmark::State& bench)
     std::vector<RowInput> inputs;
     for (const Row& row : rows)
         inputs.push_back(*CheckRow(row).input);
-    Clock::duration project{};
-    Clock::duration bare{};
-    for (auto _ : bench) {
-        const auto start = Clock::now();
+    const auto evaluate = [&] {
         const ProjectResult result = Evaluate(rows, true);
         benchmark::DoNotOptimize(result.sources.data());
-        const auto evaluated = Clock::now();
+    };
+    const auto callBare = [&] {
         for (const RowInput& input : inputs) {
             CalcState state = StateOf(input);
             BenchPort port(input.selections);
@@ -85,9 +83,21 @@ void BM_ProjectAgainstBareCalls(benchmark::State& bench)
             benchmark::DoNotOptimize(
                 DistanceFromEmission(state, port, random, state.Emission).value);
         }
-        const auto called = Clock::now();
-        project += evaluated - start;
-        bare += called - evaluated;
+    };
+    // Which of the two runs first alternates, so that neither gains from the other's
+    // warm caches or suffers from its freed memory.
+    Clock::duration project{};
+    Clock::duration bare{};
+    bool projectFirst = true;
+    for (auto _ : bench) {
+        const auto start = Clock::now();
+        projectFirst ? evaluate() : callBare();
+        const auto middle = Clock::now();
+        projectFirst ? callBare() : evaluate();
+        const auto end = Clock::now();
+        project += projectFirst ? middle - start : end - middle;
+        bare += projectFirst ? end - middle : middle - start;
+        projectFirst = !projectFirst;
     }
     bench.counters["ratio"] = std::chrono::duration<double>(project).count()
         / std::chrono::duration<double>(bare).count();
