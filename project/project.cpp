@@ -28,7 +28,9 @@ SourceBlock BlockOf(const RowOutcome& row)
     return row.record->level.defined ? SourceBlock::None : SourceBlock::Unsolved;
 }
 
-void Aggregate(SourceResult& source, const std::vector<RowOutcome>& rows, bool raiseRule)
+// The source's first blocking row, its area and wind warnings, and among its solved
+// rows the governing one and the one with the largest Qc/Cm.
+void ScanRows(SourceResult& source, const std::vector<RowOutcome>& rows)
 {
     const RowInput* first = nullptr;
     for (const std::size_t r : source.rows) {
@@ -40,12 +42,10 @@ void Aggregate(SourceResult& source, const std::vector<RowOutcome>& rows, bool r
         }
         if (row.Good()) {
             const RowInput& input = *row.input;
-            if (first == nullptr) {
+            if (first == nullptr)
                 first = &input;
-            } else {
-                source.areaDiffers = source.areaDiffers || input.area != first->area;
-                source.windDiffers = source.windDiffers || input.wind != first->wind;
-            }
+            source.areaDiffers = source.areaDiffers || input.area != first->area;
+            source.windDiffers = source.windDiffers || input.wind != first->wind;
         }
         if (!row.Solved())
             continue;
@@ -56,6 +56,11 @@ void Aggregate(SourceResult& source, const std::vector<RowOutcome>& rows, bool r
         if (!source.largestRatioRow || record.L0 > rows[*source.largestRatioRow].record->L0)
             source.largestRatioRow = r;
     }
+}
+
+void Aggregate(SourceResult& source, const std::vector<RowOutcome>& rows, bool raiseRule)
+{
+    ScanRows(source, rows);
     if (!source.governingRow)
         return;
     const CalcRecord& governing = *rows[*source.governingRow].record;
@@ -124,7 +129,7 @@ void Resummarize(ProjectResult& result, bool raiseRule)
         std::pair<QString, QString> pair{row.source, row.gas};
         const auto earlier = firstOfPair.constFind(pair);
         if (earlier == firstOfPair.constEnd()) {
-            firstOfPair.insert(std::move(pair), i);
+            firstOfPair.insert(pair, i);
         } else {
             row.repeatOf = *earlier;
             row.errors.push_back(
