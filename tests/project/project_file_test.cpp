@@ -84,8 +84,8 @@ TEST(ProjectFile, a_round_trip_keeps_every_text_and_every_bit)
 TEST(ProjectFile, is_readable_json_with_its_format_and_version_first_looked_at)
 {
     const QByteArray bytes = ProjectJson(SampleDocument());
-    EXPECT_TRUE(bytes.contains("\n    \"format\": \"hpdcalc-project\"")) << "indented";
-    EXPECT_TRUE(bytes.contains("\"version\": 1"));
+    EXPECT_TRUE(bytes.startsWith("{\n    \"format\": \"hpdcalc-project\",\n    \"version\": 1,\n"))
+        << "the format and version first, indented";
     EXPECT_TRUE(bytes.contains("\"raiseRule\": false"));
     EXPECT_TRUE(bytes.contains("某化工厂改扩建项目")) << "UTF-8, not \\u escapes";
     EXPECT_TRUE(bytes.contains("\"wind\": \" 2.5 \""));
