@@ -33,6 +33,12 @@ double AdoptedLevel(float L) noexcept
     return LevelOf(L);
 }
 
+double LevelAbove(double level) noexcept
+{
+    // The next level is the level of any distance just above this one.
+    return LevelOf(level + 1.0);
+}
+
 LevelStep LevelStepOf(float L) noexcept
 {
     LevelStep step;
