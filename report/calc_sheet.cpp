@@ -227,17 +227,17 @@ void CalcSheet::AddNotice(const CalcRecord& record, const BoxTexts* boxes)
     const auto parameter = [&](const QString& box, const QString& text, float stored,
                                const QString& unit) {
         check(box, text, BoxAgrees(text.toStdString(), stored, NumberText(stored)),
-              QStringLiteral("框中现为“%1”,与本次计算所用的 %2 %3 不同:该值尚未采用,"
-                             "离开该框并通过检查后才采用。")
-                  .arg(text, Num(stored), unit));
+              QStringLiteral("框中的值与本次计算所用的 %1 %2 不同,"
+                             "尚未采用。")
+                  .arg(Num(stored), unit));
     };
     if (boxes) {
         // The area is kept as read, in double: the radius is computed from that value.
         check(QStringLiteral("面积框"), boxes->area,
               ReadNumber(boxes->area.toStdString()) == record.area,
-              QStringLiteral("框中现为“%1”,与本次计算所用的 %2 m² 不同:该值尚未采用,"
-                             "离开该框并通过检查后才采用。")
-                  .arg(boxes->area, Exact(record.area)));
+              QStringLiteral("框中的值与本次计算所用的 %1 m² 不同,"
+                             "尚未采用。")
+                  .arg(Exact(record.area)));
         parameter(QStringLiteral("风速框"), boxes->wind, record.windSpeed, QStringLiteral("m/s"));
         parameter(QStringLiteral("浓度限值框"), boxes->limit, record.stdLimit,
                   QStringLiteral("mg/m³"));
@@ -248,24 +248,24 @@ void CalcSheet::AddNotice(const CalcRecord& record, const BoxTexts* boxes)
         if (record.IsDistance()) {
             check(QStringLiteral("排放量框"), boxes->emission,
                   agrees(boxes->emission, record.emission, EmissionText(record.emission)),
-                  QStringLiteral("框中现为“%1”,与本次距离计算所用的已存储排放量 %2 kg/h 不同:"
+                  QStringLiteral("框中的值与本次距离计算所用的已存储排放量 %1 kg/h 不同:"
                                  "参数或类别变更后的重算按已存储的排放量进行,按“→”才按框中的值计算。")
-                      .arg(boxes->emission, Num(record.emission)));
+                      .arg(Num(record.emission)));
             if (record.HasResult()
                 && !agrees(boxes->distance, record.distance, ShownText(record)))
                 notice.Add(QStringLiteral("距离框"), boxes->distance,
-                           QStringLiteral("框中现为“%1”,不是本次计算的结果 %2 m。")
-                               .arg(boxes->distance, Utf8(ShownText(record))));
+                           QStringLiteral("框中的值不是本次计算的结果 %1 m。")
+                               .arg(Utf8(ShownText(record))));
         } else {
             if (record.HasResult()
                 && !agrees(boxes->emission, record.emission, EmissionText(record.emission)))
                 notice.Add(QStringLiteral("排放量框"), boxes->emission,
-                           QStringLiteral("框中现为“%1”,不是本次由距离算得的允许排放量 %2 kg/h。")
-                               .arg(boxes->emission, Num(record.emission)));
+                           QStringLiteral("框中的值不是本次由距离算得的允许排放量 %1 kg/h。")
+                               .arg(Num(record.emission)));
             check(QStringLiteral("距离框"), boxes->distance,
                   agrees(boxes->distance, record.distance, NumberText(record.distance)),
-                  QStringLiteral("框中现为“%1”,与本次计算所用的距离 %2 m 不同。")
-                      .arg(boxes->distance, Num(record.distance)));
+                  QStringLiteral("框中的值与本次计算所用的距离 %1 m 不同。")
+                      .arg(Num(record.distance)));
         }
     }
 
@@ -276,8 +276,8 @@ void CalcSheet::AddNotice(const CalcRecord& record, const BoxTexts* boxes)
         boundary > 0.0f)
         notice.Add(QStringLiteral("系数分段边界"), Num(boundary) + QStringLiteral(" m"),
                    QStringLiteral("L = %1 m 与分段边界 %2 m 之差在搜索容差(1 m 或 0.1%)以内,"
-                                  "而边界两侧的系数不同:由距离按“←”算得的排放量再按“→”计算,"
-                                  "所得距离可相差数米,为本方法分段取系数所致。")
+                                  "边界两侧系数不同:按“←”与“→”互算的距离可相差数米,"
+                                  "为本方法分段取系数所致。")
                        .arg(TwoDecimals(record.distance), Num(boundary)));
     if (notes.isEmpty())
         return;
@@ -388,10 +388,10 @@ void CalcSheet::AddDistanceResult(const CalcRecord& record)
                 : QStringLiteral("排放量为零,按本方法不存在卫生防护距离,不取级差"));
         return;
     }
-    QString note = QStringLiteral("按级差取偏宽的一级(100 m 以内级差 50 m,100~1000 m 级差 100 m,"
-                                  "1000 m 以上级差 200 m)");
+    QString note = QStringLiteral("取偏宽的一级(级差:100 m 以内 50 m,1000 m 以内 100 m,"
+                                  "以上 200 m)");
     if (level.nearBoundary)
-        note = QStringLiteral("计算值接近级差边界:方程的根可在 ±1 m 或 ±0.1% 内偏离计算值,"
+        note = QStringLiteral("计算值接近级差边界:根可在 ±1 m 或 ±0.1% 内偏离计算值,"
                               "采用值可能为 %1 m 至 %2 m,请复核。")
                    .arg(Whole(level.lowestLevel), Whole(level.highestLevel))
             + note;
@@ -416,12 +416,13 @@ QString CalcSheet::HtmlBody() const
 {
     // The header row goes in <thead>: a paginated layout repeats it on every page the
     // table runs onto. A row with nothing beside its value lets the value run on into
-    // the empty cells, so that texts such as the trigger stay on one line.
+    // the empty cells, so that texts such as the trigger stay on one line, and a note
+    // with no unit beside it takes the unit's column too.
     QString html = QStringLiteral(
-                       "<h2 align=\"center\">%1</h2>"
-                       "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\">"
-                       "<thead><tr><th width=\"25%\">项目</th><th width=\"15%\">数值</th>"
-                       "<th width=\"12%\">单位</th><th width=\"48%\">说明</th></tr></thead>")
+                       "<p align=\"center\" style=\"font-size: 16pt; font-weight: bold; margin-bottom: 6px\">%1</p>"
+                       "<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\" width=\"100%\">"
+                       "<thead><tr><th width=\"25%\">项目</th><th width=\"14%\">数值</th>"
+                       "<th width=\"12%\">单位</th><th width=\"49%\">说明</th></tr></thead>")
                        .arg(Title());
     for (const Row& row : rows_) {
         if (row.heading) {
@@ -433,6 +434,10 @@ QString CalcSheet::HtmlBody() const
         } else if (row.unit.isEmpty() && row.note.isEmpty()) {
             html += QStringLiteral("<tr><td>%1</td><td colspan=\"3\">%2</td></tr>")
                         .arg(row.item.toHtmlEscaped(), row.value.toHtmlEscaped());
+        } else if (row.unit.isEmpty()) {
+            html += QStringLiteral("<tr><td>%1</td><td>%2</td><td colspan=\"2\">%3</td></tr>")
+                        .arg(row.item.toHtmlEscaped(), row.value.toHtmlEscaped(),
+                             row.note.toHtmlEscaped());
         } else {
             html += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td></tr>")
                         .arg(row.item.toHtmlEscaped(), row.value.toHtmlEscaped(),
@@ -441,10 +446,11 @@ QString CalcSheet::HtmlBody() const
     }
     html += QStringLiteral("</table>");
     // The signature block: a line to sign on for each role, then the date.
-    html += QStringLiteral("<p></p><table width=\"100%\" cellspacing=\"0\" cellpadding=\"6\"><tr>");
+    html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"4\" "
+                           "style=\"margin-top: 12px\"><tr>");
     for (const QString& role : Signatures())
-        html += QStringLiteral("<td width=\"33%\">%1:________________</td>").arg(role);
-    html += QStringLiteral("</tr><tr><td colspan=\"3\" align=\"right\">日期:%1</td></tr></table>")
+        html += QStringLiteral("<td width=\"24%\">%1:______________</td>").arg(role);
+    html += QStringLiteral("<td width=\"28%\" align=\"right\">日期:%1</td></tr></table>")
                 .arg(date_.toHtmlEscaped());
     return html;
 }

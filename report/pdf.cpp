@@ -20,9 +20,9 @@ namespace hpd {
 
 namespace {
 
-// The margins of a Chinese report page: 2.5 cm at the binding edge, 2 cm elsewhere; the
-// page numbers sit in the bottom margin's upper part.
-constexpr QMarginsF kMarginsMm(25.0, 20.0, 20.0, 20.0);
+// The margins of a report page: 2.5 cm at the binding edge, 2 cm on the other side,
+// 1.5 cm above and below; the page numbers take the body's last two lines.
+constexpr QMarginsF kMarginsMm(25.0, 15.0, 20.0, 15.0);
 
 // Lays the document out on the writer's pages and paints them, each with its number.
 // QTextDocument::print() would paginate as well, but it writes a bare page number and

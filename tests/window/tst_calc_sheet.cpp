@@ -256,16 +256,22 @@ private Q_SLOTS:
         QCOMPARE(lines.value(1), QStringLiteral("项目\t数值\t单位\t说明\t精确值"));
         // The HTML has the plain text's rows, less the exact values, which only the
         // plain text carries, and with superscripts where the plain text writes "^".
+        // Its cells run on into empty neighbours, so empty cells count for nothing.
         const qsizetype signatures = lines.indexOf(QStringLiteral("计算:"));
         QVERIFY(signatures > 2);
         QStringList expected;
         for (const QString& line : lines.mid(1, signatures - 1)) {
             QStringList cells = line.split(QLatin1Char('\t')).mid(0, 4);
-            while (cells.size() > 1 && cells.back().isEmpty())
-                cells.removeLast();
+            cells.removeAll(QString());
             expected << cells.join(QLatin1Char('\t')).replace(QLatin1Char('^'), QString());
         }
-        QCOMPARE(TableRows(mime->html()), expected);
+        QStringList rows = TableRows(mime->html());
+        for (QString& row : rows) {
+            QStringList cells = row.split(QLatin1Char('\t'));
+            cells.removeAll(QString());
+            row = cells.join(QLatin1Char('\t'));
+        }
+        QCOMPARE(rows, expected);
         QVERIFY(mime->html().contains(QStringLiteral("L<sup>C</sup>")));
         QCOMPARE(lines.mid(signatures, 3),
                  (QStringList{QStringLiteral("计算:"), QStringLiteral("校核:"), QStringLiteral("审核:")}));
