@@ -28,11 +28,13 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 #include <memory>
 #include <vector>
 
 #include "tests/window/window_test_support.h"
 #include "window/app_info.h"
+#include "model/number_text.h"
 #include "report/calc_sheet.h"
 #include "window/sheet_actions.h"
 #include "window/frm_tools_dist.h"
@@ -214,6 +216,29 @@ private:
         PressInWindow(Qt::Key_S, Qt::ControlModifier);
         suggestedName_ = QFileInfo(drive->suggested).fileName();
         return drive->done;
+    }
+
+    // Types text into a box as a user does: a click into it, select all, the keys.
+    void TypeInto(const QString& name, const QString& text)
+    {
+        QLineEdit* box = Box(name);
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTRY_VERIFY(box->hasFocus());
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, text);
+    }
+
+    QStringList CopiedSheet()
+    {
+        PressInWindow(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        return ClipboardLines();
+    }
+
+    // The latest record's trigger, once a calculation after start has been kept.
+    [[nodiscard]] std::optional<hpd::Trigger> LatestTrigger() const
+    {
+        const auto& record = ui_.window()->sheet().Latest();
+        return record ? std::optional(record->trigger) : std::nullopt;
     }
 
     hpd::test::WindowUnderTest ui_;
@@ -402,6 +427,129 @@ private Q_SLOTS:
         QVERIFY(!mime_text_has(QStringLiteral("注意")));
     }
 
+    // What started the calculation, and how the distance box showed its result: the
+    // start-up and "→" round, a recalculation after a class or parameter change takes
+    // the whole part. A sheet that named the start-up after "→", or said 四舍五入 after
+    // an option click, would misreport the box's figure.
+    void the_sheet_names_what_started_the_calculation_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("shownNote");
+        QTest::newRow("start-up") << "" << "由排放量计算卫生防护距离(程序启动时)" << "四舍五入";
+        QTest::newRow("→") << "Command1_0" << "由排放量计算卫生防护距离(按“→”)" << "四舍五入";
+        QTest::newRow("an option click")
+            << "Option2_1" << "由排放量计算卫生防护距离(参数或类别变更后按已存储的排放量重算)"
+            << "取整数部分";
+        QTest::newRow("an area typed and left by Tab")
+            << "Text1_0" << "由排放量计算卫生防护距离(参数或类别变更后按已存储的排放量重算)"
+            << "取整数部分";
+    }
+    void the_sheet_names_what_started_the_calculation()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, content);
+        QFETCH(QString, shownNote);
+        const hpd::CalcRecord first = *ui_.window()->sheet().Latest();
+        if (action == QLatin1String("Command1_0")) {
+            QTest::mouseClick(Control<QPushButton>(action), Qt::LeftButton);
+        } else if (action == QLatin1String("Option2_1")) {
+            auto* option = Control<QRadioButton>(action);
+            QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(6, option->height() / 2));
+        } else if (action == QLatin1String("Text1_0")) {
+            TypeInto(action, QStringLiteral("2000"));
+            QTest::keyClick(Box(action), Qt::Key_Tab);
+        }
+        if (!action.isEmpty())
+            QTRY_VERIFY(ui_.window()->sheet().Latest()->when != first.when
+                        || LatestTrigger() != first.trigger);
+        const QStringList lines = CopiedSheet();
+        QCOMPARE(ValueOf(lines, QStringLiteral("计算内容")), content);
+        QCOMPARE(LineOf(lines, QStringLiteral("距离框显示值")).section(QLatin1Char('\t'), 3), shownNote);
+        if (action == QLatin1String("Text1_0")) {
+            // The new area, taken and computed from: no box stands for another value.
+            QCOMPARE(ValueOf(lines, QStringLiteral("无组织排放源面积 S")), QStringLiteral("2000"));
+            QVERIFY2(!lines.contains(QStringLiteral("注意")), qPrintable(lines.join(QLatin1Char('\n'))));
+        }
+    }
+
+    // "←" leaves 9.99457 stored and 9.99 in the emission box; the option click then
+    // recalculates from the stored value. The box stands for it: no notice.
+    void after_backward_and_an_option_click_no_box_is_flagged()
+    {
+        TypeInto(QStringLiteral("Text5"), QStringLiteral("1331"));
+        QTest::mouseClick(Control<QPushButton>(QStringLiteral("Command1_1")), Qt::LeftButton);
+        QTRY_COMPARE(Box(QStringLiteral("Text4"))->text(), QStringLiteral("9.99"));
+        auto* below = Control<QRadioButton>(QStringLiteral("Option2_1"));
+        QTest::mouseClick(below, Qt::LeftButton, {}, QPoint(6, below->height() / 2));
+        QTRY_COMPARE(LatestTrigger(), std::optional(hpd::Trigger::Recalculation));
+
+        const QStringList lines = CopiedSheet();
+        QVERIFY2(!lines.contains(QStringLiteral("注意")), qPrintable(lines.join(QLatin1Char('\n'))));
+        QCOMPARE(ValueOf(lines, QStringLiteral("无组织排放量 Qc")),
+                 QString::fromStdString(hpd::NumberText(ui_.window()->state().Emission)));
+        QCOMPARE(ValueOf(lines, QStringLiteral("污染源类别")), QStringLiteral("II类"));
+    }
+
+    // "←" at exactly 1000 takes the coefficients of L ≤ 1000 (the table's ranges are
+    // L ≤ 1000 and 1000 < L ≤ 2000), and 1000 lies on the boundary itself, which the
+    // sheet notes: "→" from the emission it gives lands some metres away.
+    void backward_at_exactly_1000_names_the_range_up_to_1000()
+    {
+        TypeInto(QStringLiteral("Text5"), QStringLiteral("1000"));
+        QTest::mouseClick(Control<QPushButton>(QStringLiteral("Command1_1")), Qt::LeftButton);
+        QTRY_COMPARE(LatestTrigger(), std::optional(hpd::Trigger::Backward));
+        const QStringList lines = CopiedSheet();
+        QCOMPARE(ValueOf(lines, QStringLiteral("距离分段")), QStringLiteral("L ≤ 1000 m 段"));
+        // Class I at u = 3, range 1: A 700, B 0.021, C 1.85, D 0.84.
+        QCOMPARE(ValueOf(lines, QStringLiteral("系数")), QStringLiteral("A = 700, B = 0.021, C = 1.85, D = 0.84"));
+        QVERIFY2(LineOf(lines, QStringLiteral("系数分段边界")).startsWith(QStringLiteral("系数分段边界\t1000 m\t\tL = 1000.00 m")),
+                 qPrintable(lines.join(QLatin1Char('\n'))));
+    }
+
+    // The lenient reading takes "1,000" as 1 and "2.5.3" as 2.5; an area of 1e40 passes
+    // (its radius, 5.64e19, fits a single) and is reported as read, not as inf.
+    void what_a_box_really_gave_is_named_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("a comma in the area") << "Text1_0" << "1,000" << R"(面积框 "1,000" 按 1 读取)";
+        QTest::newRow("a second point in the wind speed")
+            << "Text1_1" << "2.5.3" << R"(风速框 "2.5.3" 按 2.5 读取)";
+        QTest::newRow("an area past a single's range")
+            << "Text1_0" << "1e40" << "无组织排放源面积 S\t1e+40\tm²";
+    }
+    void what_a_box_really_gave_is_named()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        TypeInto(box, text);
+        QTest::keyClick(Box(box), Qt::Key_Tab);
+        QTRY_COMPARE(LatestTrigger(), std::optional(hpd::Trigger::Recalculation));
+        const QString sheet = ClipboardTextAfterCopy();
+        QVERIFY2(sheet.contains(expected), qPrintable(sheet));
+        QVERIFY2(!sheet.contains(QStringLiteral("inf")), qPrintable(sheet));
+        QCOMPARE(Box(box)->text(), text); // the box keeps what was typed
+    }
+
+    // A name typed without ".pdf" gets it, before the dialog asks about overwriting.
+    void a_name_typed_without_pdf_is_saved_with_it()
+    {
+        QTemporaryDir temporary;
+        QVERIFY(temporary.isValid());
+        QVERIFY(SaveThroughDialog(temporary.filePath(QStringLiteral("sheet"))));
+        QTRY_VERIFY(QFileInfo::exists(temporary.filePath(QStringLiteral("sheet.pdf"))));
+        QCOMPARE(QDir(temporary.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("sheet.pdf")});
+        // The suggested name is the default one for this minute, or the next when the
+        // clock turned while the dialog opened.
+        const QDateTime now = QDateTime::currentDateTime();
+        QVERIFY2(suggestedName_ == hpd::DefaultPdfName(now) || suggestedName_ == hpd::DefaultPdfName(now.addSecs(-60)),
+                 qPrintable(suggestedName_));
+    }
+
     void ctrl_s_writes_an_a4_pdf_with_the_whole_sheet_and_its_font()
     {
         QTemporaryDir temporary;
@@ -494,37 +642,57 @@ private Q_SLOTS:
     }
 
     // QSaveFile writes beside the target and renames at the end: when that fails, an
-    // earlier file of the name keeps its bytes and no temporary file stays behind.
+    // earlier file of the name keeps its bytes and no temporary file stays behind. A
+    // read-only folder stops an ordinary user, but not root, who runs the CI; a name of
+    // 254 bytes stops everyone, as the temporary file's longer name exceeds the 255
+    // bytes a file name may have.
+    void a_failed_write_leaves_an_earlier_file_as_it_was_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("readOnlyFolder");
+        QTest::newRow("read-only folder") << QStringLiteral("计算书.pdf") << true;
+        QTest::newRow("no room for the temporary name, even for root")
+            << QString(250, QLatin1Char('x')) + QStringLiteral(".pdf") << false;
+    }
     void a_failed_write_leaves_an_earlier_file_as_it_was()
     {
+        QFETCH(QString, name);
+        QFETCH(bool, readOnlyFolder);
         QTemporaryDir temporary;
         QVERIFY(temporary.isValid());
-        const QString path = temporary.filePath(QStringLiteral("计算书.pdf"));
+        const QString path = temporary.filePath(name);
         QFile earlier(path);
-        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        if (!earlier.open(QIODevice::WriteOnly))
+            QSKIP("this system takes no file of that name at all (a path limit of 260 characters)");
         earlier.write("earlier");
         earlier.close();
-        QVERIFY(QFile::setPermissions(temporary.path(), QFile::ReadOwner | QFile::ExeOwner));
-        // Root may write into a read-only folder, and on Windows a folder's read-only
-        // attribute stops no one: there the write cannot be made to fail this way.
-        QFile probe(temporary.filePath(QStringLiteral("probe")));
-        if (probe.open(QIODevice::WriteOnly)) {
-            probe.close();
-            probe.remove();
+        const auto writable = [&temporary] {
             QFile::setPermissions(temporary.path(),
                                   QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-            QSKIP("this user may write into a read-only folder");
+        };
+        if (readOnlyFolder) {
+            QVERIFY(QFile::setPermissions(temporary.path(), QFile::ReadOwner | QFile::ExeOwner));
+            // Root may write into a read-only folder, and on Windows a folder's read-only
+            // attribute stops no one; the other row covers them.
+            QFile probe(temporary.filePath(QStringLiteral("probe")));
+            if (probe.open(QIODevice::WriteOnly)) {
+                probe.close();
+                probe.remove();
+                writable();
+                QSKIP("this user may write into a read-only folder");
+            }
         }
 
         const auto& record = ui_.window()->sheet().Latest();
         QVERIFY(record.has_value());
         QString error;
-        QVERIFY(!hpd::WriteSheetPdf(hpd::CalcSheet(*record, hpd::BoxTexts{}), path, &error));
+        const bool written = hpd::WriteSheetPdf(hpd::CalcSheet(*record, hpd::BoxTexts{}), path, &error);
+        writable();
+        QVERIFY(!written);
         QVERIFY(!error.isEmpty());
-        QFile::setPermissions(temporary.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QVERIFY(earlier.open(QIODevice::ReadOnly));
         QCOMPARE(earlier.readAll(), QByteArray("earlier"));
-        QCOMPARE(QDir(temporary.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("计算书.pdf")});
+        QCOMPARE(QDir(temporary.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
     }
 
     // The results that have no plain number: each says what it is, and none passes
@@ -588,6 +756,12 @@ private Q_SLOTS:
     }
 
 private:
+    QString ClipboardTextAfterCopy()
+    {
+        PressInWindow(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        return QApplication::clipboard()->mimeData()->text();
+    }
+
     static bool mime_text_has(const QString& text)
     {
         return QApplication::clipboard()->mimeData()->text().contains(text);
