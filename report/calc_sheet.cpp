@@ -83,8 +83,7 @@ QString CoefficientsText(const Coefficients& c)
         .arg(Num(c.A), Num(c.B), Num(c.C), Num(c.D));
 }
 
-// Notes on what the lenient reading made of a box's text, and on a box whose text stands
-// for another value than the calculation used.
+// The rows of the 注意 section.
 class NoticeRows {
 public:
     explicit NoticeRows(QList<CalcSheet::Row>& rows) : rows_(rows) {}
@@ -111,6 +110,14 @@ public:
 private:
     QList<CalcSheet::Row>& rows_;
 };
+
+QDateTime WhenOf(const CalcRecord& record)
+{
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        record.when.time_since_epoch())
+                        .count();
+    return QDateTime::fromMSecsSinceEpoch(ms);
+}
 
 // The coefficient range boundary that the search's tolerance around L reaches across,
 // where the coefficients on its two sides differ; 0 for none.
@@ -142,10 +149,7 @@ CalcSheet::CalcSheet(const CalcRecord& record, const QString& origin)
 
 CalcSheet::CalcSheet(const CalcRecord& record, const BoxTexts* boxes, const QString& origin)
 {
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        record.when.time_since_epoch())
-                        .count();
-    date_ = QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("yyyy年M月d日"));
+    date_ = WhenOf(record).toString(QStringLiteral("yyyy年M月d日"));
     AddBasis(record, origin);
     AddNotice(record, boxes);
     AddInputs(record);
@@ -184,9 +188,10 @@ void CalcSheet::AddBasis(const CalcRecord& record, const QString& origin)
 {
     Heading(QStringLiteral("计算依据"));
     Add(QStringLiteral("计算方法"), QStringLiteral("GB/T 13201-91"));
-    // The spreadsheet's own notation in the plain text, superscripts on paper.
+    // Superscripts on paper; in the plain text, which has none for C, D and 0.5, the
+    // spreadsheet's own notation.
     rows_.append(Row{QStringLiteral("计算公式"),
-                     QStringLiteral("Qc/Cm = (1/A)·(B·L^C + 0.25·r^2)^0.5·L^D"),
+                     QStringLiteral("Qc/Cm = (1/A)·(B·L^C + 0.25·r²)^0.5·L^D"),
                      {}, {}, {},
                      QStringLiteral("Qc/Cm = (1/A)·(B·L<sup>C</sup> + 0.25·r<sup>2</sup>)"
                                     "<sup>0.5</sup>·L<sup>D</sup>"),
@@ -194,11 +199,7 @@ void CalcSheet::AddBasis(const CalcRecord& record, const QString& origin)
     rows_.append(Row{QStringLiteral("等效半径"), QStringLiteral("r = (S/π)^0.5,π 取 3.1415927"), {},
                      {}, {},
                      QStringLiteral("r = (S/π)<sup>0.5</sup>,π 取 3.1415927"), false});
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        record.when.time_since_epoch())
-                        .count();
-    Add(QStringLiteral("计算时间"),
-        QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    Add(QStringLiteral("计算时间"), WhenOf(record).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     Add(QStringLiteral("计算程序"),
         QStringLiteral("hpdcalc %1").arg(QCoreApplication::applicationVersion()));
     if (origin.isEmpty())

@@ -288,7 +288,7 @@ private Q_SLOTS:
         for (const QString& line : lines.mid(1, signatures - 1)) {
             QStringList cells = line.split(QLatin1Char('\t')).mid(0, 4);
             cells.removeAll(QString());
-            expected << cells.join(QLatin1Char('\t')).replace(QLatin1Char('^'), QString());
+            expected << cells.join(QLatin1Char('\t')).replace(QLatin1Char('^'), QString()).replace(QStringLiteral("²)"), QStringLiteral("2)"));
         }
         QStringList rows = TableRows(mime->html());
         for (QString& row : rows) {
@@ -298,6 +298,7 @@ private Q_SLOTS:
         }
         QCOMPARE(rows, expected);
         QVERIFY(mime->html().contains(QStringLiteral("L<sup>C</sup>")));
+        QVERIFY(mime->html().contains(QStringLiteral("r<sup>2</sup>")));
         QCOMPARE(lines.mid(signatures, 3),
                  (QStringList{QStringLiteral("计算:"), QStringLiteral("校核:"), QStringLiteral("审核:")}));
         QVERIFY(lines.value(signatures + 3).startsWith(QStringLiteral("日期:\t")));
