@@ -148,8 +148,8 @@ CalcSheet::CalcSheet(const CalcRecord& record, const QString& origin)
 }
 
 CalcSheet::CalcSheet(const CalcRecord& record, const BoxTexts* boxes, const QString& origin)
+    : date_(WhenOf(record).toString(QStringLiteral("yyyy年M月d日")))
 {
-    date_ = WhenOf(record).toString(QStringLiteral("yyyy年M月d日"));
     AddBasis(record, origin);
     AddNotice(record, boxes);
     AddInputs(record);

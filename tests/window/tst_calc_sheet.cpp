@@ -208,7 +208,13 @@ private:
                 return;
             }
             // Return on a later tick than the typing: the dialog takes a typed path only
-            // once it has caught up with the text.
+            // once it has caught up with the text. The name box's completer may have
+            // opened its list meanwhile, on a busy machine; Return would then pick an
+            // entry of the list instead of accepting the typed path.
+            if (QCompleter* completer = name->completer(); completer && completer->popup()->isVisible()) {
+                completer->popup()->hide();
+                return;
+            }
             drive->done = true;
             QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : name, Qt::Key_Return);
         });
