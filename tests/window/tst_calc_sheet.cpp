@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QPushButton>
@@ -219,7 +220,11 @@ private:
             QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : name, Qt::Key_Return);
         });
         timer->start(50);
+        const QPointer<QTimer> driver(timer);
         PressInWindow(Qt::Key_S, Qt::ControlModifier);
+        // The dialog has closed: its driver goes with it, before its next tick could
+        // type this path into the next test's dialog.
+        delete driver.data();
         suggestedName_ = QFileInfo(drive->suggested).fileName();
         return drive->done;
     }
@@ -570,8 +575,8 @@ private Q_SLOTS:
 
         QVERIFY(SaveThroughDialog(path));
         QTRY_VERIFY(QFileInfo::exists(path));
-        QVERIFY(suggestedName_.startsWith(QStringLiteral("卫生防护距离计算书-")));
-        QVERIFY(suggestedName_.endsWith(QStringLiteral(".pdf")));
+        QVERIFY2(suggestedName_.startsWith(QStringLiteral("卫生防护距离计算书-")), qPrintable(suggestedName_));
+        QVERIFY2(suggestedName_.endsWith(QStringLiteral(".pdf")), qPrintable(suggestedName_));
         QCOMPARE(suggestedName_.size(), QStringLiteral("卫生防护距离计算书-20261222-0730.pdf").size());
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("防护 距离.pdf")});
 
