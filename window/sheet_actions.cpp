@@ -19,7 +19,7 @@
 #include <chrono>
 #include <memory>
 
-#include "window/calc_sheet.h"
+#include "report/calc_sheet.h"
 
 namespace hpd {
 

@@ -11,7 +11,7 @@
 #include <cstdio>
 
 #include "window/app_info.h"
-#include "window/calc_sheet.h"
+#include "report/calc_sheet.h"
 #include "window/frm_tools_dist.h"
 #include "window/sheet_actions.h"
 

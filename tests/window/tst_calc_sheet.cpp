@@ -33,7 +33,7 @@
 
 #include "tests/window/window_test_support.h"
 #include "window/app_info.h"
-#include "window/calc_sheet.h"
+#include "report/calc_sheet.h"
 #include "window/sheet_actions.h"
 #include "window/frm_tools_dist.h"
 

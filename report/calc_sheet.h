@@ -2,10 +2,22 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// The calculation sheet (计算书): the whole of the last calculation in Chinese, made
-// from its hpd::CalcRecord and the texts the boxes show right now. One list of rows
-// feeds every form it takes: an HTML table for word processors, tab-separated text
-// for spreadsheets, and an A4 PDF.
+// How data moves through the report floor:
+//
+//   a calculation's hpd::CalcRecord (model/), with the texts its boxes showed
+//     -> hpd::CalcSheet, the sheet's contents as plain data: a list of rows, each a
+//        section heading or an item with its value, unit and note; every number is
+//        written here, by the model's number texts, and nowhere above
+//     -> the writers, each a function of those rows alone: Html() for word
+//        processors, PlainText() for spreadsheets (QtCore), WriteSheetPdf() for an
+//        A4 PDF set in SheetFont() (QtGui)
+//     -> the front ends (window/, cli/), which only choose what to write and where.
+//
+// Nothing here includes a window header: a sheet is made the same way with or
+// without a window on screen.
+//
+// The calculation sheet (计算书) is the whole of one calculation in Chinese, made from
+// its hpd::CalcRecord and the texts the boxes show right now.
 
 #include <QDateTime>
 #include <QList>

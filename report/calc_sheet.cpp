@@ -1,9 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The hpdcalc developers
 // SPDX-License-Identifier: MIT
-#include "window/calc_sheet.h"
+#include "report/calc_sheet.h"
 
 #include <QCoreApplication>
-#include <QFont>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -14,18 +13,14 @@
 
 #include <chrono>
 #include <string>
-#include <string_view>
 
 #include "model/number_text.h"
+#include "report/fonts.h"
+#include "report/utf8.h"
 
 namespace hpd {
 
 namespace {
-
-QString Utf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QString Num(float value)
 {
@@ -75,21 +70,6 @@ QString CoefficientsText(const Coefficients& c)
 {
     return QStringLiteral("A = %1, B = %2, C = %3, D = %4")
         .arg(Num(c.A), Num(c.B), Num(c.C), Num(c.D));
-}
-
-// The font the PDF is set in. Its glyphs must map back to the ideographs themselves:
-// Qt names each embedded glyph by the first code point that maps to it, and the Noto
-// CJK fonts share their glyphs with the Kangxi radicals, so a PDF set in them yields
-// "卫⽣" instead of "卫生" when its text is copied or searched.
-QFont PdfFont()
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("SimSun"), QStringLiteral("宋体"),
-                      QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("WenQuanYi Zen Hei"),
-                      QStringLiteral("Microsoft YaHei"), QStringLiteral("AR PL UMing CN"),
-                      QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC")});
-    font.setPointSizeF(10.5); // 五号, the body size of Chinese reports
-    return font;
 }
 
 } // namespace
@@ -374,7 +354,7 @@ bool WriteSheetPdf(const CalcSheet& sheet, const QString& path, QString* error)
         // rectangle; margins here as well would narrow the table to two thirds of A4.
         writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
         QTextDocument document;
-        document.setDefaultFont(PdfFont());
+        document.setDefaultFont(SheetFont());
         document.setHtml(sheet.Html());
         document.print(&writer);
     }
