@@ -65,27 +65,15 @@ QString OutcomeText(const CalcRecord& record)
                                             : QStringLiteral("在搜索范围内未找到卫生防护距离");
 }
 
-// The sheet's lines for a row: the calculator's sheet with the record's own values in
-// its boxes, so that no box disagrees and no notice is added, and 计算内容 naming the row.
+// The sheet's lines for a row: the calculator's sheet of its record, made without a
+// window, so that no entry box is compared with it, and naming the row as its origin.
 QList<CalcSheet::Row> SheetLines(CalcRecord record, std::size_t row,
                                  std::chrono::system_clock::time_point made)
 {
     // A row's calculation carries no time of its own; its sheet is dated by the report.
     if (record.when == std::chrono::system_clock::time_point{})
         record.when = made;
-    BoxTexts boxes;
-    boxes.area = Num(record.area);
-    boxes.wind = Num(record.windSpeed);
-    boxes.limit = Num(record.stdLimit);
-    boxes.emission = Num(record.emission);
-    boxes.distance = Utf8(ShownText(record));
-    const CalcSheet sheet(record, boxes);
-    QList<CalcSheet::Row> lines = sheet.Rows();
-    for (CalcSheet::Row& line : lines) {
-        if (!line.heading && line.item == QStringLiteral("计算内容"))
-            line.value = QStringLiteral("由排放量计算卫生防护距离(%1)").arg(RowOrigin(row));
-    }
-    return lines;
+    return CalcSheet(record, RowOrigin(row)).Rows();
 }
 
 QString Escaped(const QString& text)
@@ -132,24 +120,34 @@ QString SectionHtml(const ReportSection& section, const QString& tableStyle = {}
     return html;
 }
 
+// A row's sheet as the calculator's sheet lays it out (CalcSheet::HtmlBody) but without
+// its signature lines: the project's document is signed once, at its end.
 QString SheetHtml(const RowSheet& sheet)
 {
-    QString html = QStringLiteral("<h2 style=\"page-break-before: always\">%1</h2><h3>%2</h3>"
-                                  "<table border=\"1\" cellspacing=\"0\" cellpadding=\"4\" "
-                                  "width=\"100%\"><thead><tr><th width=\"26%\">项目</th>"
-                                  "<th width=\"30%\">数值</th><th width=\"10%\">单位</th>"
-                                  "<th width=\"34%\">说明</th></tr></thead><tbody>")
+    QString html = QStringLiteral("<h2 style=\"page-break-before: always\">%1</h2>"
+                                  "<p align=\"center\" style=\"font-size: 16pt; font-weight: bold\">%2</p>"
+                                  "<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\" width=\"100%\">"
+                                  "<thead><tr><th width=\"25%\">项目</th><th width=\"14%\">数值</th>"
+                                  "<th width=\"12%\">单位</th><th width=\"49%\">说明</th></tr></thead>")
                        .arg(Escaped(sheet.heading), Escaped(CalcSheet::Title()));
     for (const CalcSheet::Row& line : sheet.lines) {
         if (line.heading)
-            html += QStringLiteral("<tr><th colspan=\"4\" align=\"left\">%1</th></tr>")
-                        .arg(Escaped(line.item));
+            html += QStringLiteral("<tr><th colspan=\"4\" align=\"left\">%1</th></tr>").arg(Escaped(line.item));
+        else if (!line.html.isEmpty())
+            html += QStringLiteral("<tr><td>%1</td><td colspan=\"3\" style=\"white-space: nowrap\">%2</td></tr>")
+                        .arg(Escaped(line.item), line.html);
+        else if (line.unit.isEmpty() && line.note.isEmpty())
+            html += QStringLiteral("<tr><td>%1</td><td colspan=\"3\">%2</td></tr>")
+                        .arg(Escaped(line.item), Escaped(line.value));
+        else if (line.unit.isEmpty())
+            html += QStringLiteral("<tr><td>%1</td><td>%2</td><td colspan=\"2\">%3</td></tr>")
+                        .arg(Escaped(line.item), Escaped(line.value), Escaped(line.note));
         else
             html += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td></tr>")
                         .arg(Escaped(line.item), Escaped(line.value), Escaped(line.unit),
                              Escaped(line.note));
     }
-    return html + QStringLiteral("</tbody></table>");
+    return html + QStringLiteral("</table>");
 }
 
 } // namespace
