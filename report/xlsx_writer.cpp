@@ -228,8 +228,9 @@ std::optional<QString> WriteProjectXlsx(const ProjectDocument& document, const P
     if (!folder.exists())
         return QStringLiteral("文件夹不存在：%1").arg(QDir::toNativeSeparators(folder.path()));
     // A name reserved in the target's folder, so that the rename below stays on one file
-    // system and is atomic.
-    QTemporaryFile temporary(folder.filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
+    // system and is atomic; an ASCII name, so that only the folder's own name depends on
+    // how the library opens paths.
+    QTemporaryFile temporary(folder.filePath(QStringLiteral(".hpdcalc-XXXXXX.xlsx")));
     if (!temporary.open())
         return temporary.errorString();
     const QString temporaryName = temporary.fileName();
