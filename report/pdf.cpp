@@ -8,6 +8,7 @@
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRectF>
@@ -24,11 +25,13 @@ namespace {
 // 1.5 cm above and below; the page numbers take the body's last two lines.
 constexpr QMarginsF kMarginsMm(25.0, 15.0, 20.0, 15.0);
 
-// Lays the document out on the writer's pages and paints them, each with its number.
+} // namespace
+
 // QTextDocument::print() would paginate as well, but it writes a bare page number and
 // offers no place for a foot line of one's own.
-bool PaintPages(QPdfWriter& writer, const QString& html)
+bool PaintHtmlPages(QPagedPaintDevice* device, const QString& html)
 {
+    QPagedPaintDevice& writer = *device;
     QPainter painter;
     if (!painter.begin(&writer))
         return false;
@@ -67,8 +70,6 @@ bool PaintPages(QPdfWriter& writer, const QString& html)
     return painter.end();
 }
 
-} // namespace
-
 bool WriteHtmlPdf(const QString& title, const QString& html, const QString& path,
                   QString* error)
 {
@@ -84,7 +85,7 @@ bool WriteHtmlPdf(const QString& title, const QString& html, const QString& path
         writer.setCreator(QStringLiteral("hpdcalc %1").arg(QCoreApplication::applicationVersion()));
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                          kMarginsMm, QPageLayout::Millimeter));
-        painted = PaintPages(writer, html);
+        painted = PaintHtmlPages(&writer, html);
     }
     if (!painted) {
         file.cancelWriting();

@@ -4,7 +4,15 @@
 
 #include <QString>
 
+class QPagedPaintDevice;
+
 namespace hpd {
+
+// Lays an HTML document out on the pages of device, inside its page layout, and paints
+// them as WriteHtmlPdf does: SheetFont(), <thead> rows repeated, "第 N 页 共 M 页" at each
+// foot. Print and print preview pass their QPrinter here. False when the device cannot
+// be painted on.
+bool PaintHtmlPages(QPagedPaintDevice* device, const QString& html);
 
 // Writes an HTML document as an A4 PDF set in SheetFont(), with the font embedded.
 // The header rows of a table (<thead>) repeat at the top of every page it runs onto,
