@@ -140,6 +140,11 @@ TEST(ProjectRow, reads_every_cell_strictly_and_says_why_a_cell_is_bad)
         // the least one, 1.4e-45.
         {Column::Area, "1e-80", nullptr},
         {Column::Area, "1e-95", "面积超出范围：等效半径须为非零的单精度数"},
+        // The model stores the radius, not the area: 1e39 m² is beyond a single, but its
+        // radius sqrt(1e39 / 3.1415927) = 1.8e19 is not, as the calculator's area box
+        // takes it; the radius of 1e78 m², 5.6e38, is beyond 3.4e38.
+        {Column::Area, "1e39", nullptr},
+        {Column::Area, "1e78", "面积超出范围：等效半径须为非零的单精度数"},
         {Column::Emission, "0.00001", "排放量须大于 0.00001 且不大于 10000"},
         {Column::Emission, "0.000011", nullptr},
         {Column::Emission, "10000", nullptr},
