@@ -58,9 +58,14 @@ inline constexpr std::array<ColumnSpec, kColumnCount> kColumns{{
 [[nodiscard]] QString ColumnHeader(Column c);
 
 // The column a header names: its key (any case), its Chinese name, or either followed
-// by a unit in parentheses, ASCII or full width ("面积 (m²)", "面积（m²）"), after
-// trimming. Nothing for any other header, such as the computed columns'.
+// by the column's unit in parentheses, ASCII or full width ("面积 (m²)", "面积（m2）"),
+// after trimming. Nothing for any other header, such as the computed columns', and
+// nothing for a number column headed with another unit ("排放量 (t/a)").
 [[nodiscard]] std::optional<Column> ColumnOfHeader(QStringView header);
+
+// The column a header's name or key names, whatever unit follows it: with
+// ColumnOfHeader, tells a header of a wrong unit from one of no column at all.
+[[nodiscard]] std::optional<Column> ColumnOfHeaderName(QStringView header);
 
 // The three choice columns take these words; the first of each pair is also what the
 // table and the exports write. The English words (any case) are accepted on input.

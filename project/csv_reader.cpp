@@ -101,8 +101,15 @@ struct CsvReader::State {
         columnOfField.assign(names.size(), std::nullopt);
         for (std::size_t i = 0; i < names.size(); ++i) {
             const std::optional<Column> c = ColumnOfHeader(names[i]);
-            if (!c)
+            if (!c) {
+                if (const auto named = ColumnOfHeaderName(names[i])) {
+                    Fail(recordLine, Utf8("第 %1 行：列“%2”的单位须为 %3")
+                                         .arg(recordLine)
+                                         .arg(names[i].trimmed(), ColumnUnit(*named)));
+                    return;
+                }
                 continue; // a computed or unknown column
+            }
             if (seen[IndexOf(*c)]) {
                 Fail(recordLine, Utf8("第 %1 行：表头中列 %2 出现了两次")
                                      .arg(recordLine)

@@ -35,7 +35,8 @@ struct CsvFailure {
 // whose fields are all empty, are skipped. A record shorter than the header has empty
 // cells for the rest. Cell values are not checked here: a bad value is a cell that the
 // evaluation flags. What is refused: an unclosed or stray quote, text that is no UTF-8,
-// a header without one of the nine columns or with one twice.
+// a header without one of the nine columns, with one twice, or with a number column
+// headed by another unit than its own ("排放量 (t/a)").
 //
 // Fed in chunks, it hands each record to the sink as soon as it ends, so a front end can
 // stream; after a failure it takes nothing more.

@@ -51,6 +51,23 @@ std::optional<double> ReadCell(const QString& text, QString& reason)
     return std::nullopt;
 }
 
+// Whether a number's text (one the strict reading took) stands for a value above 0:
+// no minus sign and a digit other than 0 before any exponent. A text like 1e-400 is one,
+// though it reads as 0, being closer to 0 than any double.
+bool PositiveText(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.startsWith(QLatin1Char('-')))
+        return false;
+    for (const QChar c : t) {
+        if (c == QLatin1Char('e') || c == QLatin1Char('E'))
+            break;
+        if (c >= QLatin1Char('1') && c <= QLatin1Char('9'))
+            return true;
+    }
+    return false;
+}
+
 // A parameter the model stores as a single: greater than 0, and its single (for the
 // area, the radius) finite and not 0, as the calculator's boxes demand.
 std::optional<double> ReadParameter(const Row& row, Column c, std::vector<CellError>& errors)
@@ -59,7 +76,9 @@ std::optional<double> ReadParameter(const Row& row, Column c, std::vector<CellEr
     const std::optional<double> v = ReadCell(row[c], reason);
     if (v) {
         const float stored = c == Column::Area ? RadiusFromArea(*v) : static_cast<float>(*v);
-        if (!(*v > 0.0))
+        // A positive number too small for a double is out of range, as one too small
+        // for a single is; "须大于 0" would tell whoever typed it something untrue.
+        if (!(*v > 0.0) && !PositiveText(row[c]))
             reason = Reason("须大于 0");
         else if (!Storable(stored))
             reason = c == Column::Area ? Reason("超出范围：等效半径须为非零的单精度数")

@@ -86,6 +86,25 @@ TEST(CsvReader, reads_an_export_and_a_hand_made_file_alike)
     EXPECT_EQ(exportRows[2], crlf);
 }
 
+TEST(CsvReader, takes_a_header_with_its_own_unit_in_any_common_spelling)
+{
+    // The units as typed on a keyboard without superscripts, any case, or none at all;
+    // the columns without a unit take any note in parentheses.
+    const CsvReading reading =
+        ReadCsv("污染源 (名称),gas (有毒),面积 (m2),WIND (M/S),浓度限值（mg/m3）,"
+                "排气筒（有/无）,share,index,Emission (Kg/h)\n"
+                "车间,氨,1000,3,0.15,有,大于,,10\n");
+    ASSERT_FALSE(reading.failure.has_value()) << reading.failure->message.toStdString();
+    ASSERT_EQ(reading.records.size(), 1u);
+    EXPECT_EQ(reading.records[0].row, StartUpRow());
+    for (const char* header : {"面积 (m²)", "面积 (m^2)", "面积 (㎡)", "浓度限值 (mg/m³)",
+                               "浓度限值 (mg/m^3)", "风速 (m/s)", "排放量 (kg/h)"})
+        EXPECT_TRUE(ColumnOfHeader(QString::fromUtf8(header)).has_value()) << header;
+    for (const char* header : {"面积 (km²)", "风速 (km/h)", "浓度限值 (μg/m³)", "排放量 (t/a)",
+                               "排放量 (g/s)", "emission (kg/a)"})
+        EXPECT_FALSE(ColumnOfHeader(QString::fromUtf8(header)).has_value()) << header;
+}
+
 TEST(CsvReader, gives_the_same_records_fed_a_byte_at_a_time)
 {
     for (const QByteArray& file : {kChineseExport, kEnglishShuffled}) {
@@ -152,6 +171,13 @@ TEST(CsvReader, refuses_a_malformed_file_with_its_line_and_no_records)
         {"a column twice", "source,gas,area,wind,limit,stack,share,index,emission,风速\r\n" + good,
          1, "第 1 行：表头中列 风速(wind) 出现了两次"},
         {"no header at all", "\r\n\r\n", 1, "第 1 行：文件中没有表头"},
+        // Inventories often give emissions in t/a: a column so headed is no column of
+        // kg/h, and reading its numbers as kg/h would change every distance unseen.
+        {"a unit not the column's",
+         "source,gas,area,wind,limit,stack,share,index,排放量 (t/a)\r\n" + good, 1,
+         "第 1 行：列“排放量 (t/a)”的单位须为 kg/h"},
+        {"a unit not the column's, key and full width", "source,gas,Area（km²）,wind,limit,stack,share,index,emission\r\n" + good, 1,
+         "第 1 行：列“Area（km²）”的单位须为 m²"},
         {"not UTF-8", header + good + "\xb3\xb5\xbc\xe4,NH3,1000,3,0.15,yes,more,,10\r\n", 3,
          "不是 UTF-8"}, // "车间" in GBK
     };

@@ -129,10 +129,22 @@ TEST(ProjectRow, reads_every_cell_strictly_and_says_why_a_cell_is_bad)
         // A single rounds 1e-50 to 0 and 1e39 to infinity: the model could not hold them.
         {Column::Wind, "1e-50", "风速超出单精度数的范围"},
         {Column::Limit, "1e39", "浓度限值超出单精度数的范围"},
+        // 1e-400 is closer to 0 than the least double, so it reads as 0; but it was typed
+        // as a positive number, and is as far out of a single's range as 1e-50. A
+        // negative one still is no value above 0.
+        {Column::Wind, "1e-400", "风速超出单精度数的范围"},
+        {Column::Area, "0.001e-400", "面积超出范围：等效半径须为非零的单精度数"},
+        {Column::Wind, "-1e-400", "风速须大于 0"},
+        {Column::Limit, "0.000e5", "浓度限值须大于 0"},
         // sqrt(1e-80 / 3.1415927) = 5.6e-41 is a (subnormal) single; 5.6e-48 is below
         // the least one, 1.4e-45.
         {Column::Area, "1e-80", nullptr},
         {Column::Area, "1e-95", "面积超出范围：等效半径须为非零的单精度数"},
+        // The model stores the radius, not the area: 1e39 m² is beyond a single, but its
+        // radius sqrt(1e39 / 3.1415927) = 1.8e19 is not, as the calculator's area box
+        // takes it; the radius of 1e78 m², 5.6e38, is beyond 3.4e38.
+        {Column::Area, "1e39", nullptr},
+        {Column::Area, "1e78", "面积超出范围：等效半径须为非零的单精度数"},
         {Column::Emission, "0.00001", "排放量须大于 0.00001 且不大于 10000"},
         {Column::Emission, "0.000011", nullptr},
         {Column::Emission, "10000", nullptr},
