@@ -1,0 +1,313 @@
+// SPDX-FileCopyrightText: 2026 The hpdcalc developers
+// SPDX-License-Identifier: MIT
+#include "window/form_layout.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTextEdit>
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+#include <vector>
+
+#include "window/app_info.h"
+#include "window/control_table.h"
+#include "window/fonts.h"
+#include "window/report_box.h"
+#include "window/title_frame.h"
+
+namespace hpd {
+
+namespace {
+
+QString Utf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+template <typename T>
+T* Find(const QWidget* window, const QString& name)
+{
+    auto* control = window->findChild<T*>(name);
+    Q_ASSERT(control);
+    return control;
+}
+
+// The window is a dialog to assistive technology too, not a bare widget, which screen
+// readers announce as a filler.
+QAccessibleInterface* DialogAccessible(const QString& key, QObject* object)
+{
+    if (key == QLatin1String("frmToolsDist") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Dialog);
+    return nullptr;
+}
+
+// The arrows were drawn in 宋体, whose arrow glyphs are smaller than those of the fonts
+// that stand in for it; in such a font the glyph shrinks until its ink fits the button,
+// since growing the buttons would lay them over each other. Qt centres the text's line,
+// not its ink. Ink and line grow in proportion with the size, so they are measured once,
+// in the entry boxes' font, which is loaded already, and scaled.
+QFont ArrowFont(const QPushButton* button, const QFont& measure, QFont font)
+{
+    const QFontMetricsF metrics(measure);
+    QPainterPath outline;
+    outline.addText(0, 0, measure, button->text());
+    const QRectF ink = outline.boundingRect();
+    // Per point of size, how far the ink reaches above and below the line's centre.
+    const qreal centre = metrics.ascent() - metrics.height() / 2.0;
+    const qreal above = std::max(0.0, -(centre + ink.top())) / measure.pointSizeF();
+    const qreal below = std::max(0.0, centre + ink.bottom()) / measure.pointSizeF();
+    // Clear of the bevel: its border and its highlight.
+    const qreal room = button->height() / 2.0
+        - 2 * button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
+    const qreal reach = std::max(above, below);
+    if (reach > 0.0 && reach * font.pointSizeF() > room)
+        font.setPointSizeF(std::floor(room / reach * 4.0) / 4.0);
+    return font;
+}
+
+// What an option button needs to show whole: its indicator, and beside it the ink of its
+// text. The style's size hint adds room for a focus frame around the text, more than the
+// rows of the design leave between options.
+QSize OptionNeeds(const QRadioButton* option)
+{
+    const QStyle* style = option->style();
+    const QFontMetrics metrics(option->font());
+    const int indicatorWidth = style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, option);
+    const int indicatorHeight = style->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight, nullptr, option);
+    const int spacing = style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, option);
+    const QRect ink = metrics.tightBoundingRect(option->text());
+    // A pixel of room either side of the ink for the rounding of the centred text.
+    return {indicatorWidth + spacing + metrics.horizontalAdvance(option->text()) + 2,
+            std::max(indicatorHeight, ink.height() + 2)};
+}
+
+void MakeControls(QWidget* window)
+{
+    for (const ControlSpec& spec : kControls) {
+        QWidget* container = spec.container.empty() ? window : Find<QWidget>(window, Utf8(spec.container));
+        const QString text = Utf8(spec.text);
+        QWidget* control = nullptr;
+        switch (spec.kind) {
+        case ControlKind::Frame: control = new TitleFrame(text, container); break;
+        case ControlKind::Label: control = new QLabel(text, container); break;
+        case ControlKind::TextBox: control = new QLineEdit(container); break;
+        case ControlKind::ReportBox: control = new QTextEdit(container); break;
+        case ControlKind::OptionButton:
+            control = new QRadioButton(text, container);
+            // A click must take the focus everywhere, so that the box being left is
+            // checked before the click acts.
+            control->setFocusPolicy(Qt::StrongFocus);
+            break;
+        case ControlKind::PushButton: {
+            auto* button = new QPushButton(text, container);
+            button->setFocusPolicy(Qt::StrongFocus);
+            // Enter on an arrow presses it once per key press, in the window's key rules;
+            // an auto-default button would press again at every key repeat.
+            button->setAutoDefault(false);
+            control = button;
+            break;
+        }
+        }
+        control->setObjectName(Utf8(spec.name));
+        control->setFont(spec.kind == ControlKind::PushButton ? SongTi(21.75, true) : SongTi(9, false));
+    }
+}
+
+FormControls FindControls(const QWidget* window)
+{
+    FormControls c;
+    for (std::size_t i = 0; i < c.Label1.size(); ++i)
+        c.Label1[i] = Find<QLabel>(window, QStringLiteral("Label1_%1").arg(i));
+    for (std::size_t i = 0; i < c.Text1.size(); ++i)
+        c.Text1[i] = Find<QLineEdit>(window, QStringLiteral("Text1_%1").arg(i));
+    for (std::size_t i = 0; i < 2; ++i) {
+        c.Frame3[i] = Find<QGroupBox>(window, QStringLiteral("Frame3_%1").arg(i));
+        c.Option1[i] = Find<QRadioButton>(window, QStringLiteral("Option1_%1").arg(i));
+        c.Option2[i] = Find<QRadioButton>(window, QStringLiteral("Option2_%1").arg(i));
+        c.Option3[i] = Find<QRadioButton>(window, QStringLiteral("Option3_%1").arg(i));
+        c.Command1[i] = Find<QPushButton>(window, QStringLiteral("Command1_%1").arg(i));
+    }
+    c.Frame2 = Find<QGroupBox>(window, QStringLiteral("Frame2"));
+    c.Frame4 = Find<QGroupBox>(window, QStringLiteral("Frame4"));
+    c.Text4 = Find<QLineEdit>(window, QStringLiteral("Text4"));
+    c.Text5 = Find<QLineEdit>(window, QStringLiteral("Text5"));
+    c.Text2 = Find<QTextEdit>(window, QStringLiteral("Text2"));
+    c.About = Find<QLabel>(window, QStringLiteral("About"));
+    return c;
+}
+
+void SetUpReport(const QWidget* window, QTextEdit* report)
+{
+    // The box was drawn for five lines at the line pitch of 宋体, whose lines are one
+    // em apart; the CJK fonts that stand in for it space their lines half as much
+    // again, and the last lines would fall out of the box.
+    SetUpReportBox(*report, Twips(window, qRound(report->font().pointSizeF() * 20.0)));
+    report->document()->setDocumentMargin(Twips(window, 30));
+    ReplaceReportText(*report, "Text2");
+}
+
+// Sets each control's place from the table of controls, in pixels for this screen.
+void PlaceControls(const QWidget* window, const FormControls& c)
+{
+    for (const ControlSpec& spec : kControls) {
+        auto* control = Find<QWidget>(window, Utf8(spec.name));
+        QRect place(Twips(window, spec.left), Twips(window, spec.top), Twips(window, spec.width),
+                    Twips(window, spec.height));
+        if (spec.kind == ControlKind::OptionButton) {
+            // Drawn for 宋体's small glyphs, some options are too small for the stand-in
+            // font or for the style's indicator; they grow around their own centre, so
+            // that they stay where they were drawn and clear of their neighbours.
+            const QPoint centre = place.center();
+            place.setSize(OptionNeeds(static_cast<const QRadioButton*>(control)).expandedTo(place.size()));
+            place.moveCenter(centre);
+        } else if (spec.kind == ControlKind::Label) {
+            // A label sizes itself to its text.
+            control->move(place.topLeft());
+            control->adjustSize();
+            place = control->geometry();
+        }
+        control->setGeometry(place);
+        if (spec.kind == ControlKind::PushButton)
+            control->setFont(ArrowFont(static_cast<QPushButton*>(control), c.Text4->font(), control->font()));
+    }
+    // A label names the control on its line: it takes that control's top and height and
+    // centres its text as the control does, so that the two baselines meet whatever the
+    // font's line height.
+    for (const ControlSpec& spec : kControls) {
+        if (spec.beside.empty())
+            continue;
+        auto* label = Find<QLabel>(window, Utf8(spec.name));
+        const QRect beside = Find<QWidget>(window, Utf8(spec.beside))->geometry();
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        label->setGeometry(label->x(), beside.y(), label->width(), beside.height());
+    }
+    // The arrows overlap the report box by a pixel in the table; they stay on top.
+    c.Command1[0]->raise();
+    c.Command1[1]->raise();
+}
+
+// Names and descriptions for screen readers.
+void DescribeControls(const FormControls& c)
+{
+    // Each frame is a group named by its own title.
+    for (QGroupBox* frame : {c.Frame2, c.Frame3[0], c.Frame3[1], c.Frame4})
+        frame->setAccessibleName(frame->title());
+
+    // Screen readers name an entry box by its quantity and unit in words, which read
+    // better aloud than the bracketed symbols of the labels.
+    struct Entry {
+        QLineEdit* box;
+        const char* quantity;
+        const char* unit;
+        const char* range;
+    };
+    const Entry entries[] = {
+        {c.Text1[0], "无组织排放源面积", "平方米", "须大于0"},
+        {c.Text1[1], "近五年平均风速", "米每秒", "须大于0"},
+        {c.Text1[2], "环境标准浓度限值", "毫克每立方米", "须大于0"},
+        {c.Text4, "无组织排放量", "千克每小时", "须大于0.00001，不超过10000"},
+        {c.Text5, "卫生防护距离", "米", "须大于0"},
+    };
+    for (const Entry& e : entries) {
+        e.box->setAccessibleName(QString::fromUtf8(e.quantity) + QStringLiteral("，") + QString::fromUtf8(e.unit));
+        e.box->setAccessibleDescription(QStringLiteral("单位为") + QString::fromUtf8(e.unit)
+                                        + QStringLiteral("，") + QString::fromUtf8(e.range));
+    }
+    for (std::size_t i = 0; i < c.Text1.size(); ++i)
+        c.Label1[i]->setBuddy(c.Text1[i]);
+    c.Label1[3]->setBuddy(c.Text4);
+    c.Label1[4]->setBuddy(c.Text5);
+
+    // 有 and 无 answer the question on their line.
+    QString question = c.Label1[5]->text();
+    if (question.endsWith(QLatin1Char(':')))
+        question.chop(1);
+    for (QRadioButton* option : c.Option1)
+        option->setAccessibleDescription(question);
+
+    // The arrows are named by what they do; their visible text stays the arrow.
+    for (QPushButton* arrow : c.Command1)
+        arrow->setAccessibleName(arrow->toolTip());
+
+    c.Text2->setAccessibleName(QStringLiteral("系数取值"));
+}
+
+// The focus runs in the order of the tab indexes; frames and labels take none.
+void SetTabOrder(QWidget* window)
+{
+    std::vector<const ControlSpec*> byTab;
+    byTab.reserve(kControls.size());
+    for (const ControlSpec& spec : kControls)
+        byTab.push_back(&spec);
+    std::sort(byTab.begin(), byTab.end(), [](const auto* a, const auto* b) { return a->tab < b->tab; });
+    QWidget* previous = nullptr;
+    for (const ControlSpec* spec : byTab) {
+        auto* control = Find<QWidget>(window, Utf8(spec->name));
+        if (control->focusPolicy() == Qt::NoFocus)
+            continue;
+        if (previous)
+            QWidget::setTabOrder(previous, control);
+        previous = control;
+    }
+}
+
+} // namespace
+
+int Twips(const QWidget* window, int twips)
+{
+    const QScreen* s = window->screen();
+    const double dpi = s ? s->logicalDotsPerInchX() : 96.0;
+    return static_cast<int>(std::lround(twips * dpi / 1440.0));
+}
+
+FormControls BuildForm(QWidget* window)
+{
+    static const bool dialogRole = [] {
+        QAccessible::installFactory(DialogAccessible);
+        return true;
+    }();
+    Q_UNUSED(dialogRole);
+
+    window->setWindowTitle(QStringLiteral("卫生防护距离"));
+    window->setFont(SongTi(8.25, true));
+    window->setFixedSize(Twips(window, kClientWidth), Twips(window, kClientHeight));
+
+    MakeControls(window);
+    const FormControls c = FindControls(window);
+    c.Command1[0]->setToolTip(QStringLiteral("由排放量计算距离"));
+    c.Command1[1]->setToolTip(QStringLiteral("由距离计算排放量"));
+    SetUpReport(window, c.Text2);
+    PlaceControls(window, c);
+    DescribeControls(c);
+    SetTabOrder(window);
+
+    c.Option1[0]->setChecked(true);
+    c.Option2[0]->setChecked(true);
+    c.Option3[0]->setChecked(true);
+    return c;
+}
+
+// The icon comes in the sizes a window's title bar and task bar show, rendered ahead
+// from its drawing, so that starting the program decodes small PNGs rather than parsing
+// the SVG. Larger views take the larger sizes from the installed icon theme (or, on
+// Windows, from the executable's icon).
+QIcon WindowIcon()
+{
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 64})
+        icon.addFile(QStringLiteral(":/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(QLatin1String(kAppId)),
+                     QSize(size, size));
+    return icon;
+}
+
+} // namespace hpd
