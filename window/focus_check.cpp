@@ -90,6 +90,18 @@ bool FocusCheck::RunPending()
     return accepted;
 }
 
+bool FocusCheck::CheckBefore(QLineEdit* box)
+{
+    if (!RunPending())
+        return false;
+    if (checking_)
+        return true;
+    checking_ = true;
+    const bool accepted = check_(box);
+    checking_ = false;
+    return accepted;
+}
+
 void FocusCheck::Queue(QLineEdit* box)
 {
     pending_.push_back(box);

@@ -14,7 +14,7 @@
 //
 // The form gives the policy its boxes, the buttons whose clicks wait for the checks,
 // the checks themselves and the way a notice is shown; it asks only "run the checks
-// still due before this input".
+// still due before this input", or "check this box before this input".
 
 #include <QObject>
 #include <QString>
@@ -52,6 +52,9 @@ public:
     // Runs the checks of the boxes that were left, if they have not run yet; false
     // when an entry was refused.
     bool RunPending();
+    // Runs the checks still due and then box's own, as leaving it now would, for an
+    // input that acts on the box without leaving it; false when an entry was refused.
+    bool CheckBefore(QLineEdit* box);
     // Refuses the entry of box: the system beep, the notice "无效!", and the focus back
     // in the box with its whole text selected. The checks queued behind it are dropped.
     void Refuse(QLineEdit* box);

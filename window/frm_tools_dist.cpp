@@ -410,15 +410,15 @@ bool frmToolsDist::LostFocus(QLineEdit* box)
 
 void frmToolsDist::EnterPressed(QLineEdit* box)
 {
-    // The box itself is not left, so it is not checked: the arrow reads it as a
-    // click on the arrow does.
-    if (box == Text4)
-        Command1_Click(0);
-    else if (box == Text5)
-        Command1_Click(1);
-    else
-        // A parameter is done with: on to the next control, as by Tab, which checks it.
-        focusNextChild();
+    // Enter in the emission or the distance box acts as a click on its arrow, and such
+    // a click leaves the box: its check comes first, and a refusal computes nothing.
+    if (box == Text4 || box == Text5) {
+        if (checks_->CheckBefore(box))
+            Command1_Click(box == Text4 ? 0 : 1);
+        return;
+    }
+    // A parameter is done with: on to the next control, as by Tab, which checks it.
+    focusNextChild();
 }
 
 bool frmToolsDist::focusNextPrevChild(bool next)

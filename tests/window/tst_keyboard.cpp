@@ -7,8 +7,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextEdit>
+
+#include <optional>
 
 #include "model/calc_state.h"
 #include "tests/window/user_input.h"
@@ -105,11 +108,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("shown");
         // Class II throughout: "→" shows about 1055.87 rounded.
         QTest::newRow("emission 10 by Return") << "Text4" << "10" << "Return" << "Text5" << "1056";
-        // The box is not left, so a value that leaving it would refuse is not checked
-        // either: "→" reads -3, and the search ends at 0, the only point of its range.
-        QTest::newRow("emission -3 is not checked") << "Text4" << "-3" << "KP_Enter" << "Text5" << "0";
-        // At 0 m the powers of the distance vanish: no emission, written ".".
-        QTest::newRow("distance 0 is not checked") << "Text5" << "0" << "Return" << "Text4" << ".";
+        QTest::newRow("emission 10 by Enter") << "Text4" << "10" << "KP_Enter" << "Text5" << "1056";
+        // Class II at 1331 m: the same B, C and D as class I, A 470 for 700; Qc goes with
+        // 1 / A, so 9.99457 * 700 / 470 = 14.8855 kg/h, shown 14.89.
+        QTest::newRow("distance 1331 by Return") << "Text5" << "1331" << "Return" << "Text4" << "14.89";
     }
     void enter_in_the_emission_or_distance_box_acts_as_its_arrow()
     {
@@ -134,6 +136,102 @@ private Q_SLOTS:
         // The arrow stored what it read.
         const hpd::CalcState& s = ui_.window()->state();
         QCOMPARE(Bits(box == "Text4" ? s.Emission : s.Distance), Bits(text.toFloat()));
+    }
+
+    // Enter acts as the click on the box's arrow, and that click leaves the box: what
+    // leaving it would refuse is refused, and nothing is computed.
+    void enter_in_the_emission_or_distance_box_refuses_as_leaving_it_does_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("emission abc, read as 0") << "Text4" << "abc" << "Return";
+        QTest::newRow("emission 0.00001, not above the least") << "Text4" << "0.00001" << "KP_Enter";
+        QTest::newRow("emission 10001, above the most") << "Text4" << "10001" << "Return";
+        QTest::newRow("emission -3") << "Text4" << "-3" << "KP_Enter";
+        QTest::newRow("distance 0") << "Text5" << "0" << "Return";
+        QTest::newRow("distance -100") << "Text5" << "-100" << "KP_Enter";
+    }
+    void enter_in_the_emission_or_distance_box_refuses_as_leaving_it_does()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        QFETCH(QString, key);
+        auto* entry = Box(box);
+        auto* other = Box(box == "Text4" ? QStringLiteral("Text5") : QStringLiteral("Text4"));
+        QVERIFY(TypeInto(entry, text));
+        QTest::qWait(20);
+        QVERIFY(ui_.watcher().Idle());
+        const hpd::CalcState before = ui_.window()->state();
+        const QStringList reportBefore = ui_.ReportLines();
+        const QString otherBefore = other->text();
+        QSignalSpy beeps(ui_.window(), &frmToolsDist::beeped);
+
+        QVERIFY(Keys({key}));
+        QTRY_VERIFY(!ui_.watcher().Idle());
+        QTest::qWait(100);
+        const auto boxes = ui_.watcher().Take();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].text, kRefusal);
+        QCOMPARE(boxes[0].title, hpd::test::kNoticeTitle);
+        QCOMPARE(beeps.size(), 1);
+        QCOMPARE(QApplication::focusWidget(), entry);
+        QCOMPARE(entry->text(), text);
+        QCOMPARE(entry->selectedText(), text);
+        QCOMPARE(other->text(), otherBefore);
+        QCOMPARE(ui_.ReportLines(), reportBefore);
+        QVERIFY(SameState(ui_.window()->state(), before));
+    }
+
+    // From the same start, Enter in the box and a click on its arrow draw the same
+    // numbers and so end bit for bit alike: state, both boxes and the report.
+    void enter_gives_exactly_what_a_click_on_its_arrow_gives_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("arrow");
+        QTest::newRow("emission 20, \u2192") << "Text4" << "20" << "Command1_0";
+        QTest::newRow("emission 0.5, \u2192") << "Text4" << "0.5" << "Command1_0";
+        QTest::newRow("distance 1200, \u2190") << "Text5" << "1200" << "Command1_1";
+    }
+    void enter_gives_exactly_what_a_click_on_its_arrow_gives()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        QFETCH(QString, arrow);
+        const QString result = box == "Text4" ? QStringLiteral("Text5") : QStringLiteral("Text4");
+        struct After {
+            hpd::CalcState state;
+            QString emission;
+            QString distance;
+            QStringList report;
+        };
+        const auto act = [&](bool byEnter) -> std::optional<After> {
+            const QString shown = Box(result)->text();
+            if (!TypeInto(Box(box), text))
+                return std::nullopt;
+            QTest::qWait(20);
+            if (!(byEnter ? Keys({"Return"})
+                          : hpd::test::QuickClick(Control<QWidget>(arrow))))
+                return std::nullopt;
+            if (!QTest::qWaitFor([&] { return Box(result)->text() != shown; }))
+                return std::nullopt;
+            QTest::qWait(50);
+            return After{ui_.window()->state(), Box(QStringLiteral("Text4"))->text(),
+                         Box(QStringLiteral("Text5"))->text(), ui_.ReportLines()};
+        };
+        const auto byEnter = act(true);
+        QVERIFY(byEnter);
+        QVERIFY(ui_.watcher().Idle());
+        QVERIFY(ui_.Close());
+        QVERIFY(ui_.Open());
+        const auto byClick = act(false);
+        QVERIFY(byClick);
+        QVERIFY(SameState(byEnter->state, byClick->state));
+        QCOMPARE(byEnter->emission, byClick->emission);
+        QCOMPARE(byEnter->distance, byClick->distance);
+        QCOMPARE(byEnter->report, byClick->report);
+        QVERIFY(ui_.watcher().Idle());
     }
 
     void enter_in_the_distance_box_computes_the_emission()
