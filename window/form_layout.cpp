@@ -156,6 +156,58 @@ void SetUpReport(const QWidget* window, QTextEdit* report)
     ReplaceReportText(*report, "Text2");
 }
 
+// How far the part of an entry box below its top is covered by another box of the same
+// container, in twips: the parameter boxes were drawn overlapping, each one's lower strip
+// under the box below it.
+int CoveredStrip(const ControlSpec& box)
+{
+    int covered = 0;
+    for (const ControlSpec& below : kControls) {
+        if (below.kind != ControlKind::TextBox || below.container != box.container
+            || below.top <= box.top || below.top >= box.top + box.height
+            || below.left >= box.left + box.width || box.left >= below.left + below.width)
+            continue;
+        covered = std::max(covered, box.top + box.height - below.top);
+    }
+    return covered;
+}
+
+// Qt centres a box's line of text, whose height the stand-in CJK fonts make large, while
+// the ink of digits and Latin letters, what the boxes take, sits low in that line; and it centres it
+// in the whole box, part of which the box below may cover. Tall glyphs and descenders
+// would touch the lower border or slip under the next box, the more so at larger scale
+// factors. The text margins centre the ink in the part of the box that shows instead: the
+// bottom margin leaves out what the covered strip takes of the text's room, and a top
+// margin below zero lifts the line, the clip reaching up with it, clear of the text. The
+// lift is found by placing the line as QLineEdit does, in whole pixels.
+void CentreTextInk(const QWidget* window, const ControlSpec& spec)
+{
+    auto* box = Find<QLineEdit>(window, Utf8(spec.name));
+    const QFontMetrics metrics(box->font());
+    const QRectF ink = QFontMetricsF(box->font()).tightBoundingRect(QStringLiteral("0Egjkpqy"));
+    const int frame = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box);
+    const int height = box->height();
+    const int covered = Twips(window, CoveredStrip(spec));
+    // The covered strip hides the lower border first, which lies outside the text's room.
+    const int bottomMargin = std::max(0, covered - frame);
+    // What shows of the box's inside, from its top border down to its bottom border or
+    // to the box below.
+    const qreal shownCentre = (frame + std::min(height - frame, height - covered)) / 2.0;
+    int best = 0;
+    qreal bestOff = 0.0;
+    for (int lift = 0; lift <= 2 * metrics.height(); ++lift) {
+        const int top = frame - lift;
+        const int room = height - 2 * frame + lift - bottomMargin;
+        const int baseline = top + (room - metrics.height() + 1) / 2 + metrics.ascent();
+        const qreal off = std::abs(baseline + (ink.top() + ink.bottom()) / 2.0 - shownCentre);
+        if (lift == 0 || off < bestOff) {
+            best = lift;
+            bestOff = off;
+        }
+    }
+    box->setTextMargins(0, -best, 0, bottomMargin);
+}
+
 // Sets each control's place from the table of controls, in pixels for this screen.
 void PlaceControls(const QWidget* window, const FormControls& c)
 {
@@ -191,6 +243,9 @@ void PlaceControls(const QWidget* window, const FormControls& c)
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         label->setGeometry(label->x(), beside.y(), label->width(), beside.height());
     }
+    for (const ControlSpec& spec : kControls)
+        if (spec.kind == ControlKind::TextBox)
+            CentreTextInk(window, spec);
     // The arrows overlap the report box by a pixel in the table; they stay on top.
     c.Command1[0]->raise();
     c.Command1[1]->raise();
