@@ -4,9 +4,12 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPainterPath>
 #include <QPushButton>
 #include <QRadioButton>
@@ -350,6 +353,20 @@ FormControls BuildForm(QWidget* window)
     c.Option2[0]->setChecked(true);
     c.Option3[0]->setChecked(true);
     return c;
+}
+
+void FitTitle(QMessageBox& box)
+{
+    // A title bar is about one and a half lines of its text tall, and its icon and each
+    // of up to three buttons about as wide as the bar is tall; Qt leaves room for only a
+    // little more than the title. The box's layout gets a strut of that width, which Qt
+    // keeps when it sizes the box to its contents.
+    const QFontMetrics metrics(QApplication::font());
+    const int bar = metrics.height() * 3 / 2;
+    const int width = metrics.horizontalAdvance(box.windowTitle()) + 4 * bar;
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
 }
 
 // The icon comes in the sizes a window's title bar and task bar show, rendered ahead

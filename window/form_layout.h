@@ -12,6 +12,7 @@
 
 class QGroupBox;
 class QLabel;
+class QMessageBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -45,6 +46,10 @@ struct FormControls {
 // for its screen, in their tab order, described for screen readers, with the options
 // chosen at start.
 [[nodiscard]] FormControls BuildForm(QWidget* window);
+
+// Widens a message box, whose width Qt takes from its text, so that its title bar holds
+// its title beside the window manager's icon and buttons.
+void FitTitle(QMessageBox& box);
 
 // The window's own icon, in the sizes a title bar and a task bar show.
 [[nodiscard]] QIcon WindowIcon();

@@ -381,6 +381,7 @@ void frmToolsDist::ShowNotice(const QString& text)
 {
     QMessageBox box(QMessageBox::NoIcon, kNoticeTitle, text, QMessageBox::Ok, this);
     box.setFont(hpd::SongTi(9, false));
+    hpd::FitTitle(box);
     box.exec();
 }
 
