@@ -22,6 +22,9 @@
 #include <string_view>
 #include <vector>
 
+#include "model/calc_record.h"
+#include "model/level_step.h"
+#include "model/number_text.h"
 #include "window/app_info.h"
 #include "window/control_table.h"
 #include "window/fonts.h"
@@ -286,12 +289,18 @@ void DescribeControls(const FormControls& c)
     c.Label1[3]->setBuddy(c.Text4);
     c.Label1[4]->setBuddy(c.Text5);
 
-    // 有 and 无 answer the question on their line.
+    // 有 and 无 answer the question on their line, the options inside a class frame the
+    // question its title asks.
     QString question = c.Label1[5]->text();
     if (question.endsWith(QLatin1Char(':')))
         question.chop(1);
     for (QRadioButton* option : c.Option1)
         option->setAccessibleDescription(question);
+    for (QRadioButton* option : c.Option2)
+        option->setAccessibleDescription(c.Frame3[0]->title());
+    for (QRadioButton* option : c.Option3)
+        option->setAccessibleDescription(c.Frame3[1]->title());
+    DescribeDistance(*c.Text5, DistanceFrom::Search, std::nullopt);
 
     // The arrows are named by what they do; their visible text stays the arrow.
     for (QPushButton* arrow : c.Command1)
@@ -353,6 +362,28 @@ FormControls BuildForm(QWidget* window)
     c.Option2[0]->setChecked(true);
     c.Option3[0]->setChecked(true);
     return c;
+}
+
+void DescribeDistance(QLineEdit& box, DistanceFrom from, std::optional<float> L)
+{
+    QString level;
+    if (!L) {
+        level = QStringLiteral("无计算值");
+    } else {
+        const LevelStep step = LevelStepOf(*L);
+        const QString value = from == DistanceFrom::Search
+            ? QStringLiteral("计算值 %1 m").arg(QString::fromStdString(TwoDecimalsText(*L)))
+            : QStringLiteral("输入值 %1 m").arg(QString::fromStdString(NumberText(*L)));
+        level = step.defined ? QStringLiteral("采用值 %1 m(级差 %2 m)；%3")
+                                   .arg(step.adopted, 0, 'f', 0)
+                                   .arg(LevelSpacing(step.adopted), 0, 'f', 0)
+                                   .arg(value)
+                             : value + QStringLiteral("，不取级差");
+    }
+    box.setToolTip(level);
+    // Where the box's distance comes from and goes to, then what the tooltip shows.
+    box.setAccessibleDescription(QStringLiteral("单位为米，须大于0；→与重新计算写入此框，←读取此框；")
+                                 + level);
 }
 
 void FitTitle(QMessageBox& box)

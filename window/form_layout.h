@@ -9,6 +9,7 @@
 #include <QIcon>
 
 #include <array>
+#include <optional>
 
 class QGroupBox;
 class QLabel;
@@ -46,6 +47,14 @@ struct FormControls {
 // for its screen, in their tab order, described for screen readers, with the options
 // chosen at start.
 [[nodiscard]] FormControls BuildForm(QWidget* window);
+
+// Where the distance in the distance box came from: the search of "→" or of a
+// recalculation, or the user, for "←".
+enum class DistanceFrom { Search, Entry };
+
+// Tells in the distance box's tooltip and accessible description the level (级差) its
+// distance L is adopted at, and L itself; without L, that there is no distance.
+void DescribeDistance(QLineEdit& box, DistanceFrom from, std::optional<float> L);
 
 // Widens a message box, whose width Qt takes from its text, so that its title bar holds
 // its title beside the window manager's icon and buttons.

@@ -15,6 +15,7 @@
 #include <QVersionNumber>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -126,8 +127,10 @@ void frmToolsDist::Wire()
     option2Group_ = group(Option2, &frmToolsDist::Option2_Click);
     option3Group_ = group(Option3, &frmToolsDist::Option3_Click);
 
-    connect(Command1[0], &QPushButton::clicked, this, [this] { Command1_Click(0); });
-    connect(Command1[1], &QPushButton::clicked, this, [this] { Command1_Click(1); });
+    // Each arrow's connection names the box it writes, which screen readers take for
+    // the box the arrow controls: "→" the distance box, "←" the emission box.
+    connect(Command1[0], &QPushButton::clicked, Text5, [this] { Command1_Click(0); });
+    connect(Command1[1], &QPushButton::clicked, Text4, [this] { Command1_Click(1); });
 
     sheet_ = new hpd::SheetActions(this, Text2, {Text1[0], Text1[1], Text1[2], Text4, Text5});
 
@@ -235,6 +238,7 @@ void frmToolsDist::Command1_Click(int index)
         const auto distance = static_cast<float>(Read(Text5));
         if (std::isfinite(distance))
             state_.Distance = distance;
+        hpd::DescribeDistance(*Text5, hpd::DistanceFrom::Entry, distance);
         const auto result = hpd::EmissionFromDistance(state_, *this, distance);
         KeepEmission(distance, result);
         if (result.fault) {
@@ -341,6 +345,9 @@ void frmToolsDist::Recalculate()
 
 bool frmToolsDist::AcceptDistance(const hpd::CalcResult& result)
 {
+    hpd::DescribeDistance(*Text5, hpd::DistanceFrom::Search,
+                          result.fault || !result.solved ? std::nullopt
+                                                         : std::optional<float>(result.value));
     if (result.fault) {
         ShowFault(*result.fault);
         return false;
