@@ -4,6 +4,7 @@
 // The window worked from the keyboard alone, with keys that xdotool sends through the
 // X server: Enter and Return, Escape, Tab and Shift+Tab, Space and the arrow keys.
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -27,6 +28,25 @@ using hpd::test::Keys;
 using hpd::test::ReportFor;
 using hpd::test::SameState;
 using hpd::test::TypeInto;
+
+// Counts the key repeats the X server sends while a key is held.
+class RepeatCounter final : public QObject {
+public:
+    RepeatCounter() { QApplication::instance()->installEventFilter(this); }
+    ~RepeatCounter() override { QApplication::instance()->removeEventFilter(this); }
+    RepeatCounter(const RepeatCounter&) = delete;
+    RepeatCounter& operator=(const RepeatCounter&) = delete;
+    int repeats = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && watched->isWidgetType()
+            && static_cast<QKeyEvent*>(event)->isAutoRepeat())
+            ++repeats;
+        return false;
+    }
+};
 
 QString FocusName()
 {
@@ -231,6 +251,36 @@ private Q_SLOTS:
         QCOMPARE(byEnter->emission, byClick->emission);
         QCOMPARE(byEnter->distance, byClick->distance);
         QCOMPARE(byEnter->report, byClick->report);
+        QVERIFY(ui_.watcher().Idle());
+    }
+
+    // A held Return presses once: the key's repeats compute nothing more. The program's
+    // generator makes every calculation's state known ahead, one more moving it.
+    void held_return_computes_once_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("on the focused \u2192") << "Command1_0";
+        QTest::newRow("in the emission box") << "Text4";
+    }
+    void held_return_computes_once()
+    {
+        QFETCH(QString, focus);
+        // Leaving the area box recalculates: the second calculation after activation.
+        Control<QWidget>(focus)->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(FocusName(), focus);
+        QTest::qWait(50);
+        QVERIFY(SameState(ui_.window()->state(), hpd::test::StartUpAfter(2)));
+        QVERIFY(!SameState(hpd::test::StartUpAfter(3), hpd::test::StartUpAfter(4)));
+
+        RepeatCounter counter;
+        QVERIFY(hpd::test::Xdotool({QStringLiteral("keydown"), QStringLiteral("Return")}));
+        QTest::qWait(1500);
+        QVERIFY(hpd::test::Xdotool({QStringLiteral("keyup"), QStringLiteral("Return")}));
+        QTest::qWait(100);
+        if (counter.repeats == 0)
+            QSKIP("the X server repeated no key");
+        QVERIFY(SameState(ui_.window()->state(), hpd::test::StartUpAfter(3)));
+        QCOMPARE(Box(QStringLiteral("Text5"))->text(), QStringLiteral("1331"));
         QVERIFY(ui_.watcher().Idle());
     }
 
