@@ -388,12 +388,13 @@ void DescribeDistance(QLineEdit& box, DistanceFrom from, std::optional<float> L)
 
 void FitTitle(QMessageBox& box)
 {
-    // A title bar is about one and a half lines of its text tall, and its icon and each
-    // of up to three buttons about as wide as the bar is tall; Qt leaves room for only a
-    // little more than the title. The box's layout gets a strut of that width, which Qt
-    // keeps when it sizes the box to its contents.
+    // A title bar is at most about two lines of its text tall, or what the style takes it
+    // for, and its icon and each of up to three buttons about as wide as the bar is tall;
+    // Qt leaves room for only a little more than the title. The box's layout gets a strut
+    // of that width, which Qt keeps when it sizes the box to its contents.
     const QFontMetrics metrics(QApplication::font());
-    const int bar = metrics.height() * 3 / 2;
+    const int bar = std::max(2 * metrics.height(),
+                             box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box));
     const int width = metrics.horizontalAdvance(box.windowTitle()) + 4 * bar;
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
         grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
