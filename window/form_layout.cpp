@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
 #include <QRadioButton>
@@ -97,6 +98,40 @@ QSize OptionNeeds(const QRadioButton* option)
             std::max(indicatorHeight, ink.height() + 2)};
 }
 
+// A label whose line of text can be put where the entry box on its line puts its own:
+// QLabel centres the line in its height, to the fraction of a pixel, while a box places
+// it on a whole pixel and, with its text margins, higher up.
+class LineLabel final : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    // The top of the text's line, in the label's pixels.
+    void SetLineTop(int top)
+    {
+        lineTop_ = top;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        if (!lineTop_) {
+            QLabel::paintEvent(event);
+            return;
+        }
+        QPainter painter(this);
+        const QRect contents = contentsRect();
+        const QRect line(contents.left(), *lineTop_, contents.width(), height() - *lineTop_);
+        const auto across = alignment() & Qt::AlignHorizontal_Mask;
+        style()->drawItemText(&painter, line,
+                              QStyle::visualAlignment(layoutDirection(), across | Qt::AlignTop),
+                              palette(), isEnabled(), text(), foregroundRole());
+    }
+
+private:
+    std::optional<int> lineTop_;
+};
+
 void MakeControls(QWidget* window)
 {
     for (const ControlSpec& spec : kControls) {
@@ -105,7 +140,9 @@ void MakeControls(QWidget* window)
         QWidget* control = nullptr;
         switch (spec.kind) {
         case ControlKind::Frame: control = new TitleFrame(text, container); break;
-        case ControlKind::Label: control = new QLabel(text, container); break;
+        case ControlKind::Label:
+            control = spec.beside.empty() ? new QLabel(text, container) : new LineLabel(text, container);
+            break;
         case ControlKind::TextBox: control = new QLineEdit(container); break;
         case ControlKind::ReportBox: control = new QTextEdit(container); break;
         case ControlKind::OptionButton:
@@ -179,7 +216,7 @@ int CoveredStrip(const ControlSpec& box)
 }
 
 // Qt centres a box's line of text, whose height the stand-in CJK fonts make large, while
-// the ink of digits and Latin letters, what the boxes take, sits low in that line; and it centres it
+// the ink of Chinese, digits and Latin letters sits low in that line; and it centres it
 // in the whole box, part of which the box below may cover. Tall glyphs and descenders
 // would touch the lower border or slip under the next box, the more so at larger scale
 // factors. The text margins centre the ink in the part of the box that shows instead: the
@@ -190,7 +227,7 @@ void CentreTextInk(const QWidget* window, const ControlSpec& spec)
 {
     auto* box = Find<QLineEdit>(window, Utf8(spec.name));
     const QFontMetrics metrics(box->font());
-    const QRectF ink = QFontMetricsF(box->font()).tightBoundingRect(QStringLiteral("0Egjkpqy"));
+    const QRectF ink = QFontMetricsF(box->font()).tightBoundingRect(QStringLiteral("卫0Egjkpqy"));
     const int frame = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box);
     const int height = box->height();
     const int covered = Twips(window, CoveredStrip(spec));
@@ -212,6 +249,13 @@ void CentreTextInk(const QWidget* window, const ControlSpec& spec)
         }
     }
     box->setTextMargins(0, -best, 0, bottomMargin);
+    // The label on the box's line puts its line of text where the box puts its own, so
+    // that the two baselines meet.
+    const int room = height - 2 * frame + best - bottomMargin;
+    const int lineTop = frame - best + (room - metrics.height() + 1) / 2;
+    for (const ControlSpec& label : kControls)
+        if (label.beside == spec.name)
+            static_cast<LineLabel*>(Find<QLabel>(window, Utf8(label.name)))->SetLineTop(lineTop);
 }
 
 // Sets each control's place from the table of controls, in pixels for this screen.

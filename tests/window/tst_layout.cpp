@@ -179,6 +179,31 @@ Ink TextInk(QLineEdit* box, const QString& text)
     return ink;
 }
 
+// Where a label draws text, in device pixels of its own.
+QRect LabelInk(QLabel* label, const QString& text)
+{
+    const qreal ratio = label->devicePixelRatioF();
+    const QString saved = label->text();
+    const auto shot = [label, ratio] {
+        QImage image((QSizeF(label->size()) * ratio).toSize(), QImage::Format_RGB32);
+        image.setDevicePixelRatio(ratio);
+        image.fill(kGround);
+        label->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+        return image;
+    };
+    label->setText(QString());
+    const QImage empty = shot();
+    label->setText(text);
+    const QImage full = shot();
+    label->setText(saved);
+    QRect ink;
+    for (int y = 0; y < full.height(); ++y)
+        for (int x = 0; x < full.width(); ++x)
+            if (std::abs(qGray(full.pixel(x, y)) - qGray(empty.pixel(x, y))) > kFaint)
+                ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
 } // namespace
 
 class LayoutTest : public QObject {
@@ -288,11 +313,13 @@ private Q_SLOTS:
 
     // Every entry box shows its text whole: the ink of tall and descending glyphs lies
     // inside the box's border, and above the strip that the box below covers, where the
-    // table lays the parameter boxes over each other.
+    // table lays the parameter boxes over each other. The label on its line draws the
+    // same text on the same rows: their baselines meet.
     void every_box_shows_its_text_inside_its_border_data()
     {
         QTest::addColumn<QString>("text");
-        // Short enough for the narrowest box, so that none scrolls its text.
+        // What the boxes take: numbers, and the units and letters the lenient reading
+        // skips. Short enough for the narrowest box, so that none scrolls its text.
         QTest::newRow("digits") << "1000.5";
         QTest::newRow("a unit with a descender") << "12 kg";
         QTest::newRow("descenders") << "gjpqy";
@@ -339,6 +366,21 @@ private Q_SLOTS:
             QVERIFY2(visible.contains(ink.text), qPrintable(where));
             // Nothing of the ink is cut off, by the border or by the box's own clip.
             QVERIFY2(ink.text.height() >= ink.wholeRows, qPrintable(where));
+
+            // The label on the box's line, given the same text, draws it on the same rows.
+            for (const hpd::ControlSpec& label : hpd::kControls) {
+                if (label.beside != spec.name)
+                    continue;
+                auto* beside = ui_.Control<QLabel>(Name(label.name));
+                const QRect rows = LabelInk(beside, text);
+                QVERIFY2(std::abs(rows.top() - ink.text.top()) <= 1
+                             && std::abs(rows.bottom() - ink.text.bottom()) <= 1,
+                         qPrintable(QStringLiteral("%1 draws it on rows %2-%3")
+                                        .arg(Name(label.name))
+                                        .arg(rows.top())
+                                        .arg(rows.bottom())
+                                    + QStringLiteral("; ") + where));
+            }
         }
     }
 
