@@ -175,6 +175,29 @@ private Q_SLOTS:
         QVERIFY(Accessible(distance)->text(QAccessible::Description).endsWith(distance->toolTip()));
     }
 
+    void distance_box_tells_when_there_is_no_distance()
+    {
+        // 10000 kg/h over 0.001 mg/m3 lies beyond the search's reach: a notice, and the
+        // box is cleared.
+        QLineEdit* emission = ui_.Box(QStringLiteral("Text4"));
+        emission->setFocus(Qt::OtherFocusReason);
+        QTest::qWait(50);
+        emission->setText(QStringLiteral("10000"));
+        QTest::mouseClick(ui_.Control<QPushButton>(QStringLiteral("Command1_0")), Qt::LeftButton);
+        QLineEdit* distance = ui_.Box(QStringLiteral("Text5"));
+        QTRY_COMPARE(distance->text(), QStringLiteral("87004"));
+        QLineEdit* limit = ui_.Box(QStringLiteral("Text1_2"));
+        limit->setFocus(Qt::OtherFocusReason);
+        QTest::qWait(50);
+        limit->setText(QStringLiteral("0.001"));
+        QTest::keyClick(limit, Qt::Key_Tab);
+        QTRY_VERIFY(!ui_.watcher().Idle());
+        QCOMPARE(ui_.watcher().Take().size(), 1);
+        QCOMPARE(distance->text(), QString());
+        QCOMPARE(distance->toolTip(), QStringLiteral("无计算值"));
+        QVERIFY(Accessible(distance)->text(QAccessible::Description).endsWith(QStringLiteral("无计算值")));
+    }
+
     void arrows_are_named_by_what_they_do_and_still_show_the_arrow_data()
     {
         QTest::addColumn<QString>("button");
