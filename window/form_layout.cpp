@@ -123,9 +123,9 @@ protected:
         const QRect contents = contentsRect();
         const QRect line(contents.left(), *lineTop_, contents.width(), height() - *lineTop_);
         const auto across = alignment() & Qt::AlignHorizontal_Mask;
-        style()->drawItemText(&painter, line,
-                              QStyle::visualAlignment(layoutDirection(), across | Qt::AlignTop),
-                              palette(), isEnabled(), text(), foregroundRole());
+        const auto flags = static_cast<int>(
+            QStyle::visualAlignment(layoutDirection(), across | Qt::AlignTop).toInt());
+        style()->drawItemText(&painter, line, flags, palette(), isEnabled(), text(), foregroundRole());
     }
 
 private:
