@@ -55,4 +55,15 @@ LevelStep LevelStepOf(float L) noexcept
     return step;
 }
 
+double LevelSpacing(double level) noexcept
+{
+    if (!(level > 0.0))
+        return 0.0;
+    if (level <= 100.0)
+        return 50.0;
+    if (level <= 1000.0)
+        return 100.0;
+    return 200.0;
+}
+
 } // namespace hpd

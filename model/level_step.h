@@ -29,4 +29,8 @@ struct LevelStep {
 
 [[nodiscard]] LevelStep LevelStepOf(float L) noexcept;
 
+// The step (级差) that leads up to a level from the one below it: 50 m for the levels up
+// to 100 m, 100 m up to 1000 m, 200 m above; 0 for what is no level (0 or less).
+[[nodiscard]] double LevelSpacing(double level) noexcept;
+
 } // namespace hpd

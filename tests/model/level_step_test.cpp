@@ -50,6 +50,25 @@ TEST(LevelStep, adopts_the_next_level_up_and_keeps_a_value_on_a_level)
     }
 }
 
+TEST(LevelStep, the_spacing_below_a_level_is_the_step_that_led_to_it)
+{
+    struct Case {
+        double level;
+        double spacing;
+    };
+    // Each level less its spacing is the level below it: 100 - 50 = 50, 1000 - 100 =
+    // 900, 1200 - 200 = 1000; and 0 or less is no level.
+    const Case cases[] = {{50, 50},    {100, 50},    {200, 100}, {1000, 100},
+                          {1200, 200}, {87200, 200}, {0, 0},     {-50, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "level " << c.level);
+        EXPECT_EQ(LevelSpacing(c.level), c.spacing);
+        if (c.level > 50) {
+            EXPECT_EQ(AdoptedLevel(static_cast<float>(c.level - c.spacing) + 0.5f), c.level);
+        }
+    }
+}
+
 TEST(LevelStep, a_distance_of_zero_or_less_has_no_level)
 {
     for (const float L : {0.0f, -0.0f, -5.0f, std::nanf("")}) {
