@@ -33,6 +33,7 @@
 #include "window/app_info.h"
 #include "window/control_table.h"
 #include "window/fonts.h"
+#include "window/project_link.h"
 #include "window/report_box.h"
 #include "window/sheet_actions.h"
 #include "window/title_frame.h"
@@ -282,6 +283,7 @@ void frmToolsDist::BuildControls()
     connect(Command1[1], &QPushButton::clicked, this, [this] { Command1_Click(1); });
 
     sheet_ = new hpd::SheetActions(this, Text2, {Text1[0], Text1[1], Text1[2], Text4, Text5});
+    new hpd::ProjectLink(this);
 
     Text1[0]->setFocus();
 }

@@ -33,6 +33,9 @@ public:
 
     // The boxes seen since the last call, oldest first.
     QList<Seen> Take() { return std::exchange(seen_, {}); }
+    // The next box that has this button is answered with it, instead of with OK or
+    // its escape button.
+    void AnswerNextWith(QMessageBox::StandardButton button) { answer_ = button; }
     [[nodiscard]] bool Idle() const { return seen_.isEmpty(); }
 
 private:
@@ -44,7 +47,11 @@ private:
         closing_ = box;
         seen_.append(Seen{box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
                           box->buttons().size()});
-        if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+        if (QAbstractButton* chosen = box->button(answer_)) {
+            answer_ = QMessageBox::NoButton;
+            chosen->click();
+        }
+        else if (QAbstractButton* ok = box->button(QMessageBox::Ok))
             ok->click();
         else
             box->reject();
@@ -53,4 +60,5 @@ private:
     QTimer timer_;
     QList<Seen> seen_;
     QPointer<QMessageBox> closing_;
+    QMessageBox::StandardButton answer_ = QMessageBox::NoButton;
 };
