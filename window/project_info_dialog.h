@@ -18,7 +18,7 @@ class ProjectInfoDialog final : public QDialog {
     Q_OBJECT
 
 public:
-    ProjectInfoDialog(const ProjectInfo& info, QWidget* parent = nullptr);
+    explicit ProjectInfoDialog(const ProjectInfo& info, QWidget* parent = nullptr);
 
     [[nodiscard]] ProjectInfo Info() const;
 

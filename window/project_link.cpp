@@ -53,10 +53,10 @@ bool SameBits(float a, float b)
 // shortest text, else the exact decimal of the single, which always reads back to it.
 QString SingleText(const QString& boxText, float stored)
 {
-    const QString typed = boxText.trimmed();
+    QString typed = boxText.trimmed();
     if (const auto v = Strict(typed); v && SameBits(static_cast<float>(*v), stored))
         return typed;
-    const QString shortest = ShortestText(stored);
+    QString shortest = ShortestText(stored);
     if (const auto v = Strict(shortest); v && SameBits(static_cast<float>(*v), stored))
         return shortest;
     return ShortestText(static_cast<double>(stored));
@@ -66,10 +66,10 @@ QString SingleText(const QString& boxText, float stored)
 // computes it from the double read; else the stored area itself.
 QString AreaText(const QString& boxText, float radius, double area)
 {
-    const QString typed = boxText.trimmed();
+    QString typed = boxText.trimmed();
     if (const auto v = Strict(typed); v && SameBits(RadiusFromArea(*v), radius))
         return typed;
-    const QString shortest = ShortestText(static_cast<float>(area));
+    QString shortest = ShortestText(static_cast<float>(area));
     if (const auto v = Strict(shortest); v && *v == area)
         return shortest;
     return ShortestText(area);

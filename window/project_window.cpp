@@ -136,6 +136,54 @@ std::vector<QStringList> SelectedBlock(const QTableView& view)
     return block;
 }
 
+// The clipboard's text as a block of cells; a header line copied along with the rows
+// is no row.
+std::vector<QStringList> PastedBlock(const QString& text)
+{
+    std::vector<QStringList> block = ParseTabSeparated(text);
+    if (!block.empty() && ColumnOfHeader(block.front().value(0)) == Column::Source
+        && ColumnOfHeader(block.front().value(1)) == Column::Gas)
+        block.erase(block.begin());
+    return block;
+}
+
+// Where a pasted block goes. One value fills every selected input cell, as a
+// spreadsheet fills a range. Otherwise the block starts at the selection's top left
+// (or, with nothing current, below the last row), and a block of whole rows, nine
+// columns or more, starts in the first column whatever the selection: its cells are
+// in the table's column order. Cells beyond the inputs are left out; rows past the
+// end are added.
+std::vector<CellEdit> PasteEdits(const std::vector<QStringList>& block, const QModelIndexList& selected,
+                                 const QModelIndex& current, int rowCount)
+{
+    std::vector<CellEdit> edits;
+    const int width = static_cast<int>(
+        std::max_element(block.begin(), block.end(), [](const QStringList& a, const QStringList& b) {
+            return a.size() < b.size();
+        })->size());
+    if (block.size() == 1 && width == 1 && selected.size() > 1) {
+        for (const QModelIndex& index : selected)
+            if (const auto c = InputColumn(index.column()))
+                edits.push_back({static_cast<std::size_t>(index.row()), *c, block.front().value(0)});
+        return edits;
+    }
+    int top = current.isValid() ? current.row() : rowCount;
+    int left = current.isValid() ? current.column() : 0;
+    for (const QModelIndex& index : selected) {
+        top = std::min(top, index.row());
+        left = std::min(left, index.column());
+    }
+    if (width >= kInputColumnCount)
+        left = 0;
+    for (std::size_t i = 0; i < block.size(); ++i) {
+        const auto row = static_cast<std::size_t>(top) + i;
+        for (int j = 0; j < static_cast<int>(block[i].size()); ++j)
+            if (const auto c = InputColumn(left + j))
+                edits.push_back({row, *c, block[i][j]});
+    }
+    return edits;
+}
+
 } // namespace
 
 std::optional<ProjectDocument> ReadProjectOrSay(QWidget* parent, const QString& path)
@@ -354,7 +402,7 @@ void ProjectWindow::BuildMenus()
 
 QString ProjectWindow::ProjectName() const
 {
-    const QString name = model_->project().Document().info.name.trimmed();
+    QString name = model_->project().Document().info.name.trimmed();
     if (!name.isEmpty())
         return name;
     if (!path_.isEmpty())
@@ -593,6 +641,7 @@ void ProjectWindow::DuplicateRows()
     if (rows.empty())
         return;
     std::vector<Row> copies;
+    copies.reserve(rows.size());
     for (const std::size_t r : rows)
         copies.push_back(model_->project().RowAt(r));
     const std::size_t at = rows.back() + 1;
@@ -626,60 +675,30 @@ void ProjectWindow::Copy()
 void ProjectWindow::Paste()
 {
     const QMimeData* mime = QApplication::clipboard()->mimeData();
-    std::vector<QStringList> block = mime ? ParseTabSeparated(mime->text()) : std::vector<QStringList>{};
-    // A header line copied along with the rows is no row.
-    if (!block.empty() && ColumnOfHeader(block.front().value(0)) == Column::Source
-        && ColumnOfHeader(block.front().value(1)) == Column::Gas)
-        block.erase(block.begin());
+    const std::vector<QStringList> block = PastedBlock(mime ? mime->text() : QString());
     if (block.empty()) {
         statusBar()->showMessage(QStringLiteral("剪贴板中没有可粘贴的表格"));
         return;
     }
-    int width = 0;
-    for (const QStringList& line : block)
-        width = std::max(width, static_cast<int>(line.size()));
-
-    const QModelIndexList selected = rows_->selectionModel()->selectedIndexes();
-    const QModelIndex current = rows_->currentIndex();
-    std::vector<CellEdit> edits;
-    int top = current.isValid() ? current.row() : model_->rowCount();
-    int left = current.isValid() ? current.column() : 0;
-    for (const QModelIndex& index : selected) {
-        top = std::min(top, index.row());
-        left = std::min(left, index.column());
-    }
-    if (block.size() == 1 && width == 1 && selected.size() > 1) {
-        // One value into every selected input cell, as a spreadsheet fills a range.
-        for (const QModelIndex& index : selected)
-            if (const auto c = InputColumn(index.column()))
-                edits.push_back({static_cast<std::size_t>(index.row()), *c, block.front().value(0)});
-    } else {
-        // Whole rows go in from the first column, in the table's column order; a
-        // narrower block goes where the selection starts. Rows past the end are added.
-        if (width >= kInputColumnCount)
-            left = 0;
-        for (std::size_t i = 0; i < block.size(); ++i)
-            for (int j = 0; j < static_cast<int>(block[i].size()); ++j)
-                if (const auto c = InputColumn(left + j))
-                    edits.push_back({static_cast<std::size_t>(top) + i, *c, block[i][j]});
-    }
+    const std::vector<CellEdit> edits = PasteEdits(block, rows_->selectionModel()->selectedIndexes(),
+                                                   rows_->currentIndex(), model_->rowCount());
     if (edits.empty())
         return;
     model_->EditCells(edits, QStringLiteral("粘贴"));
 
-    std::size_t bad = 0;
-    for (const CellEdit& edit : edits)
-        if (!model_->CellProblem(edit.row, static_cast<int>(edit.column)).isEmpty())
-            ++bad;
-    if (edits.size() > 1 || bad == 0) {
-        statusBar()->showMessage(bad == 0 ? QStringLiteral("已粘贴 %1 个单元格").arg(edits.size())
-                                          : QStringLiteral("已粘贴 %1 个单元格，其中 %2 个有误，已标出")
-                                                .arg(edits.size())
-                                                .arg(bad));
-        showingProblem_ = false;
-    } else {
+    const auto bad = static_cast<std::size_t>(std::count_if(edits.begin(), edits.end(), [this](const CellEdit& edit) {
+        return !model_->CellProblem(edit.row, static_cast<int>(edit.column)).isEmpty();
+    }));
+    if (edits.size() == 1 && bad == 1) {
+        // One bad cell: its reason, as for a typed one.
         ShowCellProblem();
+        return;
     }
+    statusBar()->showMessage(bad == 0 ? QStringLiteral("已粘贴 %1 个单元格").arg(edits.size())
+                                      : QStringLiteral("已粘贴 %1 个单元格，其中 %2 个有误，已标出")
+                                            .arg(edits.size())
+                                            .arg(bad));
+    showingProblem_ = false;
 }
 
 void ProjectWindow::EditInfo()

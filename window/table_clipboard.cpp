@@ -2,56 +2,90 @@
 // SPDX-License-Identifier: MIT
 #include "window/table_clipboard.h"
 
+#include <utility>
+
 namespace hpd {
+
+namespace {
+
+// Reads the block one character at a time, holding the cell and the line being read.
+class BlockReader {
+public:
+    explicit BlockReader(const QString& text) : text_(text) {}
+
+    std::vector<QStringList> Read()
+    {
+        for (i_ = 0; i_ < text_.size(); ++i_) {
+            if (quoted_)
+                Quoted(text_[i_]);
+            else
+                Plain(text_[i_]);
+        }
+        if (started_ || !row_.isEmpty())
+            EndRow();
+        return std::move(rows_);
+    }
+
+private:
+    [[nodiscard]] bool Next(QChar ch) const { return i_ + 1 < text_.size() && text_[i_ + 1] == ch; }
+
+    // Inside quotes a doubled quote is one; a single one ends the quoted part.
+    void Quoted(QChar ch)
+    {
+        if (ch != QLatin1Char('"')) {
+            cell_ += ch;
+        } else if (Next(QLatin1Char('"'))) {
+            cell_ += ch;
+            ++i_;
+        } else {
+            quoted_ = false;
+        }
+    }
+
+    void Plain(QChar ch)
+    {
+        if (ch == QLatin1Char('"') && !started_) {
+            quoted_ = true;
+            started_ = true;
+        } else if (ch == QLatin1Char('\t')) {
+            EndCell();
+        } else if (ch == QLatin1Char('\n') || ch == QLatin1Char('\r')) {
+            // CR LF is one line end.
+            if (ch == QLatin1Char('\r') && Next(QLatin1Char('\n')))
+                ++i_;
+            EndRow();
+        } else {
+            cell_ += ch;
+            started_ = true;
+        }
+    }
+
+    void EndCell()
+    {
+        row_ << std::exchange(cell_, QString());
+        started_ = false;
+    }
+
+    void EndRow()
+    {
+        EndCell();
+        rows_.push_back(std::exchange(row_, QStringList()));
+    }
+
+    const QString& text_;
+    qsizetype i_ = 0;
+    QString cell_;
+    QStringList row_;
+    std::vector<QStringList> rows_;
+    bool quoted_ = false;
+    bool started_ = false;
+};
+
+} // namespace
 
 std::vector<QStringList> ParseTabSeparated(const QString& text)
 {
-    std::vector<QStringList> rows;
-    QStringList row;
-    QString cell;
-    bool quoted = false;
-    bool cellStarted = false;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar ch = text[i];
-        if (quoted) {
-            if (ch == QLatin1Char('"')) {
-                if (i + 1 < n && text[i + 1] == QLatin1Char('"')) {
-                    cell += ch;
-                    ++i;
-                } else {
-                    quoted = false;
-                }
-            } else {
-                cell += ch;
-            }
-            continue;
-        }
-        if (ch == QLatin1Char('"') && !cellStarted) {
-            quoted = true;
-            cellStarted = true;
-        } else if (ch == QLatin1Char('\t')) {
-            row << cell;
-            cell.clear();
-            cellStarted = false;
-        } else if (ch == QLatin1Char('\n') || ch == QLatin1Char('\r')) {
-            if (ch == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n'))
-                ++i;
-            row << cell;
-            rows.push_back(row);
-            row.clear();
-            cell.clear();
-            cellStarted = false;
-        } else {
-            cell += ch;
-            cellStarted = true;
-        }
-    }
-    if (cellStarted || !row.isEmpty()) {
-        row << cell;
-        rows.push_back(row);
-    }
-    return rows;
+    return BlockReader(text).Read();
 }
 
 QString TabSeparated(const std::vector<QStringList>& rows)
