@@ -25,7 +25,6 @@
 #include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
-#include <QTextDocument>
 #include <QToolBar>
 #include <QUndoStack>
 #include <QVBoxLayout>
@@ -37,6 +36,10 @@
 
 #include "project/csv_reader.h"
 #include "project/project_file.h"
+#include "report/csv_writer.h"
+#include "report/project_pdf.h"
+#include "report/project_report.h"
+#include "report/xlsx_writer.h"
 #include "window/project_info_dialog.h"
 #include "window/project_table_model.h"
 #include "window/table_clipboard.h"
@@ -311,13 +314,31 @@ void ProjectWindow::BuildActions()
             });
     connect(MakeAction(QStringLiteral("exportPdf"), QStringLiteral("导出 PDF(&P)…"),
                        QKeySequence(Qt::CTRL | Qt::Key_E)),
-            &QAction::triggered, this, [this] { NotYet(QStringLiteral("导出 PDF")); });
+            &QAction::triggered, this, [this] {
+                const auto withSheets = AskWithSheets();
+                if (!withSheets)
+                    return;
+                const QString path = AskExportPath(QStringLiteral("导出 PDF"), QStringLiteral("PDF 文件 (*.pdf)"),
+                                                   QStringLiteral("pdf"));
+                if (!path.isEmpty())
+                    ExportPdf(path, *withSheets);
+            });
     connect(MakeAction(QStringLiteral("exportXlsx"), QStringLiteral("导出 Excel(&X)…"),
                        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E)),
-            &QAction::triggered, this, [this] { NotYet(QStringLiteral("导出 Excel")); });
+            &QAction::triggered, this, [this] {
+                const QString path = AskExportPath(QStringLiteral("导出 Excel"),
+                                                   QStringLiteral("Excel 工作簿 (*.xlsx)"), QStringLiteral("xlsx"));
+                if (!path.isEmpty())
+                    ExportXlsx(path);
+            });
     connect(MakeAction(QStringLiteral("exportCsv"), QStringLiteral("导出 CSV(&V)…"),
                        QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_E)),
-            &QAction::triggered, this, [this] { NotYet(QStringLiteral("导出 CSV")); });
+            &QAction::triggered, this, [this] {
+                const QString path = AskExportPath(QStringLiteral("导出 CSV"), QStringLiteral("CSV 文件 (*.csv)"),
+                                                   QStringLiteral("csv"));
+                if (!path.isEmpty())
+                    ExportCsv(path);
+            });
     connect(MakeAction(QStringLiteral("print"), QStringLiteral("打印(&R)…"), QKeySequence::Print),
             &QAction::triggered, this, [this] { Print(); });
     connect(MakeAction(QStringLiteral("info"), QStringLiteral("项目信息(&M)…"),
@@ -708,56 +729,94 @@ void ProjectWindow::EditInfo()
         model_->SetInfo(dialog.Info());
 }
 
-QString ProjectWindow::PrintHtml() const
+std::optional<bool> ProjectWindow::AskWithSheets()
 {
-    // What is printed: the project's information, the sources and the rows, as the
-    // views show them.
-    QString html = QStringLiteral("<html><body><h2>%1</h2>").arg(kTitle.toHtmlEscaped());
-    const ProjectInfo& info = model_->project().Document().info;
-    html += QStringLiteral("<table>");
-    for (const InfoFieldSpec& field : kInfoFields)
-        html += QStringLiteral("<tr><td>%1</td><td>%2</td></tr>")
-                    .arg(FromUtf8View(field.name).toHtmlEscaped(), (info.*field.member).toHtmlEscaped());
-    html += QStringLiteral("</table>");
-    const auto table = [](const QAbstractItemModel& model) {
-        QString text = QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\"><thead><tr>");
-        for (int c = 0; c < model.columnCount(); ++c)
-            text += QStringLiteral("<th>") + model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().toHtmlEscaped()
-                + QStringLiteral("</th>");
-        text += QStringLiteral("</tr></thead>");
-        for (int r = 0; r < model.rowCount(); ++r) {
-            text += QStringLiteral("<tr>");
-            for (int c = 0; c < model.columnCount(); ++c)
-                text += QStringLiteral("<td>") + model.index(r, c).data().toString().toHtmlEscaped()
-                    + QStringLiteral("</td>");
-            text += QStringLiteral("</tr>");
-        }
-        return text + QStringLiteral("</table>");
-    };
-    html += QStringLiteral("<h3>按污染源汇总</h3>") + table(*summary_);
-    html += QStringLiteral("<h3>各行</h3>") + table(*model_);
-    return html + QStringLiteral("</body></html>");
+    // A project of a few hundred rows should not have to print as many sheets.
+    QMessageBox box(QMessageBox::Question, kTitle,
+                    QStringLiteral("是否在汇总表和各行之后附上每一行的计算书（%1 行，每行一页）？")
+                        .arg(model_->rowCount()),
+                    QMessageBox::NoButton, this);
+    box.setObjectName(QStringLiteral("withSheetsQuestion"));
+    QPushButton* with = box.addButton(QStringLiteral("附上计算书(&Y)"), QMessageBox::YesRole);
+    QPushButton* without = box.addButton(QStringLiteral("仅汇总表和各行(&N)"), QMessageBox::NoRole);
+    box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+    box.setDefaultButton(without);
+    box.exec();
+    if (box.clickedButton() == with)
+        return true;
+    if (box.clickedButton() == without)
+        return false;
+    return std::nullopt;
+}
+
+QString ProjectWindow::AskExportPath(const QString& title, const QString& filter, const QString& suffix)
+{
+    const QString folder = folder_.isEmpty() ? DocumentsFolder() : folder_;
+    QFileDialog dialog(this, title, folder, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(suffix);
+    dialog.selectFile(QDir(folder).filePath(ProjectName() + QLatin1Char('.') + suffix));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+bool ProjectWindow::Written(const QString& path, const std::optional<QString>& error)
+{
+    if (error) {
+        QMessageBox box(QMessageBox::Warning, kTitle,
+                        QStringLiteral("未能写入\n%1\n\n%2").arg(QDir::toNativeSeparators(path), *error),
+                        QMessageBox::Ok, this);
+        box.exec();
+        return false;
+    }
+    folder_ = QFileInfo(path).absolutePath();
+    statusBar()->showMessage(QStringLiteral("已导出到 %1").arg(QDir::toNativeSeparators(path)));
+    showingProblem_ = false;
+    return true;
+}
+
+bool ProjectWindow::ExportPdf(const QString& path, bool withSheets)
+{
+    const Project& project = model_->project();
+    return Written(path, WriteProjectPdf(ProjectReport(project.Document(), project.Result()), withSheets, path));
+}
+
+bool ProjectWindow::ExportXlsx(const QString& path)
+{
+    const Project& project = model_->project();
+    return Written(path, WriteProjectXlsx(project.Document(), project.Result(), path));
+}
+
+bool ProjectWindow::ExportCsv(const QString& path)
+{
+    const ProjectResult& result = model_->project().Result();
+    if (!Written(path, WriteRowsCsvFile(path, result)))
+        return false;
+    // The file holds the computed rows; a bad row has no figures to write.
+    const auto bad = std::count_if(result.rows.begin(), result.rows.end(),
+                                   [](const RowOutcome& row) { return !row.Good(); });
+    if (bad > 0)
+        statusBar()->showMessage(QStringLiteral("已导出到 %1；%2 行有误，未写入")
+                                     .arg(QDir::toNativeSeparators(path))
+                                     .arg(bad));
+    return true;
 }
 
 void ProjectWindow::Print()
 {
+    const std::optional<bool> withSheets = AskWithSheets();
+    if (!withSheets)
+        return;
+    const Project& project = model_->project();
+    const ProjectReport report(project.Document(), project.Result());
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageOrientation(QPageLayout::Landscape);
+    printer.setPageSize(QPageSize(QPageSize::A4));
     QPrintPreviewDialog preview(&printer, this);
     preview.setWindowTitle(QStringLiteral("打印预览"));
-    const QString html = PrintHtml();
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [&html](QPrinter* target) {
-        QTextDocument document;
-        document.setHtml(html);
-        document.print(target);
-    });
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+            [&report, &withSheets](QPrinter* target) { PaintProjectReport(report, *withSheets, target); });
     preview.exec();
-}
-
-void ProjectWindow::NotYet(const QString& what)
-{
-    statusBar()->showMessage(QStringLiteral("%1：此版本尚未提供").arg(what));
-    showingProblem_ = false;
 }
 
 void ProjectWindow::ShowHelp()

@@ -56,6 +56,10 @@ public:
     // Appends the rows of a CSV file as one undo step; false, after saying why, when
     // the file was refused.
     bool ImportCsv(const QString& path);
+    // The exports, to path; false, after saying why, when the file was not written.
+    bool ExportPdf(const QString& path, bool withSheets);
+    bool ExportXlsx(const QString& path);
+    bool ExportCsv(const QString& path);
 
     // Appends row, makes its 污染源 cell current and says notice in the status bar.
     void AddRow(const Row& row, const QString& notice);
@@ -83,11 +87,16 @@ private:
     void DuplicateRows();
     void RemoveSelectedRows();
     void Print();
-    void NotYet(const QString& what);
+    // Asks once whether the PDF or the print takes every row's calculation sheet, or
+    // only the summary and the rows; nothing when the user cancels.
+    [[nodiscard]] std::optional<bool> AskWithSheets();
+    // Asks for the path of an export, suggesting the project's name with suffix.
+    [[nodiscard]] QString AskExportPath(const QString& title, const QString& filter,
+                                        const QString& suffix);
+    bool Written(const QString& path, const std::optional<QString>& error);
     void ShowHelp();
     [[nodiscard]] std::vector<std::size_t> SelectedRows() const;
     [[nodiscard]] QString ProjectName() const;
-    [[nodiscard]] QString PrintHtml() const;
     QAction* MakeAction(const QString& name, const QString& text, const QKeySequence& key);
 
     ProjectTableModel* model_;

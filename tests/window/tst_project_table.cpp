@@ -559,6 +559,39 @@ private Q_SLOTS:
         QVERIFY(table_->filePath().isEmpty());
     }
 
+    // The exports from the window: each file is written, and the CSV reads back through
+    // the import as the same rows with the same figures, in one undo step.
+    void the_exports_are_written_and_the_csv_imports_back()
+    {
+        QVERIFY(OpenTable(Workshop()));
+        const QString csv = TempPath(QStringLiteral("项目.csv"));
+        const QString pdf = TempPath(QStringLiteral("项目.pdf"));
+        const QString xlsx = TempPath(QStringLiteral("项目.xlsx"));
+        QVERIFY(table_->ExportCsv(csv));
+        QVERIFY(table_->ExportPdf(pdf, true));
+        QVERIFY(table_->ExportXlsx(xlsx));
+        const auto head = [](const QString& path) {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.read(5) : QByteArray();
+        };
+        QCOMPARE(head(pdf), QByteArray("%PDF-"));
+        QCOMPARE(head(xlsx).left(2), QByteArray("PK")); // a zip, as a workbook is
+        const hpd::ProjectResult before = Result();
+
+        table_->Load({}, QString());
+        QVERIFY(table_->ImportCsv(csv));
+        QCOMPARE(Model().rowCount(), 2);
+        for (std::size_t r = 0; r < 2; ++r) {
+            QCOMPARE(Model().project().RowAt(r)[Column::Gas], Workshop().rows[r][Column::Gas]);
+            QCOMPARE(Bits(Result().rows[r].record->distance), Bits(before.rows[r].record->distance));
+        }
+        QVERIFY(table_->isWindowModified());
+        Rows()->setFocus();
+        Press(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(Model().rowCount(), 0);
+        QVERIFY(watcher_->Idle());
+    }
+
     void closing_with_unsaved_changes_asks_data()
     {
         QTest::addColumn<int>("answer");
