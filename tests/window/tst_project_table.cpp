@@ -5,12 +5,15 @@
 // undo, the calculator's inputs, the file and the unsaved-changes question. Expected
 // figures come from a fresh DistanceFromEmission of the same inputs, compared bit for
 // bit, and from the several-gases clause worked out here.
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QBrush>
 #include <QClipboard>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPointer>
 #include <QRadioButton>
@@ -18,6 +21,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUndoStack>
 
 #include <algorithm>
@@ -111,10 +115,10 @@ QString LevelText(double level)
 
 // Types text into the focused widget one key at a time; QTest::keyClicks takes Latin-1
 // alone, so a Chinese character goes as a key event that carries its text.
-void TypeText(const QString& text)
+void TypeText(const QString& text, QWidget* into = nullptr)
 {
     for (const QChar ch : text) {
-        QWidget* target = QApplication::focusWidget();
+        QWidget* target = into ? into : QApplication::focusWidget();
         if (ch.unicode() < 0x80)
             QTest::keyClick(target, ch.toLatin1());
         else
@@ -375,6 +379,82 @@ private Q_SLOTS:
         QCOMPARE(Model().project().Document().rows, Workshop().rows);
         for (std::size_t r = 0; r < 2; ++r)
             QCOMPARE(Bits(Result().rows[r].record->distance), Bits(before.rows[r].record->distance));
+    }
+
+    // A screen reader gets the rows as a table: the column headers, each cell's text,
+    // and a bad cell's reason as its description.
+    void a_screen_reader_hears_headers_texts_and_reasons()
+    {
+        QVERIFY(OpenTable(Workshop()));
+        QVERIFY(TypeIntoCell(Cell(0, Column::Wind), QStringLiteral("0")));
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(Rows());
+        QVERIFY(face);
+        QCOMPARE(face->role(), QAccessible::Table);
+        QCOMPARE(face->text(QAccessible::Name), QStringLiteral("项目各行"));
+        QAccessibleTableInterface* table = face->tableInterface();
+        QVERIFY(table);
+        QCOMPARE(table->columnCount(), hpd::kTableColumnCount);
+        QCOMPARE(table->rowCount(), 2);
+        QAccessibleInterface* cell = table->cellAt(0, int(Column::Wind));
+        QVERIFY(cell);
+        QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("0"));
+        QCOMPARE(cell->text(QAccessible::Description), QStringLiteral("风速须大于 0"));
+        const QList<QAccessibleInterface*> headers = cell->tableCellInterface()->columnHeaderCells();
+        QCOMPARE(headers.size(), 1);
+        QCOMPARE(headers[0]->text(QAccessible::Name), QStringLiteral("风速 (m/s)"));
+        QCOMPARE(table->cellAt(1, int(Column::Gas))->text(QAccessible::Name), QStringLiteral("硫化氢"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(table_->sourcesView())->text(QAccessible::Name),
+                 QStringLiteral("按污染源汇总"));
+    }
+
+    // Every action in the menus has a shortcut or a mnemonic, and no two share a
+    // shortcut.
+    void every_action_is_reached_by_the_keyboard()
+    {
+        QVERIFY(OpenTable({}));
+        QStringList seen;
+        for (QAction* menu : table_->menuBar()->actions()) {
+            QVERIFY2(menu->text().contains(QLatin1Char('&')), qPrintable(menu->text()));
+            for (QAction* action : menu->menu()->actions()) {
+                if (action->isSeparator())
+                    continue;
+                QVERIFY2(!action->shortcut().isEmpty() || action->text().contains(QLatin1Char('&')),
+                         qPrintable(action->text()));
+                for (const QKeySequence& key : action->shortcuts()) {
+                    QVERIFY2(!seen.contains(key.toString()), qPrintable(key.toString()));
+                    seen << key.toString();
+                }
+            }
+        }
+        QVERIFY(seen.contains(QStringLiteral("Ctrl+Z")));
+        QVERIFY(seen.contains(QStringLiteral("Ctrl+V")));
+    }
+
+    // 项目信息 through its dialog, by keys: the name becomes the title, one undo step.
+    void the_project_information_is_edited_in_its_dialog()
+    {
+        QVERIFY(OpenTable(Workshop()));
+        QTimer::singleShot(0, this, [] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("info_name"));
+            auto* checked = dialog->findChild<QLineEdit*>(QStringLiteral("info_checked"));
+            name->setFocus();
+            QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(name, QStringLiteral("Plant 2"));
+            checked->setFocus();
+            TypeText(QStringLiteral("李工"), checked);
+            QTest::keyClick(checked, Qt::Key_Return);
+        });
+        Press(Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(Model().project().Document().info.name, QStringLiteral("Plant 2"));
+        QCOMPARE(Model().project().Document().info.checked, QStringLiteral("李工"));
+        QVERIFY(table_->windowTitle().startsWith(QStringLiteral("Plant 2[*]")));
+        QVERIFY(table_->isWindowModified());
+        Press(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(Model().project().Document().info, Workshop().info);
+        QVERIFY(table_->windowTitle().startsWith(QStringLiteral("试验项目")));
     }
 
     // Each kind of change is one step back and forth, and the modified mark follows.
