@@ -274,7 +274,14 @@ ProjectWindow::ProjectWindow(QWidget* parent)
     UpdateTitle();
 }
 
-ProjectWindow::~ProjectWindow() = default;
+ProjectWindow::~ProjectWindow()
+{
+    // The models and views are children, destroyed after this window has stopped being
+    // one; the undo stack's clearing and the selection's end must not call back here.
+    disconnect(model_->undoStack(), nullptr, this, nullptr);
+    disconnect(model_, nullptr, this, nullptr);
+    disconnect(rows_->selectionModel(), nullptr, this, nullptr);
+}
 
 QAction* ProjectWindow::MakeAction(const QString& name, const QString& text, const QKeySequence& key)
 {

@@ -400,8 +400,14 @@ private Q_SLOTS:
         QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("0"));
         QCOMPARE(cell->text(QAccessible::Description), QStringLiteral("风速须大于 0"));
         const QList<QAccessibleInterface*> headers = cell->tableCellInterface()->columnHeaderCells();
-        QCOMPARE(headers.size(), 1);
-        QCOMPARE(headers[0]->text(QAccessible::Name), QStringLiteral("风速 (m/s)"));
+        // Qt makes these header cells afresh for each call, outside its cache: handed
+        // to the cache, they are deleted through it.
+        const QString header = headers.value(0) ? headers[0]->text(QAccessible::Name) : QString();
+        const auto count = headers.size();
+        for (QAccessibleInterface* made : headers)
+            QAccessible::deleteAccessibleInterface(QAccessible::registerAccessibleInterface(made));
+        QCOMPARE(count, 1);
+        QCOMPARE(header, QStringLiteral("风速 (m/s)"));
         QCOMPARE(table->cellAt(1, int(Column::Gas))->text(QAccessible::Name), QStringLiteral("硫化氢"));
         QCOMPARE(QAccessible::queryAccessibleInterface(table_->sourcesView())->text(QAccessible::Name),
                  QStringLiteral("按污染源汇总"));
