@@ -348,8 +348,20 @@ void ProjectTableModel::ResetDocument(ProjectDocument document)
 
 void ProjectTableModel::ApplyRows(const std::vector<std::pair<std::size_t, Row>>& rows)
 {
-    for (const auto& [row, cells] : rows)
-        project_.SetRow(row, cells);
+    // Each SetRow computes its row and sums the sources up again, which costs some
+    // 0.3 µs a row of the project; past some fifty rows (a paste over many) computing
+    // every row once (some 16 µs each) and summing up once is the cheaper way. Either
+    // gives the same bits: each row's figures depend on that row alone.
+    constexpr std::size_t kRowsForWhole = 50;
+    if (rows.size() > kRowsForWhole) {
+        ProjectDocument document = project_.Document();
+        for (const auto& [row, cells] : rows)
+            document.rows.at(row) = cells;
+        project_.SetDocument(std::move(document));
+    } else {
+        for (const auto& [row, cells] : rows)
+            project_.SetRow(row, cells);
+    }
     AfterChange();
 }
 

@@ -216,8 +216,12 @@ ProjectWindow::ProjectWindow(QWidget* parent)
     rows_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                            | QAbstractItemView::AnyKeyPressed);
     rows_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    rows_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    rows_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Columns fit their contents when rows come in whole (open, paste, import), and
+    // are the user's to widen after; rows are one line of the font high. Measuring
+    // every cell at every edit would cost a long project its speed.
+    rows_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    rows_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    rows_->verticalHeader()->setDefaultSectionSize(rows_->fontMetrics().height() * 3 / 2);
     rows_->setWordWrap(false);
 
     sources_->setObjectName(QStringLiteral("projectSources"));
@@ -226,7 +230,8 @@ ProjectWindow::ProjectWindow(QWidget* parent)
     sources_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     sources_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     sources_->horizontalHeader()->setStretchLastSection(true);
-    sources_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    sources_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    sources_->verticalHeader()->setDefaultSectionSize(sources_->fontMetrics().height() * 3 / 2);
     sources_->setWordWrap(false);
 
     auto* rowsLabel = new QLabel(QStringLiteral("各行(&W)"));
@@ -253,6 +258,7 @@ ProjectWindow::ProjectWindow(QWidget* parent)
     BuildActions();
     BuildMenus();
     statusBar();
+    rows_->resizeColumnsToContents();
 
     connect(model_->undoStack(), &QUndoStack::cleanChanged, this, [this] { UpdateTitle(); });
     connect(model_, &ProjectTableModel::projectChanged, this, [this] {
@@ -531,6 +537,7 @@ void ProjectWindow::Load(ProjectDocument document, const QString& path)
     if (!path.isEmpty())
         folder_ = QFileInfo(path).absolutePath();
     UpdateTitle();
+    rows_->resizeColumnsToContents();
     if (model_->rowCount() > 0)
         rows_->setCurrentIndex(model_->index(0, 0));
     std::size_t bad = 0;
@@ -610,6 +617,7 @@ bool ProjectWindow::ImportCsv(const QString& path)
     const auto count = rows.size();
     model_->InsertRows(model_->project().RowCount(), std::move(rows),
                        QStringLiteral("导入 %1").arg(QFileInfo(path).fileName()));
+    rows_->resizeColumnsToContents();
     if (count > 0)
         rows_->setCurrentIndex(model_->index(first, 0));
     statusBar()->showMessage(QStringLiteral("已从 %1 导入 %2 行").arg(QFileInfo(path).fileName()).arg(count));
@@ -713,6 +721,7 @@ void ProjectWindow::Paste()
     if (edits.empty())
         return;
     model_->EditCells(edits, QStringLiteral("粘贴"));
+    rows_->resizeColumnsToContents();
 
     const auto bad = static_cast<std::size_t>(std::count_if(edits.begin(), edits.end(), [this](const CellEdit& edit) {
         return !model_->CellProblem(edit.row, static_cast<int>(edit.column)).isEmpty();

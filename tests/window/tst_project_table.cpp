@@ -354,6 +354,35 @@ private Q_SLOTS:
         QVERIFY(watcher_->Idle());
     }
 
+    // A paste over many rows at once (sixty winds, past the point where the whole
+    // project is computed afresh) gives each row what a fresh program gives, and its
+    // undo the rows before.
+    void a_paste_over_many_rows_computes_each_as_alone()
+    {
+        hpd::ProjectDocument document;
+        for (int i = 0; i < 60; ++i) {
+            hpd::Row row = Workshop().rows[0];
+            row[Column::Gas] = QStringLiteral("气%1").arg(i);
+            row[Column::Emission] = QString::number(i + 1);
+            document.rows.push_back(row);
+        }
+        QVERIFY(OpenTable(document));
+        QString winds;
+        for (int i = 0; i < 60; ++i)
+            winds += QStringLiteral("%1\n").arg(1 + i % 5);
+        QApplication::clipboard()->setText(winds);
+        QVERIFY(ClickCell(Cell(0, Column::Wind)));
+        Press(Qt::Key_V, Qt::ControlModifier);
+        for (int i = 0; i < 60; ++i) {
+            const float u = static_cast<float>(1 + i % 5);
+            QCOMPARE(Bits(Result().rows[i].record->distance),
+                     Bits(FreshDistance(1000.0, u, 0.2f, static_cast<float>(i + 1), kClassI)));
+        }
+        Press(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(Model().project().Document(), document);
+        QCOMPARE(Bits(Result().rows[59].record->distance), Bits(FreshDistance(1000.0, 3.0f, 0.2f, 60.0f, kClassI)));
+    }
+
     // Copy puts both forms on the clipboard, and the text pastes back as the same rows.
     void copied_rows_paste_back_as_the_same_rows()
     {
