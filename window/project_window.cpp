@@ -20,6 +20,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -270,10 +271,14 @@ ProjectWindow::ProjectWindow(QWidget* parent)
     connect(rows_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { ShowCellProblem(); });
 
-    // Wide enough for the nine inputs and the results at the font's size, whatever the
-    // scale; never wider than the screen.
+    // As wide as the columns with their headers and a few digits, as high as some
+    // twenty rows and the summary, whatever the scale; never larger than the screen.
     const QFontMetrics metrics(font());
-    QSize size(metrics.averageCharWidth() * 150, metrics.height() * 32);
+    sources_->setMinimumHeight(sources_->verticalHeader()->defaultSectionSize() * 4);
+    const int frame = 2 * rows_->frameWidth();
+    QSize size(rows_->verticalHeader()->sizeHint().width() + rows_->horizontalHeader()->length() + frame
+                   + rows_->verticalScrollBar()->sizeHint().width() + metrics.averageCharWidth() * 12,
+               metrics.height() * 36);
     if (const QScreen* s = screen())
         size = size.boundedTo(s->availableGeometry().size() * 9 / 10);
     resize(size);

@@ -5,6 +5,9 @@
 // and closes it through the window manager, as a user's click on the close button
 // would.
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QMap>
 #include <QProcess>
 #include <QStandardPaths>
@@ -91,6 +94,8 @@ private Q_SLOTS:
     // that cannot be read gives a message, and the calculator starts all the same.
     void a_project_file_on_the_command_line_opens_the_table_data()
     {
+        if (QSysInfo::kernelType() == QLatin1String("winnt"))
+            QSKIP("the windows of a Windows program are not on an X server's list");
         QTest::addColumn<QByteArray>("content");
         QTest::newRow("a project") << QByteArray(
             R"({"format": "hpdcalc-project", "version": 1, "raiseRule": true,
@@ -99,14 +104,15 @@ private Q_SLOTS:
                 "rows": [{"source": "车间", "gas": "氨", "area": "1000", "wind": "3",
                           "limit": "0.2", "stack": "有", "share": "大于", "index": "",
                           "emission": "1.5"}]})");
+        QFile example(QStringLiteral(HPDCALC_EXAMPLE_PROJECT));
+        QVERIFY(example.open(QIODevice::ReadOnly));
+        QTest::newRow("the example") << example.readAll();
         QTest::newRow("a broken file") << QByteArray(R"({"format": "hpdcalc-project", "rows": [)");
     }
 
     void a_project_file_on_the_command_line_opens_the_table()
     {
         QFETCH(QByteArray, content);
-        if (QSysInfo::kernelType() == QLatin1String("winnt"))
-            QSKIP("the windows of a Windows program are not on an X server's list");
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
         const QString path = folder.filePath(QStringLiteral("项目.hpdproj"));
@@ -114,13 +120,18 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(content);
         file.close();
-        const bool good = content.contains("rows\": [{");
+        // A project's table is titled with its name; a file that is none gives the
+        // table's message alone.
+        const QJsonDocument json = QJsonDocument::fromJson(content);
+        const bool good = json.isObject();
 
         QProcess app;
         app.setProcessChannelMode(QProcess::ForwardedChannels);
         app.start(QStringLiteral(HPDCALC_EXECUTABLE), {path});
         QVERIFY(app.waitForStarted(5000));
-        const QString second = good ? QStringLiteral("命令行项目 - 项目汇总表") : QStringLiteral("项目汇总表");
+        const QString second = good ? json[QStringLiteral("info")][QStringLiteral("name")].toString()
+                + QStringLiteral(" - 项目汇总表")
+                                    : QStringLiteral("项目汇总表");
         QMap<QString, QString> titles;
         QTRY_VERIFY_WITH_TIMEOUT((titles = TitlesOf(app.processId())).size() == 2, 15000);
         const QString calculator = titles.key(QStringLiteral("卫生防护距离"));
