@@ -386,6 +386,8 @@ void ProjectWindow::BuildActions()
             &QAction::triggered, this, [this] { Copy(); });
     connect(MakeAction(QStringLiteral("paste"), QStringLiteral("粘贴(&P)"), QKeySequence::Paste),
             &QAction::triggered, this, [this] { Paste(); });
+    connect(MakeAction(QStringLiteral("clearCells"), QStringLiteral("清除内容(&E)"), QKeySequence::Delete),
+            &QAction::triggered, this, [this] { ClearCells(); });
     connect(MakeAction(QStringLiteral("addRow"), QStringLiteral("添加行(&A)"),
                        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N)),
             &QAction::triggered, this, [this] { AddEmptyRow(); });
@@ -423,7 +425,7 @@ void ProjectWindow::BuildMenus()
         {"new", "open", "save", "saveAs", "-", "importCsv", "exportPdf", "exportXlsx", "exportCsv",
          "-", "print", "-", "info", "-", "close"});
     add(menuBar()->addMenu(QStringLiteral("编辑(&E)")),
-        {"undo", "redo", "-", "copy", "paste", "-", "addRow", "duplicateRows", "removeRows", "-",
+        {"undo", "redo", "-", "copy", "paste", "clearCells", "-", "addRow", "duplicateRows", "removeRows", "-",
          "raiseRule"});
     add(menuBar()->addMenu(QStringLiteral("帮助(&H)")), {"help"});
 
@@ -741,6 +743,17 @@ void ProjectWindow::Paste()
                                             .arg(edits.size())
                                             .arg(bad));
     showingProblem_ = false;
+}
+
+void ProjectWindow::ClearCells()
+{
+    // The texts of the selected inputs go; the cells are then flagged as empty, as a
+    // row waiting for its values is.
+    std::vector<CellEdit> edits;
+    for (const QModelIndex& index : rows_->selectionModel()->selectedIndexes())
+        if (const auto c = InputColumn(index.column()))
+            edits.push_back({static_cast<std::size_t>(index.row()), *c, QString()});
+    model_->EditCells(edits, QStringLiteral("清除内容"));
 }
 
 void ProjectWindow::EditInfo()

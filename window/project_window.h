@@ -83,6 +83,7 @@ private:
     void EditInfo();
     void Copy();
     void Paste();
+    void ClearCells();
     void AddEmptyRow();
     void DuplicateRows();
     void RemoveSelectedRows();

@@ -516,6 +516,10 @@ private Q_SLOTS:
         Press(Qt::Key_Minus, Qt::ControlModifier); // 删除行
         QCOMPARE(Model().rowCount(), 3);
         snap();
+        QVERIFY(ClickCell(Cell(0, Column::Limit)));
+        Press(Qt::Key_Delete); // 清除内容
+        QCOMPARE(Cell(0, Column::Limit).data(Qt::ToolTipRole).toString(), QStringLiteral("浓度限值不能为空"));
+        snap();
         Press(Qt::Key_R, Qt::ControlModifier); // the rule off
         QVERIFY(!Model().project().Document().raiseRule);
         QVERIFY(!table_->Action(QStringLiteral("raiseRule"))->isChecked());
