@@ -256,6 +256,30 @@ private Q_SLOTS:
         QVERIFY(watcher_->Idle());
     }
 
+    // Two gases with the same figures lie in one level, so the clause raises the
+    // source one level; the switch (Ctrl+R) turns the raise off and undo brings it back.
+    void the_rule_switch_raises_the_level_or_leaves_it()
+    {
+        hpd::ProjectDocument document = Workshop();
+        document.rows[1] = MakeRow("车间", "硫化氢", "1000", "3", "0.2", "有", "大于", "", "1.5");
+        QVERIFY(OpenTable(document));
+        const float L = FreshDistance(1000.0, 3.0f, 0.2f, 1.5f, kClassI);
+        const double level = hpd::AdoptedLevel(L);
+        using S = hpd::ProjectSummaryModel;
+        QCOMPARE(Summary(0, S::Level), LevelText(level));
+        QCOMPARE(Summary(0, S::Raised), QStringLiteral("是"));
+        QCOMPARE(Summary(0, S::Adopted), LevelText(hpd::LevelAbove(level)));
+        QVERIFY(Summary(0, S::Remarks).contains(QStringLiteral("氨、硫化氢")));
+
+        Rows()->setFocus();
+        Press(Qt::Key_R, Qt::ControlModifier);
+        QCOMPARE(Summary(0, S::Raised), QStringLiteral("未启用"));
+        QCOMPARE(Summary(0, S::Adopted), LevelText(level));
+        Press(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(Summary(0, S::Adopted), LevelText(hpd::LevelAbove(level)));
+        QVERIFY(table_->Action(QStringLiteral("raiseRule"))->isChecked());
+    }
+
     void a_bad_entry_is_kept_and_flagged_not_refused_data()
     {
         QTest::addColumn<int>("column");
