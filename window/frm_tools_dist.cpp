@@ -25,6 +25,7 @@
 #include "window/focus_check.h"
 #include "window/fonts.h"
 #include "window/form_layout.h"
+#include "window/project_link.h"
 #include "window/report_box.h"
 #include "window/sheet_actions.h"
 
@@ -133,6 +134,7 @@ void frmToolsDist::Wire()
     connect(Command1[1], &QPushButton::clicked, Text4, [this] { Command1_Click(1); });
 
     sheet_ = new hpd::SheetActions(this, Text2, {Text1[0], Text1[1], Text1[2], Text4, Text5});
+    new hpd::ProjectLink(this);
 
     Text1[0]->setFocus();
 }

@@ -38,6 +38,9 @@ public:
 
     // The boxes seen since the last call, oldest first.
     QList<Seen> Take() { return std::exchange(seen_, {}); }
+    // The next box that has this button is answered with it, instead of with OK or
+    // its escape button.
+    void AnswerNextWith(QMessageBox::StandardButton button) { answer_ = button; }
     [[nodiscard]] bool Idle() const { return seen_.isEmpty(); }
 
     // Leaves each box open this long before answering it, as a user who reads it does;
@@ -59,7 +62,11 @@ private:
         closing_ = box;
         seen_.append(Seen{box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
                           box->buttons().size(), box->geometry(), box->frameGeometry()});
-        if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+        if (QAbstractButton* chosen = box->button(answer_)) {
+            answer_ = QMessageBox::NoButton;
+            chosen->click();
+        }
+        else if (QAbstractButton* ok = box->button(QMessageBox::Ok))
             ok->click();
         else
             box->reject();
@@ -71,4 +78,5 @@ private:
     QPointer<QMessageBox> closing_;
     QElapsedTimer opened_;
     int answerAfter_ = 0;
+    QMessageBox::StandardButton answer_ = QMessageBox::NoButton;
 };

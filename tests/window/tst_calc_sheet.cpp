@@ -362,21 +362,24 @@ private Q_SLOTS:
         QTest::mouseClick(ui_.window()->windowHandle(), Qt::RightButton, {},
                           report->viewport()->mapTo(ui_.window(), QPoint(20, 10)));
         QTRY_VERIFY(shown());
-        // The box's own copy and select-all come first, then a separator and the sheet.
+        // The box's own copy and select-all come first, then a separator, the sheet and
+        // the way to the project table.
         QVERIFY(entries.contains(QStringLiteral("edit-copy")));
         QVERIFY(entries.contains(QStringLiteral("select-all")));
-        QCOMPARE(entries.mid(entries.size() - 3),
-                 (QStringList{QStringLiteral("-"), QStringLiteral("copySheet"), QStringLiteral("saveSheet")}));
+        QCOMPARE(entries.mid(entries.size() - 6),
+                 (QStringList{QStringLiteral("-"), QStringLiteral("copySheet"), QStringLiteral("saveSheet"),
+                              QStringLiteral("-"), QStringLiteral("openProjectTable"),
+                              QStringLiteral("addToProjectTable")}));
         QTRY_VERIFY(QApplication::clipboard()->mimeData()->hasHtml());
         QCOMPARE(ClipboardLines().value(0), QStringLiteral("卫生防护距离计算书"));
     }
 
-    void the_free_background_offers_the_sheet_too()
+    void the_free_background_offers_the_sheet_and_the_project_table()
     {
         QStringList entries;
         const auto shown = WhenShown([] { return OpenMenu(); }, [&entries](QWidget* w) {
             for (QAction* action : static_cast<QMenu*>(w)->actions())
-                entries << action->objectName();
+                entries << (action->isSeparator() ? QStringLiteral("-") : action->objectName());
             static_cast<QMenu*>(w)->close();
         });
         // Left of the two frames, where the window shows nothing but its background.
@@ -384,7 +387,9 @@ private Q_SLOTS:
         QCOMPARE(ui_.window()->childAt(free), nullptr);
         QTest::mouseClick(ui_.window()->windowHandle(), Qt::RightButton, {}, free);
         QTRY_VERIFY(shown());
-        QCOMPARE(entries, (QStringList{QStringLiteral("copySheet"), QStringLiteral("saveSheet")}));
+        QCOMPARE(entries, (QStringList{QStringLiteral("copySheet"), QStringLiteral("saveSheet"),
+                                       QStringLiteral("-"), QStringLiteral("openProjectTable"),
+                                       QStringLiteral("addToProjectTable")}));
     }
 
     // A new emission typed but not computed from, then a class change: the distance
