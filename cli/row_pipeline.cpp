@@ -8,7 +8,7 @@ namespace hpd::cli {
 
 namespace {
 
-// A row's calculation takes some 65 µs: batches of this many amortise the hand-over
+// A row's calculation takes tens of µs: batches of this many amortise the hand-over
 // between threads to nothing and still keep every worker busy from the first rows.
 constexpr std::size_t kBatchRows = 64;
 // Batches under way per worker: enough that a worker never waits for the reader,
@@ -17,21 +17,20 @@ constexpr std::size_t kBatchesPerJob = 4;
 
 } // namespace
 
-RowPipeline::RowPipeline(int jobs, Format format, Deliver deliver)
-    : jobs_(jobs < 1 ? 1 : jobs), format_(std::move(format)), deliver_(std::move(deliver))
+RowPipeline::RowPipeline(int jobs, Prepare prepare, Deliver deliver)
+    : jobs_(jobs < 1 ? 1 : jobs), prepare_(std::move(prepare)), deliver_(std::move(deliver))
 {
+    filling_.reserve(kBatchRows);
     if (jobs_ > 1) {
         pool_ = std::make_unique<QThreadPool>();
         pool_->setMaxThreadCount(jobs_);
+        delivery_ = std::thread([this] { DeliveryLoop(); });
     }
-    filling_.reserve(kBatchRows);
 }
 
 RowPipeline::~RowPipeline()
 {
-    // Workers hold pointers into the pending batches: let them end first.
-    for (const auto& batch : pending_)
-        batch->done.wait();
+    Finish();
 }
 
 void RowPipeline::Add(int line, Row row)
@@ -48,48 +47,80 @@ void RowPipeline::Finish()
 {
     if (!filling_.empty())
         Submit();
-    while (!pending_.empty())
-        DeliverOldest();
+    if (!delivery_.joinable())
+        return;
+    {
+        const std::lock_guard lock(mutex_);
+        finishing_ = true;
+    }
+    changed_.notify_all();
+    delivery_.join();
 }
 
 void RowPipeline::Work(std::vector<PipelineItem>& items) const
 {
     for (PipelineItem& item : items) {
         item.outcome = EvaluateRow(item.row);
-        format_(item);
+        const QString source = item.row[Column::Source].trimmed();
+        const QString gas = item.row[Column::Gas].trimmed();
+        // A NUL cannot be typed into either name, so it keeps "a"+"bc" from "ab"+"c".
+        if (!source.isEmpty() && !gas.isEmpty())
+            item.pair = source + QChar(0) + gas;
+        prepare_(item);
     }
 }
 
 void RowPipeline::Submit()
 {
-    auto batch = std::make_unique<Batch>();
-    batch->items = std::exchange(filling_, {});
+    std::vector<PipelineItem> items = std::exchange(filling_, {});
     filling_.reserve(kBatchRows);
     if (!pool_) {
-        Work(batch->items);
-        for (PipelineItem& item : batch->items)
+        Work(items);
+        for (PipelineItem& item : items)
             deliver_(std::move(item));
         return;
     }
-    auto promise = std::make_shared<std::promise<void>>();
-    batch->done = promise->get_future();
-    std::vector<PipelineItem>* items = &batch->items;
-    pool_->start([this, items, promise] {
-        Work(*items);
-        promise->set_value();
+    auto batch = std::make_shared<Batch>();
+    batch->items = std::move(items);
+    std::vector<std::shared_ptr<Batch>> spent;
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] {
+            return pending_.size() < static_cast<std::size_t>(jobs_) * kBatchesPerJob;
+        });
+        pending_.push_back(batch);
+        spent.swap(spent_);
+    }
+    changed_.notify_all();
+    pool_->start([this, batch] {
+        Work(batch->items);
+        batch->done.set_value();
     });
-    pending_.push_back(std::move(batch));
-    if (pending_.size() >= static_cast<std::size_t>(jobs_) * kBatchesPerJob)
-        DeliverOldest();
 }
 
-void RowPipeline::DeliverOldest()
+void RowPipeline::DeliveryLoop()
 {
-    std::unique_ptr<Batch> batch = std::move(pending_.front());
-    pending_.pop_front();
-    batch->done.wait();
-    for (PipelineItem& item : batch->items)
-        deliver_(std::move(item));
+    for (;;) {
+        std::shared_ptr<Batch> batch;
+        {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [this] { return !pending_.empty() || finishing_; });
+            if (pending_.empty())
+                return;
+            batch = pending_.front();
+        }
+        batch->done.get_future().wait();
+        for (PipelineItem& item : batch->items)
+            deliver_(std::move(item));
+        {
+            // Only now is there room for the next batch: the one being delivered still
+            // holds its rows.
+            const std::lock_guard lock(mutex_);
+            pending_.pop_front();
+            spent_.push_back(std::move(batch));
+        }
+        changed_.notify_all();
+    }
 }
 
 } // namespace hpd::cli

@@ -3,13 +3,17 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 #include <QThreadPool>
 
+#include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "project/project.h"
@@ -22,7 +26,8 @@ namespace hpd::cli {
 struct PipelineItem {
     int line = 0; // the CSV line its record starts on, or the project's 1-based row
     Row row;
-    RowOutcome outcome;   // EvaluateRow: the row's own check and calculation
+    RowOutcome outcome;    // EvaluateRow: the row's own check and calculation
+    QString pair;          // its trimmed source and gas, for finding repeats; or empty
     QByteArray streamLine; // its standard-output line when its cells are good
     QByteArray fileLine;   // and its --csv file line, when asked for
 };
@@ -31,40 +36,52 @@ struct PipelineItem {
 // ahead, so that the output streams and memory stays flat however long the input is.
 // Rows are independent (each has its own random source), so only the order of their
 // delivery needs the bookkeeping here.
+//
+// Three stages run at once: the caller reads and adds rows; workers evaluate batches of
+// them; one delivery thread waits for the batches in input order and hands their rows
+// on. With one job everything runs on the caller's thread, one row after another.
 class RowPipeline {
 public:
-    // What a worker does with one row besides evaluating it: format its lines, which
-    // then costs the delivering thread nothing.
-    using Format = std::function<void(PipelineItem&)>;
-    // Receives each item, in input order, on the thread that calls Add and Finish.
+    // What a worker does with one row after evaluating it (formatting its lines), so
+    // that delivery, which cannot be shared out, costs as little as possible.
+    using Prepare = std::function<void(PipelineItem&)>;
+    // Receives each item in input order: on the delivery thread, or with one job on the
+    // caller's. Never two calls at once.
     using Deliver = std::function<void(PipelineItem&&)>;
 
-    // jobs: worker threads; 1 evaluates on the calling thread alone.
-    RowPipeline(int jobs, Format format, Deliver deliver);
+    RowPipeline(int jobs, Prepare prepare, Deliver deliver);
     ~RowPipeline();
     RowPipeline(const RowPipeline&) = delete;
     RowPipeline& operator=(const RowPipeline&) = delete;
 
     void Add(int line, Row row);
-    // Delivers everything still under way.
+    // Delivers everything still under way; the deliver function is not called after.
     void Finish();
 
 private:
     struct Batch {
         std::vector<PipelineItem> items;
-        std::future<void> done;
+        std::promise<void> done;
     };
 
     void Submit();
-    void DeliverOldest();
     void Work(std::vector<PipelineItem>& items) const;
+    void DeliveryLoop();
 
     int jobs_;
-    Format format_;
+    Prepare prepare_;
     Deliver deliver_;
-    std::unique_ptr<QThreadPool> pool_;
     std::vector<PipelineItem> filling_;
-    std::deque<std::unique_ptr<Batch>> pending_;
+
+    std::unique_ptr<QThreadPool> pool_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::shared_ptr<Batch>> pending_; // submitted, not yet delivered
+    // Delivered batches, freed by the caller's thread: the rows' texts were allocated
+    // there, and freeing them anywhere else makes the allocator's threads contend.
+    std::vector<std::shared_ptr<Batch>> spent_;
+    bool finishing_ = false;
+    std::thread delivery_;
 };
 
 } // namespace hpd::cli

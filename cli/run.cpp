@@ -125,7 +125,7 @@ private:
     bool StageOutputs();
     bool ReadCsvInput(RowPipeline& pipeline);
     bool ReadProjectInput(RowPipeline& pipeline);
-    void Format(PipelineItem& item) const;
+    void Prepare(PipelineItem& item) const;
     void Deliver(PipelineItem&& item);
     void WriteStreamHeader();
     bool WriteFiles(const ProjectResult* result);
@@ -176,7 +176,7 @@ bool Runner::StageOutputs()
     return true;
 }
 
-void Runner::Format(PipelineItem& item) const
+void Runner::Prepare(PipelineItem& item) const
 {
     if (!item.outcome.record)
         return;
@@ -204,16 +204,12 @@ void Runner::Deliver(PipelineItem&& item)
                 + QLatin1Char('(') + ColumnKey(error.column) + QStringLiteral("): ")
                 + QuotedValue(row[error.column]) + QLatin1Char(' ') + error.reason);
     }
-    // A repeated pair is the later row's fault; the names are compared trimmed, as
-    // the project compares them, with a NUL between that neither name can hold.
+    // A repeated source-and-gas pair is the later row's fault.
     bool repeat = false;
-    const QString source = row[Column::Source].trimmed();
-    const QString gas = row[Column::Gas].trimmed();
-    if (!source.isEmpty() && !gas.isEmpty()) {
-        const QString pair = source + QChar(0) + gas;
-        const auto earlier = firstOfPair_.constFind(pair);
+    if (!item.pair.isEmpty()) {
+        const auto earlier = firstOfPair_.constFind(item.pair);
         if (earlier == firstOfPair_.constEnd()) {
-            firstOfPair_.insert(pair, item.line);
+            firstOfPair_.insert(std::move(item.pair), item.line);
         } else {
             repeat = true;
             Message(Where(item.line) + QStringLiteral(": ") + ColumnName(Column::Gas)
@@ -332,7 +328,7 @@ int Runner::Exec()
     bool read = false;
     {
         RowPipeline pipeline(
-            Jobs(), [this](PipelineItem& item) { Format(item); },
+            Jobs(), [this](PipelineItem& item) { Prepare(item); },
             [this](PipelineItem&& item) { Deliver(std::move(item)); });
         read = project_ ? ReadProjectInput(pipeline) : ReadCsvInput(pipeline);
     }
