@@ -16,6 +16,7 @@
 
 #include "project/csv_reader.h"
 #include "report/csv_writer.h"
+#include "tests/report/export_checks.h"
 #include "tests/report/fixture.h"
 
 namespace {
@@ -72,6 +73,11 @@ void CsvWriterTest::both_flavours_read_back_by_the_import_with_every_input_bit()
     const ProjectResult result = Evaluate(doc.rows, doc.raiseRule);
     const CsvReading reading = ReadCsv(RowsCsv(result, flavour));
     QVERIFY2(!reading.failure, qPrintable(reading.failure ? reading.failure->message : QString()));
+
+    QCOMPARE(test::CheckRowsCsv(RowsCsv(result, flavour), doc, flavour), QString());
+    // Numbered by the caller's lines, as the command line numbers CSV records.
+    const int lines[] = {2, 3, 5, 9, 12};
+    QCOMPARE(test::CheckRowsCsv(RowsCsv(result, flavour, lines), doc, flavour, lines), QString());
 
     // The bad row (wind 0, the fifth) is left out; the others keep their order.
     QCOMPARE(reading.records.size(), std::size_t{4});
