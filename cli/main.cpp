@@ -88,10 +88,12 @@ int main(int argc, char** argv)
                                  QStringLiteral("OUT.csv"));
     const QCommandLineOption save(QStringLiteral("save"), Utf8("把各行保存为项目文件。"),
                                   QStringLiteral("OUT.hpdproj"));
+    const QCommandLineOption sheets(QStringLiteral("sheets"),
+                                    Utf8("PDF 报告中附上每一行的计算书（默认只有汇总和明细）。"));
     const QCommandLineOption jobs(QStringLiteral("jobs"),
                                   Utf8("计算用的线程数（默认每个处理器核一个）。"),
                                   QStringLiteral("N"));
-    parser.addOptions({summary, noRaise, pdf, xlsx, csv, save, jobs});
+    parser.addOptions({summary, noRaise, pdf, sheets, xlsx, csv, save, jobs});
     parser.addPositionalArgument(
         QStringLiteral("FILE"),
         Utf8("输入的 .csv 或 .hpdproj 文件；“-”或省略时从标准输入读 CSV。"),
@@ -122,6 +124,7 @@ int main(int argc, char** argv)
     }
     options.summary = parser.isSet(summary);
     options.noRaise = parser.isSet(noRaise);
+    options.sheets = parser.isSet(sheets);
     const std::pair<const QCommandLineOption*, QString*> outputs[] = {
         {&pdf, &options.pdf}, {&xlsx, &options.xlsx}, {&csv, &options.csv}, {&save, &options.save}};
     for (const auto& [option, path] : outputs) {

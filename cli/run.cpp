@@ -18,6 +18,9 @@
 #include "project/csv_reader.h"
 #include "project/project_file.h"
 #include "report/csv_writer.h"
+#include "report/project_pdf.h"
+#include "report/project_report.h"
+#include "report/xlsx_writer.h"
 
 namespace hpd::cli {
 
@@ -302,21 +305,31 @@ bool Runner::ReadProjectInput(RowPipeline& pipeline)
 
 bool Runner::WriteFiles(const ProjectResult* result)
 {
-    (void)result;
+    // Every file is written before any is put in place: a run that fails on one of
+    // them leaves no other behind.
+    const ProjectDocument document{info_, raiseRule_, std::exchange(rows_, {})};
+    const auto failed = [](const StagedFile& file, const QString& error) {
+        ProgramMessage(Utf8("%1: 无法写入：%2").arg(file.Target(), error));
+        return false;
+    };
+    if (pdfFile_) {
+        const ProjectReport report(document, *result);
+        if (const auto error = WriteProjectPdf(report, options_.sheets, pdfFile_->StagingPath()))
+            return failed(*pdfFile_, *error);
+    }
+    if (xlsxFile_) {
+        if (const auto error = WriteProjectXlsx(document, *result, xlsxFile_->StagingPath()))
+            return failed(*xlsxFile_, *error);
+    }
     if (saveFile_) {
-        ProjectDocument document{info_, raiseRule_, rows_};
-        if (const auto error = WriteProjectFile(saveFile_->StagingPath(), document)) {
-            ProgramMessage(Utf8("%1: 无法写入：%2").arg(saveFile_->Target(), *error));
-            return false;
-        }
+        if (const auto error = WriteProjectFile(saveFile_->StagingPath(), document))
+            return failed(*saveFile_, *error);
     }
     for (StagedFile* file : {csvFile_.get(), pdfFile_.get(), xlsxFile_.get(), saveFile_.get()}) {
         if (file == nullptr)
             continue;
-        if (const auto error = file->Place()) {
-            ProgramMessage(Utf8("%1: 无法写入：%2").arg(file->Target(), *error));
-            return false;
-        }
+        if (const auto error = file->Place())
+            return failed(*file, *error);
     }
     return true;
 }

@@ -34,6 +34,7 @@ struct Options {
     QString xlsx;
     QString csv;
     QString save;
+    bool sheets = false;   // the PDF adds every row's calculation sheet
     int jobs = 0;          // worker threads; 0 for one per core
 };
 

@@ -18,6 +18,10 @@
 #include "model/calc_state.h"
 #include "model/calculation.h"
 #include "model/random_source.h"
+#include "project/project_file.h"
+#include "report/csv_writer.h"
+#include "tests/report/export_checks.h"
+#include "tests/report/fixture.h"
 
 namespace {
 
@@ -453,6 +457,46 @@ private Q_SLOTS:
         for (const char* jobs : {"3", "16"})
             QCOMPARE(RunCli({QStringLiteral("--jobs"), QString::fromLatin1(jobs), path}).out, one.out);
         QCOMPARE(RunCli({path}).out, one.out);
+    }
+
+    void exports_pass_the_tables_export_checks()
+    {
+        // The table's own export checks, on the files the command line writes from the
+        // shared small project (a raised source, a bad row that blocks another).
+        const hpd::ProjectDocument document = hpd::test::SmallProject();
+        const QString project = dir_.filePath(QStringLiteral("小 项目.hpdproj"));
+        QVERIFY(!hpd::WriteProjectFile(project, document));
+        const QString pdf = dir_.filePath(QStringLiteral("报告 1.pdf"));
+        const QString sheets = dir_.filePath(QStringLiteral("报告 2.pdf"));
+        const QString xlsx = dir_.filePath(QStringLiteral("汇总 表.xlsx"));
+        const QString csv = dir_.filePath(QStringLiteral("明细 表.csv"));
+        const Run run = RunCli({QStringLiteral("--pdf"), pdf, QStringLiteral("--xlsx"), xlsx,
+                                QStringLiteral("--csv"), csv, project});
+        QCOMPARE(run.status, 1); // its bad row
+        QCOMPARE(hpd::test::CheckRowsCsv(run.out, document, hpd::CsvFlavour::Stream), QString());
+        QCOMPARE(hpd::test::CheckRowsCsv(ReadFile(csv), document, hpd::CsvFlavour::File), QString());
+        QCOMPARE(RunCli({QStringLiteral("--pdf"), sheets, QStringLiteral("--sheets"), project}).status, 1);
+        if (hpd::test::UnzipAvailable())
+            QCOMPARE(hpd::test::CheckProjectXlsx(xlsx, document), QString());
+        else
+            QVERIFY(QFileInfo(xlsx).size() > 0);
+        if (!hpd::test::PdfToolsAvailable())
+            QSKIP("poppler's tools cannot be run here");
+        QCOMPARE(hpd::test::CheckProjectPdf(pdf, document, false), QString());
+        QCOMPARE(hpd::test::CheckProjectPdf(sheets, document, true), QString());
+    }
+
+    void no_file_is_written_when_one_cannot_be()
+    {
+        const QString project = dir_.filePath(QStringLiteral("one.hpdproj"));
+        QVERIFY(!hpd::WriteProjectFile(project, hpd::test::SmallProject()));
+        const QString xlsx = dir_.filePath(QStringLiteral("kept-out.xlsx"));
+        const Run run = RunCli({QStringLiteral("--xlsx"), xlsx, QStringLiteral("--pdf"),
+                                dir_.filePath(QStringLiteral("no-such-folder/x.pdf")), project});
+        QCOMPARE(run.status, 2);
+        QCOMPARE(run.out, QByteArray());
+        QVERIFY(!QFileInfo::exists(xlsx));
+        QCOMPARE(QDir(dir_.path()).entryList({QStringLiteral("*.part")}, QDir::Files), QStringList());
     }
 
     void help_and_version()
