@@ -59,8 +59,11 @@ void RowPipeline::Finish()
 
 void RowPipeline::Work(std::vector<PipelineItem>& items) const
 {
-    for (PipelineItem& item : items) {
+    // All the calculations first, then all the formatting: the calculation's tables
+    // stay in the cache from one row to the next.
+    for (PipelineItem& item : items)
         item.outcome = EvaluateRow(item.row);
+    for (PipelineItem& item : items) {
         const QString source = item.row[Column::Source].trimmed();
         const QString gas = item.row[Column::Gas].trimmed();
         // A NUL cannot be typed into either name, so it keeps "a"+"bc" from "ab"+"c".
