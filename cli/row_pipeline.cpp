@@ -94,6 +94,8 @@ void RowPipeline::Submit()
         pending_.push_back(batch);
         spent.swap(spent_);
     }
+    // Freed here, outside the lock, which the delivery thread must not wait for.
+    spent.clear();
     changed_.notify_all();
     pool_->start([this, batch] {
         Work(batch->items);

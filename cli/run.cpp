@@ -212,7 +212,7 @@ void Runner::Deliver(PipelineItem&& item)
     if (!item.pair.isEmpty()) {
         const auto earlier = firstOfPair_.constFind(item.pair);
         if (earlier == firstOfPair_.constEnd()) {
-            firstOfPair_.insert(std::move(item.pair), item.line);
+            firstOfPair_.insert(item.pair, item.line);
         } else {
             repeat = true;
             Message(Where(item.line) + QStringLiteral(": ") + ColumnName(Column::Gas)

@@ -15,7 +15,7 @@ namespace {
 std::filesystem::path NativePath(const QString& path)
 {
     // UTF-16 on both sides on Windows, UTF-8 on Linux: a Chinese name survives.
-    return std::filesystem::path(path.toStdU16String());
+    return {path.toStdU16String()};
 }
 
 } // namespace
