@@ -1,9 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The hpdcalc developers
 // SPDX-License-Identifier: MIT
 //
-// Differential fuzzing of the lenient reading: every input is read by hpd::ReadNumber
-// and by a reference written here in a different way (a hand-written scanner for the
-// grammar, then the C library's strtod in the "C" locale), and the two must agree.
+// Differential fuzzing of the lenient and the strict reading: every input is read by
+// hpd::ReadNumber and hpd::ReadNumberStrict and by references written here in a
+// different way (a hand-written scanner for the grammar, then the C library's strtod in
+// the "C" locale), and each pair must agree.
 // A hand-written scanner rather than std::regex keeps each run linear in the input
 // length, so long inputs cost no more than they should.
 #include <bit>
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <locale.h>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -85,6 +87,61 @@ double ReferenceRead(std::string_view text)
     return std::isinf(value) ? 0.0 : value;
 }
 
+// The strict reading as cells are meant to be read: blanks, tabs, CR and LF trimmed from
+// both ends, then the whole rest must match
+//   [+-]? ( [0-9]+ \.? [0-9]* | \. [0-9]+ ) ( [eE] [+-]? [0-9]+ )?
+// An overflow is out of range; an underflow is the number strtod rounds it to.
+hpd::StrictNumber ReferenceStrict(std::string_view text)
+{
+    using hpd::StrictNumberError;
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    if (text.empty())
+        return {0.0, StrictNumberError::Empty};
+    std::size_t i = 0;
+    if (text[i] == '+' || text[i] == '-')
+        ++i;
+    std::size_t mantissaDigits = 0;
+    while (i < text.size() && IsDigit(text[i])) {
+        ++i;
+        ++mantissaDigits;
+    }
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        while (i < text.size() && IsDigit(text[i])) {
+            ++i;
+            ++mantissaDigits;
+        }
+    }
+    if (mantissaDigits == 0)
+        return {0.0, StrictNumberError::NotANumber};
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        std::size_t j = i + 1;
+        if (j < text.size() && (text[j] == '+' || text[j] == '-'))
+            ++j;
+        if (j == text.size() || !IsDigit(text[j]))
+            return {0.0, StrictNumberError::NotANumber};
+        while (j < text.size() && IsDigit(text[j]))
+            ++j;
+        i = j;
+    }
+    if (i != text.size())
+        return {0.0, StrictNumberError::NotANumber};
+    const std::string number(text);
+    char* end = nullptr;
+    const double value = strtod_l(number.c_str(), &end, CLocale());
+    if (end != number.c_str() + number.size()) {
+        std::fprintf(stderr, "reference: strtod stopped early in \"%s\"\n", number.c_str());
+        std::abort();
+    }
+    if (std::isinf(value))
+        return {0.0, StrictNumberError::OutOfRange};
+    return {value, std::nullopt};
+}
+
 // The sign of a zero is not compared: every use of a read value either compares it
 // (v > 0, v > 0.00001 ...) or computes with it, and -0 behaves as 0 in both, and the
 // number texts write both zeros alike.
@@ -124,5 +181,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const double expected = ReferenceRead(text);
     if (!Agree(got, expected))
         Fail(text, "differs from the reference", got, expected);
+
+    const hpd::StrictNumber strict = hpd::ReadNumberStrict(text);
+    const hpd::StrictNumber strictExpected = ReferenceStrict(text);
+    if (strict.error != strictExpected.error)
+        Fail(text, "ReadNumberStrict: the verdict differs from the reference",
+             static_cast<double>(strict.error ? static_cast<int>(*strict.error) : -1),
+             static_cast<double>(strictExpected.error ? static_cast<int>(*strictExpected.error) : -1));
+    if (strict.ok() && !Agree(strict.value, strictExpected.value))
+        Fail(text, "ReadNumberStrict: differs from the reference", strict.value,
+             strictExpected.value);
+    if (strict.ok() && !std::isfinite(strict.value))
+        Fail(text, "ReadNumberStrict: not finite", strict.value, 0.0);
     return 0;
 }

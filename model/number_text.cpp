@@ -124,6 +124,36 @@ double ReadNumber(std::string_view text)
     return negative ? -value : value;
 }
 
+// Whether text is one decimal number as a whole: an optional sign, digits with at most
+// one "." (at least one digit), an optional complete exponent.
+bool IsDecimalNumber(std::string_view text) noexcept
+{
+    std::size_t i = 0;
+    const auto digits = [&] {
+        const std::size_t from = i;
+        while (i < text.size() && IsDigit(text[i]))
+            ++i;
+        return i - from;
+    };
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    std::size_t mantissaDigits = digits();
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        mantissaDigits += digits();
+    }
+    if (mantissaDigits == 0)
+        return false;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            ++i;
+        if (digits() == 0)
+            return false;
+    }
+    return i == text.size();
+}
+
 StrictNumber ReadNumberStrict(std::string_view text)
 {
     constexpr std::string_view kBlanks = " \t\r\n";
@@ -134,45 +164,20 @@ StrictNumber ReadNumberStrict(std::string_view text)
 
     // The grammar is checked here, before from_chars sees the text: from_chars would
     // take "inf", "nan" and a hexadecimal-looking "0x1" in part, and no "+".
-    std::size_t i = 0;
-    const auto digits = [&] {
-        const std::size_t from = i;
-        while (i < text.size() && IsDigit(text[i]))
-            ++i;
-        return i - from;
-    };
-    bool negative = false;
-    if (text[i] == '+' || text[i] == '-') {
-        negative = text[i] == '-';
-        ++i;
-    }
-    const std::size_t mantissaBegin = i;
-    std::size_t mantissaDigits = digits();
-    if (i < text.size() && text[i] == '.') {
-        ++i;
-        mantissaDigits += digits();
-    }
-    if (mantissaDigits == 0)
+    if (!IsDecimalNumber(text))
         return {0.0, StrictNumberError::NotANumber};
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        ++i;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-            ++i;
-        if (digits() == 0)
-            return {0.0, StrictNumberError::NotANumber};
-    }
-    if (i != text.size())
-        return {0.0, StrictNumberError::NotANumber};
+    const bool negative = text.front() == '-';
+    if (text.front() == '+' || text.front() == '-')
+        text.remove_prefix(1);
 
     double value = 0.0;
-    const char* const first = text.data() + mantissaBegin;
     const char* const last = text.data() + text.size();
-    const auto [end, error] = std::from_chars(first, last, value, std::chars_format::general);
+    const auto [end, error] = std::from_chars(text.data(), last, value, std::chars_format::general);
     if (error == std::errc::result_out_of_range) {
         // from_chars says so for an overflow and for an underflow alike, and leaves
         // value alone. The digits tell which: a number whose leading digit stands above
         // the units overflowed, any other one is closer to 0 than the least subnormal.
-        if (MagnitudeAboveOne(text.substr(mantissaBegin)))
+        if (MagnitudeAboveOne(text))
             return {0.0, StrictNumberError::OutOfRange};
         return {negative ? -0.0 : 0.0, std::nullopt};
     }

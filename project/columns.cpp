@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "project/columns.h"
 
+#include <algorithm>
+
 namespace hpd {
 
 QString FromUtf8View(std::string_view text)

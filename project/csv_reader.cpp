@@ -146,9 +146,10 @@ struct CsvReader::State {
                            : Utf8("第 %1 行：%2").arg(line).arg(Utf8(csv_strerror(csv_error(&parser)))));
             return;
         }
-        // A line ends at LF, at CR, or at CR LF, which is one line end.
+        // A line ends at LF, at CR, or at CR LF, which is one line end: the LF of a CR LF
+        // comes as a piece of its own right after the CR's.
         const char last = data[size - 1];
-        if (last == '\r' || (last == '\n' && !lastWasCr))
+        if (last == '\r' || (last == '\n' && !(size == 1 && lastWasCr)))
             ++line;
         lastWasCr = last == '\r';
     }
@@ -164,7 +165,6 @@ struct CsvReader::State {
         }
         if (!failure && from < bytes.size()) {
             Parse(bytes.data() + from, static_cast<std::size_t>(bytes.size() - from));
-            lastWasCr = false;
         }
     }
 };

@@ -4,6 +4,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <utility>
 
 #include "model/level_step.h"
@@ -27,7 +28,9 @@ SourceBlock BlockOf(const RowOutcome& row)
     return row.record->level.defined ? SourceBlock::None : SourceBlock::Unsolved;
 }
 
-void Aggregate(SourceResult& source, const std::vector<RowOutcome>& rows, bool raiseRule)
+// The source's first blocking row, its area and wind warnings, and among its solved
+// rows the governing one and the one with the largest Qc/Cm.
+void ScanRows(SourceResult& source, const std::vector<RowOutcome>& rows)
 {
     const RowInput* first = nullptr;
     for (const std::size_t r : source.rows) {
@@ -39,12 +42,10 @@ void Aggregate(SourceResult& source, const std::vector<RowOutcome>& rows, bool r
         }
         if (row.Good()) {
             const RowInput& input = *row.input;
-            if (first == nullptr) {
+            if (first == nullptr)
                 first = &input;
-            } else {
-                source.areaDiffers = source.areaDiffers || input.area != first->area;
-                source.windDiffers = source.windDiffers || input.wind != first->wind;
-            }
+            source.areaDiffers = source.areaDiffers || input.area != first->area;
+            source.windDiffers = source.windDiffers || input.wind != first->wind;
         }
         if (!row.Solved())
             continue;
@@ -55,6 +56,11 @@ void Aggregate(SourceResult& source, const std::vector<RowOutcome>& rows, bool r
         if (!source.largestRatioRow || record.L0 > rows[*source.largestRatioRow].record->L0)
             source.largestRatioRow = r;
     }
+}
+
+void Aggregate(SourceResult& source, const std::vector<RowOutcome>& rows, bool raiseRule)
+{
+    ScanRows(source, rows);
     if (!source.governingRow)
         return;
     const CalcRecord& governing = *rows[*source.governingRow].record;
@@ -78,6 +84,8 @@ RowOutcome EvaluateRow(const Row& row)
 {
     RowCheck check = CheckRow(row);
     RowOutcome outcome;
+    outcome.source = row[Column::Source].trimmed();
+    outcome.gas = row[Column::Gas].trimmed();
     outcome.errors = std::move(check.errors);
     if (check.input) {
         outcome.record = ComputeRow(*check.input);
@@ -86,42 +94,59 @@ RowOutcome EvaluateRow(const Row& row)
     return outcome;
 }
 
-ProjectResult Summarize(std::span<const Row> rows, std::vector<RowOutcome> own, bool raiseRule)
+namespace {
+
+// The part of Summarize that looks at all rows, done again in place after an edit: the
+// rows keep their own outcomes, only the repeats and the sources are redone.
+void Resummarize(ProjectResult& result, bool raiseRule)
 {
-    ProjectResult result;
-    result.rows = std::move(own);
-    result.sourceOfRow.resize(rows.size());
+    std::vector<RowOutcome>& rows = result.rows;
+    result.sources.clear();
+    result.sourceOfRow.assign(rows.size(), std::nullopt);
     QHash<QString, std::size_t> sourceIndex;
-    QHash<QString, std::size_t> firstOfPair;
+    QHash<std::pair<QString, QString>, std::size_t> firstOfPair;
     sourceIndex.reserve(static_cast<qsizetype>(rows.size()));
     firstOfPair.reserve(static_cast<qsizetype>(rows.size()));
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const QString source = rows[i][Column::Source].trimmed();
-        if (source.isEmpty())
+        RowOutcome& row = rows[i];
+        if (row.repeatOf) {
+            row.errors.pop_back();
+            row.repeatOf.reset();
+        }
+        if (row.source.isEmpty())
             continue;
-        auto it = sourceIndex.constFind(source);
+        auto it = sourceIndex.constFind(row.source);
         if (it == sourceIndex.constEnd()) {
-            it = sourceIndex.insert(source, result.sources.size());
+            it = sourceIndex.insert(row.source, result.sources.size());
             result.sources.push_back({});
-            result.sources.back().name = source;
+            result.sources.back().name = row.source;
         }
         result.sources[*it].rows.push_back(i);
         result.sourceOfRow[i] = *it;
 
-        const QString gas = rows[i][Column::Gas].trimmed();
-        if (gas.isEmpty())
+        if (row.gas.isEmpty())
             continue;
-        // A NUL cannot be typed into either name, so it keeps "a"+"bc" from "ab"+"c".
-        const QString pair = source + QChar(0) + gas;
+        std::pair<QString, QString> pair{row.source, row.gas};
         const auto earlier = firstOfPair.constFind(pair);
-        if (earlier == firstOfPair.constEnd())
+        if (earlier == firstOfPair.constEnd()) {
             firstOfPair.insert(pair, i);
-        else
-            result.rows[i].errors.push_back(
+        } else {
+            row.repeatOf = *earlier;
+            row.errors.push_back(
                 {Column::Gas, QString::fromUtf8("与第 %1 行的污染源和污染物重复").arg(*earlier + 1)});
+        }
     }
     for (SourceResult& source : result.sources)
-        Aggregate(source, result.rows, raiseRule);
+        Aggregate(source, rows, raiseRule);
+}
+
+} // namespace
+
+ProjectResult Summarize(std::vector<RowOutcome> own, bool raiseRule)
+{
+    ProjectResult result;
+    result.rows = std::move(own);
+    Resummarize(result, raiseRule);
     return result;
 }
 
@@ -131,7 +156,7 @@ ProjectResult Evaluate(std::span<const Row> rows, bool raiseRule)
     own.reserve(rows.size());
     for (const Row& row : rows)
         own.push_back(EvaluateRow(row));
-    return Summarize(rows, std::move(own), raiseRule);
+    return Summarize(std::move(own), raiseRule);
 }
 
 Project::Project()
@@ -158,11 +183,7 @@ void Project::SetRaiseRule(bool on)
 void Project::SetDocument(ProjectDocument document)
 {
     document_ = std::move(document);
-    own_.clear();
-    own_.reserve(document_.rows.size());
-    for (const Row& row : document_.rows)
-        own_.push_back(EvaluateRow(row));
-    Resummarize();
+    result_ = Evaluate(document_.rows, document_.raiseRule);
 }
 
 void Project::SetCell(std::size_t row, Column column, const QString& text)
@@ -175,14 +196,13 @@ void Project::SetCell(std::size_t row, Column column, const QString& text)
 void Project::SetRow(std::size_t row, Row value)
 {
     document_.rows.at(row) = std::move(value);
-    own_[row] = EvaluateRow(document_.rows[row]);
+    result_.rows[row] = EvaluateRow(document_.rows[row]);
     Resummarize();
 }
 
 void Project::InsertRows(std::size_t at, std::vector<Row> rows)
 {
-    if (at > document_.rows.size())
-        at = document_.rows.size();
+    at = std::min(at, document_.rows.size());
     std::vector<RowOutcome> outcomes;
     outcomes.reserve(rows.size());
     for (const Row& row : rows)
@@ -190,8 +210,8 @@ void Project::InsertRows(std::size_t at, std::vector<Row> rows)
     const auto offset = static_cast<std::ptrdiff_t>(at);
     document_.rows.insert(document_.rows.begin() + offset, std::make_move_iterator(rows.begin()),
                           std::make_move_iterator(rows.end()));
-    own_.insert(own_.begin() + offset, std::make_move_iterator(outcomes.begin()),
-                std::make_move_iterator(outcomes.end()));
+    result_.rows.insert(result_.rows.begin() + offset, std::make_move_iterator(outcomes.begin()),
+                        std::make_move_iterator(outcomes.end()));
     Resummarize();
 }
 
@@ -203,13 +223,13 @@ void Project::RemoveRows(std::size_t at, std::size_t count)
     const auto first = static_cast<std::ptrdiff_t>(at);
     const auto last = static_cast<std::ptrdiff_t>(at + count);
     document_.rows.erase(document_.rows.begin() + first, document_.rows.begin() + last);
-    own_.erase(own_.begin() + first, own_.begin() + last);
+    result_.rows.erase(result_.rows.begin() + first, result_.rows.begin() + last);
     Resummarize();
 }
 
 void Project::Resummarize()
 {
-    result_ = Summarize(document_.rows, own_, document_.raiseRule);
+    hpd::Resummarize(result_, document_.raiseRule);
 }
 
 } // namespace hpd

@@ -35,9 +35,14 @@ namespace hpd {
 // One row evaluated: its own check and, when its cells are good, its calculation.
 // In a ProjectResult, errors also holds the repeat of an earlier row's pair.
 struct RowOutcome {
+    QString source; // the source and gas cells trimmed, even when the row is bad
+    QString gas;
     std::vector<CellError> errors;
     std::optional<RowInput> input;    // when the row's own cells are good
     std::optional<CalcRecord> record; // computed whenever input is there
+    // The earlier row whose source and gas this row repeats; the repeat's error is then
+    // the last of errors. Only Summarize sets it.
+    std::optional<std::size_t> repeatOf;
 
     // No bad cell (and no repeat): the row counts in its source.
     [[nodiscard]] bool Good() const noexcept { return errors.empty() && record.has_value(); }
@@ -109,8 +114,7 @@ struct ProjectResult {
 
 // Puts rows evaluated alone together: the repeats, the sources, the rule. No
 // calculation runs here. own holds EvaluateRow of each row, in order.
-[[nodiscard]] ProjectResult Summarize(std::span<const Row> rows, std::vector<RowOutcome> own,
-                                      bool raiseRule);
+[[nodiscard]] ProjectResult Summarize(std::vector<RowOutcome> own, bool raiseRule);
 
 // The whole evaluation: EvaluateRow of every row, then Summarize.
 [[nodiscard]] ProjectResult Evaluate(std::span<const Row> rows, bool raiseRule);
@@ -156,7 +160,6 @@ private:
     void Resummarize();
 
     ProjectDocument document_;
-    std::vector<RowOutcome> own_; // EvaluateRow of each row
     ProjectResult result_;
 };
 

@@ -124,12 +124,18 @@ QByteArray ProjectJson(const ProjectDocument& document)
         rows.append(cells);
     }
     QJsonObject top;
-    top.insert(kFormatKey, FromUtf8View(kProjectFormat));
-    top.insert(kVersionKey, kProjectVersion);
     top.insert(kInfoKey, info);
     top.insert(kRuleKey, document.raiseRule);
     top.insert(kRowsKey, rows);
-    return QJsonDocument(top).toJson(QJsonDocument::Indented);
+    // QJsonObject orders its keys alphabetically; the format and the version go first,
+    // where someone opening the file looks for them.
+    QByteArray bytes = QJsonDocument(top).toJson(QJsonDocument::Indented);
+    const QByteArray head = QByteArray("{\n    \"") + kFormatKey.latin1() + "\": \""
+                            + QByteArray(kProjectFormat.data(), kProjectFormat.size())
+                            + "\",\n    \"" + kVersionKey.latin1() + "\": "
+                            + QByteArray::number(kProjectVersion) + ",\n";
+    bytes.replace(0, 2, head); // the "{\n" that every indented object starts with
+    return bytes;
 }
 
 ProjectReading ParseProjectJson(QByteArrayView bytes)

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,22 @@ TEST(LevelStep, flags_a_distance_whose_root_may_lie_in_another_level)
         EXPECT_EQ(step.highestLevel, c.highest);
         EXPECT_EQ(step.adopted, AdoptedLevel(c.L));
     }
+}
+
+} // namespace
+} // namespace hpd
+
+namespace hpd {
+namespace {
+
+TEST(LevelStep, the_level_above_is_the_next_step_of_the_ladder)
+{
+    // 50 m apart up to 100, 100 m apart up to 1000, 200 m apart above.
+    const std::pair<double, double> cases[] = {
+        {50, 100}, {100, 200}, {200, 300}, {900, 1000}, {1000, 1200}, {1200, 1400}, {2000, 2200},
+    };
+    for (const auto& [level, above] : cases)
+        EXPECT_EQ(LevelAbove(level), above) << level;
 }
 
 } // namespace
