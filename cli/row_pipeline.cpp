@@ -64,11 +64,10 @@ void RowPipeline::Work(std::vector<PipelineItem>& items) const
     for (PipelineItem& item : items)
         item.outcome = EvaluateRow(item.row);
     for (PipelineItem& item : items) {
-        const QString source = item.row[Column::Source].trimmed();
-        const QString gas = item.row[Column::Gas].trimmed();
+        const RowOutcome& outcome = item.outcome;
         // A NUL cannot be typed into either name, so it keeps "a"+"bc" from "ab"+"c".
-        if (!source.isEmpty() && !gas.isEmpty())
-            item.pair = source + QChar(0) + gas;
+        if (!outcome.source.isEmpty() && !outcome.gas.isEmpty())
+            item.pair = outcome.source + QChar(0) + outcome.gas;
         prepare_(item);
     }
 }

@@ -354,7 +354,7 @@ int Runner::Exec()
 
     std::optional<ProjectResult> result;
     if (keep_) {
-        result = Summarize(rows_, std::exchange(outcomes_, {}), raiseRule_);
+        result = Summarize(std::exchange(outcomes_, {}), raiseRule_);
         for (const SourceResult& source : result->sources) {
             if (source.areaDiffers)
                 Message(name_ + Utf8(": 注意：污染源“%1”各行的面积不同").arg(source.name));
