@@ -499,6 +499,30 @@ private Q_SLOTS:
         QCOMPARE(QDir(dir_.path()).entryList({QStringLiteral("*.part")}, QDir::Files), QStringList());
     }
 
+    void the_shipped_example_shows_the_rule()
+    {
+        // Seven good rows in three sources; the wastewater station's two gases share its
+        // level (distances below 100 m: the 100 m level), which the rule takes to 200.
+        const Run run = RunCli({QStringLiteral("--summary"),
+                                QStringLiteral(HPDCALC_SOURCE_DIR "/docs/example.hpdproj")});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.err, QString());
+        const QList<QByteArray> lines = run.OutLines();
+        QCOMPARE(lines.size(), 4);
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const QList<QByteArray> f = lines[i].split(',');
+            const bool station = f[0] == "污水处理站";
+            QCOMPARE(f[6], QByteArray(station ? "yes" : "no"));
+            if (station) {
+                QCOMPARE(f[4], QByteArray("100"));
+                QCOMPARE(f[5], QByteArray("氨;硫化氢"));
+                QCOMPARE(f[7], QByteArray("200"));
+            } else {
+                QCOMPARE(f[7], f[4]);
+            }
+        }
+    }
+
     void help_and_version()
     {
         const Run version = RunCli({QStringLiteral("--version")});
