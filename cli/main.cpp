@@ -44,6 +44,18 @@ void Print(std::FILE* stream, const QString& text)
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
 }
 
+// Qt's warning that a session gives no runtime folder, which QtGui asks for at start-up:
+// true of every cron job and container, and nothing a user of the command line must act
+// on. Every other message goes where Qt sends it.
+QtMessageHandler qtHandler = nullptr;
+
+void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR")))
+        return;
+    qtHandler(type, context, message);
+}
+
 int Usage(const QCommandLineParser& parser, const QString& error)
 {
     if (!error.isEmpty())
@@ -62,6 +74,7 @@ int main(int argc, char** argv)
         // The PDF is drawn, never shown: Qt's offscreen platform needs no display,
         // whatever QT_QPA_PLATFORM the caller's session has set.
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        qtHandler = qInstallMessageHandler(QuietHandler);
         app = std::make_unique<QGuiApplication>(argc, argv);
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);

@@ -38,6 +38,7 @@ std::optional<QString> StagedFile::Create()
 {
     if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return file_.errorString();
+    permissions_ = file_.permissions();
     return std::nullopt;
 }
 
@@ -48,6 +49,9 @@ std::optional<QString> StagedFile::Place()
     file_.close();
     if (file_.error() != QFileDevice::NoError)
         return file_.errorString();
+    // Asked afresh by name: the closed file's own answer may be from before the writer.
+    if (QFile::permissions(file_.fileName()) != permissions_)
+        QFile::setPermissions(file_.fileName(), permissions_);
     // std::filesystem::rename replaces an existing target in one step on both systems
     // (rename(2); MoveFileEx with MOVEFILE_REPLACE_EXISTING), which QFile::rename
     // refuses to do.

@@ -39,6 +39,10 @@ public:
 private:
     QString target_;
     QFile file_;
+    // What a new file gets here (the umask's choice), kept for the final file: a writer
+    // that writes through a temporary file of its own may leave it readable to its
+    // owner alone.
+    QFileDevice::Permissions permissions_;
     bool placed_ = false;
 };
 

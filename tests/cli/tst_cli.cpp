@@ -476,6 +476,12 @@ private Q_SLOTS:
         QCOMPARE(hpd::test::CheckRowsCsv(run.out, document, hpd::CsvFlavour::Stream), QString());
         QCOMPARE(hpd::test::CheckRowsCsv(ReadFile(csv), document, hpd::CsvFlavour::File), QString());
         QCOMPARE(RunCli({QStringLiteral("--pdf"), sheets, QStringLiteral("--sheets"), project}).status, 1);
+        // Each file as readable as any new file here: no writer's private temporary
+        // file's permissions carried over.
+        const QString fresh = dir_.filePath(QStringLiteral("fresh"));
+        QVERIFY(WriteFile(fresh, "x"));
+        for (const QString& written : {pdf, xlsx, csv})
+            QCOMPARE(QFileInfo(written).permissions(), QFileInfo(fresh).permissions());
         if (hpd::test::UnzipAvailable())
             QCOMPARE(hpd::test::CheckProjectXlsx(xlsx, document), QString());
         else
