@@ -13,7 +13,7 @@
 #include <string_view>
 #include <utility>
 
-#include "cli/console.h"
+#include "cli/platform.h"
 #include "cli/run.h"
 
 namespace {

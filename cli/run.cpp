@@ -7,7 +7,9 @@
 #include <QHash>
 #include <QThread>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -172,7 +174,7 @@ bool Runner::StageOutputs()
             return false;
         }
         if (file != &csvFile_)
-            (*file)->Close();
+            (*file)->Release();
     }
     if (csvFile_)
         csvFile_->File().write(CsvRowHeader(CsvFlavour::File));
@@ -245,15 +247,12 @@ void Runner::Deliver(PipelineItem&& item)
 
 bool Runner::ReadCsvInput(RowPipeline& pipeline)
 {
-    QFile file;
-    bool opened = false;
-    if (name_ == QLatin1String("-")) {
-        opened = file.open(stdin, QIODevice::ReadOnly);
-    } else {
-        file.setFileName(name_);
-        opened = file.open(QIODevice::ReadOnly);
-    }
-    if (!opened) {
+    // Standard input is read through the C library, which ends a pipe's input as the end
+    // of the file on every system; Qt's file engine takes a Windows pipe's end for an
+    // error.
+    const bool fromStdin = name_ == QLatin1String("-");
+    QFile file(name_);
+    if (!fromStdin && !file.open(QIODevice::ReadOnly)) {
         ProgramMessage(Utf8("%1: 无法打开：%2").arg(name_, file.errorString()));
         return false;
     }
@@ -262,10 +261,13 @@ bool Runner::ReadCsvInput(RowPipeline& pipeline)
     QByteArray chunk(kChunk, Qt::Uninitialized);
     bool good = true;
     for (;;) {
-        const qint64 n = file.read(chunk.data(), kChunk);
-        if (n < 0) {
+        const qint64 n = fromStdin ? static_cast<qint64>(std::fread(chunk.data(), 1, kChunk, stdin))
+                                   : file.read(chunk.data(), kChunk);
+        if (n < 0 || (fromStdin && n == 0 && std::ferror(stdin) != 0)) {
             pipeline.Finish();
-            ProgramMessage(Utf8("%1: 读取出错：%2").arg(name_, file.errorString()));
+            ProgramMessage(Utf8("%1: 读取出错：%2")
+                               .arg(name_, fromStdin ? QString::fromLocal8Bit(std::strerror(errno))
+                                                     : file.errorString()));
             return false;
         }
         if (n == 0)

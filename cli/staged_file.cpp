@@ -4,21 +4,11 @@
 
 #include <QCoreApplication>
 
-#include <filesystem>
-#include <system_error>
 #include <utility>
 
+#include "cli/platform.h"
+
 namespace hpd::cli {
-
-namespace {
-
-std::filesystem::path NativePath(const QString& path)
-{
-    // UTF-16 on both sides on Windows, UTF-8 on Linux: a Chinese name survives.
-    return {path.toStdU16String()};
-}
-
-} // namespace
 
 StagedFile::StagedFile(QString target) : target_(std::move(target))
 {
@@ -38,8 +28,14 @@ std::optional<QString> StagedFile::Create()
 {
     if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return file_.errorString();
-    permissions_ = file_.permissions();
+    permissions_ = QFile::permissions(file_.fileName());
     return std::nullopt;
+}
+
+void StagedFile::Release()
+{
+    file_.close();
+    QFile::remove(file_.fileName());
 }
 
 std::optional<QString> StagedFile::Place()
@@ -52,13 +48,8 @@ std::optional<QString> StagedFile::Place()
     // Asked afresh by name: the closed file's own answer may be from before the writer.
     if (QFile::permissions(file_.fileName()) != permissions_)
         QFile::setPermissions(file_.fileName(), permissions_);
-    // std::filesystem::rename replaces an existing target in one step on both systems
-    // (rename(2); MoveFileEx with MOVEFILE_REPLACE_EXISTING), which QFile::rename
-    // refuses to do.
-    std::error_code error;
-    std::filesystem::rename(NativePath(file_.fileName()), NativePath(target_), error);
-    if (error)
-        return QString::fromLocal8Bit(error.message());
+    if (auto error = RenameOver(file_.fileName(), target_))
+        return error;
     placed_ = true;
     return std::nullopt;
 }

@@ -22,17 +22,19 @@ public:
     StagedFile(const StagedFile&) = delete;
     StagedFile& operator=(const StagedFile&) = delete;
 
-    // Creates the staging file; why it could not be.
+    // Creates the staging file, open for writing; why it could not be.
     [[nodiscard]] std::optional<QString> Create();
+    // Removes the (still empty) staging file again, for a writer that makes the file at
+    // StagingPath itself: a writer's own temporary file cannot replace an existing file
+    // on every system.
+    void Release();
 
     // The open staging file, for writing into as the rows come.
     [[nodiscard]] QFile& File() { return file_; }
-    // Where a writer that takes a path writes (atomically, over the empty file).
+    // Where a writer that takes a path writes.
     [[nodiscard]] QString StagingPath() const { return file_.fileName(); }
     [[nodiscard]] const QString& Target() const noexcept { return target_; }
 
-    // Closes the staging file for a writer that writes the path itself.
-    void Close() { file_.close(); }
     // Renames the staging file over the target; why it failed.
     [[nodiscard]] std::optional<QString> Place();
 

@@ -492,6 +492,30 @@ private Q_SLOTS:
         QCOMPARE(hpd::test::CheckProjectPdf(sheets, document, true), QString());
     }
 
+    void a_later_run_replaces_the_files_of_an_earlier_one()
+    {
+        const QString first = dir_.filePath(QStringLiteral("first.csv"));
+        const QString second = dir_.filePath(QStringLiteral("second.csv"));
+        QVERIFY(WriteFile(first, kRuleCsv));
+        QVERIFY(WriteFile(second, kHeader + "厂区,氨,1000,3,0.15,有,大于,,10\n"));
+        const QStringList outputs{QStringLiteral("again.csv"), QStringLiteral("again.pdf"),
+                                  QStringLiteral("again.xlsx"), QStringLiteral("again.hpdproj")};
+        const auto arguments = [&](const QString& input) {
+            return QStringList{QStringLiteral("--csv"), dir_.filePath(outputs[0]),
+                               QStringLiteral("--pdf"), dir_.filePath(outputs[1]),
+                               QStringLiteral("--xlsx"), dir_.filePath(outputs[2]),
+                               QStringLiteral("--save"), dir_.filePath(outputs[3]), input};
+        };
+        QCOMPARE(RunCli(arguments(first)).status, 0);
+        QByteArray before[4];
+        for (int i = 0; i < 4; ++i)
+            before[i] = ReadFile(dir_.filePath(outputs[i]));
+        QCOMPARE(RunCli(arguments(second)).status, 0);
+        for (int i = 0; i < 4; ++i)
+            QVERIFY2(ReadFile(dir_.filePath(outputs[i])) != before[i], qPrintable(outputs[i]));
+        QCOMPARE(RunCli({dir_.filePath(outputs[3])}).OutLines().size(), 2);
+    }
+
     void no_file_is_written_when_one_cannot_be()
     {
         const QString project = dir_.filePath(QStringLiteral("one.hpdproj"));
