@@ -3,7 +3,9 @@
 //
 // Cost of the command line on a large input, against the calculation it cannot avoid:
 //  - single core: hpdcalc-cli --jobs 1 on ROWS rows (CSV in, CSV to /dev/null), against
-//    ROWS bare DistanceFromEmission calls of the same inputs on one thread (budget 1.15);
+//    ROWS bare DistanceFromEmission calls of the same inputs on one thread (budget 1.15),
+//    compared by the processor time each took: on a machine that others share, the wall
+//    time of one thread counts their time slices too (both are printed);
 //  - all cores: the same run with one worker per core, as the speed-up over the single
 //    core run (budget 0.8 x the physical cores that lscpu reports);
 //  - peak memory (the largest resident size) of the all-core run, beside that of a run on
@@ -27,6 +29,7 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "model/calc_state.h"
@@ -91,9 +94,22 @@ private:
     hpd::Selections selections_;
 };
 
-// The calculations alone: one fresh state and random source per row, as each row has.
-double BareSeconds(const std::vector<Input>& inputs, float& sink)
+struct Timing {
+    double wall = 0.0;
+    double cpu = 0.0;
+};
+
+double ProcessCpuSeconds()
 {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The calculations alone: one fresh state and random source per row, as each row has.
+Timing BareSeconds(const std::vector<Input>& inputs, float& sink)
+{
+    const double cpuStart = ProcessCpuSeconds();
     const auto start = Clock::now();
     for (const Input& in : inputs) {
         hpd::CalcState state;
@@ -104,11 +120,13 @@ double BareSeconds(const std::vector<Input>& inputs, float& sink)
         hpd::RandomSource random;
         sink += hpd::DistanceFromEmission(state, port, random, in.emission).value;
     }
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    return {std::chrono::duration<double>(Clock::now() - start).count(),
+            ProcessCpuSeconds() - cpuStart};
 }
 
 struct ChildRun {
     double seconds = 0.0;
+    double cpu = 0.0; // user and system time
     long peakKiB = 0;
     int status = -1;
 };
@@ -132,6 +150,8 @@ ChildRun RunCli(const char* cli, const std::vector<std::string>& arguments)
         if (wait4(child, &status, 0, &usage) == child) {
             run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
             run.peakKiB = usage.ru_maxrss;
+            run.cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+                      + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
             run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         }
     }
@@ -178,19 +198,21 @@ int main(int argc, char** argv)
         inputs.push_back(InputOf(i));
 
     float sink = 0.0f;
-    double bare = 1e300;
-    ChildRun one{1e300, 0, 0};
-    ChildRun all{1e300, 0, 0};
-    ChildRun tenth{1e300, 0, 0};
+    Timing bare{1e300, 1e300};
+    ChildRun one{1e300, 1e300, 0, 0};
+    ChildRun all{1e300, 1e300, 0, 0};
+    ChildRun tenth{1e300, 1e300, 0, 0};
     bool failed = false;
     for (int r = 0; r < repetitions; ++r) {
-        bare = std::min(bare, BareSeconds(inputs, sink));
+        const Timing t = BareSeconds(inputs, sink);
+        bare.wall = std::min(bare.wall, t.wall);
+        bare.cpu = std::min(bare.cpu, t.cpu);
         const ChildRun a = RunCli(cli, {"--jobs", "1", big});
         const ChildRun b = RunCli(cli, {big});
         const ChildRun c = RunCli(cli, {small});
         failed = failed || a.status != 0 || b.status != 0 || c.status != 0;
-        if (a.seconds < one.seconds)
-            one = a;
+        one.seconds = std::min(one.seconds, a.seconds);
+        one.cpu = std::min(one.cpu, a.cpu);
         if (b.seconds < all.seconds)
             all = b;
         tenth.peakKiB = std::max(tenth.peakKiB, c.peakKiB);
@@ -204,14 +226,15 @@ int main(int argc, char** argv)
     }
 
     const int cores = PhysicalCores();
-    const double ratio = one.seconds / bare;
+    const double ratio = one.cpu / bare.cpu;
     const double speedUp = one.seconds / all.seconds;
     std::printf("cli_bench: %d rows, best of %d (checksum %g)\n", rows, repetitions,
                 static_cast<double>(sink));
-    std::printf("  bare DistanceFromEmission, one thread  %8.3f s  %6.2f us/row\n", bare,
-                bare / rows * 1e6);
-    std::printf("  hpdcalc-cli --jobs 1                   %8.3f s  ratio %.3f (budget %.2f)\n",
-                one.seconds, ratio, kSingleCoreBudget);
+    std::printf("  bare DistanceFromEmission, one thread  %8.3f s wall %8.3f s cpu  %6.2f us/row\n",
+                bare.wall, bare.cpu, bare.cpu / rows * 1e6);
+    std::printf("  hpdcalc-cli --jobs 1                   %8.3f s wall %8.3f s cpu  ratio %.3f by cpu"
+                " (budget %.2f), %.3f by wall\n",
+                one.seconds, one.cpu, ratio, kSingleCoreBudget, one.seconds / bare.wall);
     std::printf("  hpdcalc-cli, all cores                 %8.3f s  speed-up %.2f (budget %.1f = %.1f x %d physical cores)\n",
                 all.seconds, speedUp, kSpeedUpShare * cores, kSpeedUpShare, cores);
     std::printf("  peak memory: %ld KiB for %d rows, %ld KiB for %d rows\n", all.peakKiB, rows,

@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "cli/vector_state.h"
+
 namespace hpd::cli {
 
 namespace {
@@ -60,7 +62,10 @@ void RowPipeline::Finish()
 void RowPipeline::Work(std::vector<PipelineItem>& items) const
 {
     // All the calculations first, then all the formatting: the calculation's tables
-    // stay in the cache from one row to the next.
+    // stay in the cache from one row to the next, and the string code that reads and
+    // formats leaves the vector registers in a state that slows the calculation down
+    // until it is cleared (vector_state.h).
+    ClearUpperVectorState();
     for (PipelineItem& item : items)
         item.outcome = EvaluateRow(item.row);
     for (PipelineItem& item : items) {
