@@ -19,7 +19,7 @@ bool HasAvx() noexcept
 {
     static const bool avx = [] {
         __builtin_cpu_init();
-        return __builtin_cpu_supports("avx") != 0;
+        return static_cast<bool>(__builtin_cpu_supports("avx")); // int in GCC, bool in clang
     }();
     return avx;
 }
