@@ -10,7 +10,7 @@ namespace hpd::cli {
 
 namespace {
 
-// A row's calculation takes tens of µs: batches of this many amortise the hand-over
+// A row's calculation takes some 20 µs: batches of this many amortise the hand-over
 // between threads to nothing and still keep every worker busy from the first rows.
 constexpr std::size_t kBatchRows = 64;
 // Batches under way per worker: enough that a worker never waits for the reader,
@@ -41,14 +41,35 @@ void RowPipeline::Add(int line, Row row)
     item.line = line;
     item.row = std::move(row);
     filling_.push_back(std::move(item));
-    if (filling_.size() == kBatchRows)
-        Submit();
+    if (filling_.size() == kBatchRows) {
+        auto batch = std::make_shared<Batch>();
+        batch->items = std::exchange(filling_, {});
+        filling_.reserve(kBatchRows);
+        Submit(std::move(batch));
+    }
+}
+
+void RowPipeline::SetCsvHeader(QByteArray header, int lineEnds)
+{
+    header_ = std::move(header);
+    headerLines_ = lineEnds;
+}
+
+void RowPipeline::AddCsv(QByteArray piece, int firstLine)
+{
+    auto batch = std::make_shared<Batch>();
+    batch->csv = std::move(piece);
+    batch->firstLine = firstLine;
+    Submit(std::move(batch));
 }
 
 void RowPipeline::Finish()
 {
-    if (!filling_.empty())
-        Submit();
+    if (!filling_.empty()) {
+        auto batch = std::make_shared<Batch>();
+        batch->items = std::exchange(filling_, {});
+        Submit(std::move(batch));
+    }
     if (!delivery_.joinable())
         return;
     {
@@ -59,8 +80,34 @@ void RowPipeline::Finish()
     delivery_.join();
 }
 
-void RowPipeline::Work(std::vector<PipelineItem>& items) const
+void RowPipeline::Read(Batch& batch) const
 {
+    // The piece is read under the header, so the reader numbers its lines from the
+    // header's; a record on the reader's line k is on the file's line firstLine plus
+    // what lies between.
+    const int offset = batch.firstLine - headerLines_ - 1;
+    CsvReader reader([&](CsvRecord&& record) {
+        PipelineItem item;
+        item.line = record.line + offset;
+        item.row = std::move(record.row);
+        batch.items.push_back(std::move(item));
+    });
+    if (reader.Feed(header_) && reader.Feed(batch.csv) && reader.Finish())
+        return;
+    CsvFailure failure = *reader.Failure();
+    // Its message may name the reader's line too: it gets the file's.
+    const QString own = QString::fromUtf8("第 %1 行").arg(failure.line);
+    failure.line += offset;
+    if (failure.message.startsWith(own))
+        failure.message.replace(0, own.size(), QString::fromUtf8("第 %1 行").arg(failure.line));
+    batch.failure = std::move(failure);
+}
+
+void RowPipeline::Work(Batch& batch) const
+{
+    if (!batch.csv.isEmpty())
+        Read(batch);
+    std::vector<PipelineItem>& items = batch.items;
     // All the calculations first, then all the formatting: the calculation's tables
     // stay in the cache from one row to the next, and the string code that reads and
     // formats leaves the vector registers in a state that slows the calculation down
@@ -77,18 +124,25 @@ void RowPipeline::Work(std::vector<PipelineItem>& items) const
     }
 }
 
-void RowPipeline::Submit()
+void RowPipeline::DeliverBatch(Batch& batch)
 {
-    std::vector<PipelineItem> items = std::exchange(filling_, {});
-    filling_.reserve(kBatchRows);
+    if (stopped_.load())
+        return;
+    for (PipelineItem& item : batch.items)
+        deliver_(std::move(item));
+    if (batch.failure) {
+        failure_ = std::move(batch.failure);
+        stopped_.store(true);
+    }
+}
+
+void RowPipeline::Submit(std::shared_ptr<Batch> batch)
+{
     if (!pool_) {
-        Work(items);
-        for (PipelineItem& item : items)
-            deliver_(std::move(item));
+        Work(*batch);
+        DeliverBatch(*batch);
         return;
     }
-    auto batch = std::make_shared<Batch>();
-    batch->items = std::move(items);
     std::vector<std::shared_ptr<Batch>> spent;
     {
         std::unique_lock lock(mutex_);
@@ -102,7 +156,7 @@ void RowPipeline::Submit()
     spent.clear();
     changed_.notify_all();
     pool_->start([this, batch] {
-        Work(batch->items);
+        Work(*batch);
         batch->done.set_value();
     });
 }
@@ -119,8 +173,7 @@ void RowPipeline::DeliveryLoop()
             batch = pending_.front();
         }
         batch->done.get_future().wait();
-        for (PipelineItem& item : batch->items)
-            deliver_(std::move(item));
+        DeliverBatch(*batch);
         {
             // Only now is there room for the next batch: the one being delivered still
             // holds its rows.

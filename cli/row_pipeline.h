@@ -6,6 +6,7 @@
 #include <QString>
 #include <QThreadPool>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -13,9 +14,11 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
+#include "project/csv_reader.h"
 #include "project/project.h"
 #include "project/row.h"
 
@@ -55,23 +58,45 @@ public:
     RowPipeline& operator=(const RowPipeline&) = delete;
 
     void Add(int line, Row row);
+
+    // CSV read by the workers too: the header (with its line end, checked already) that
+    // every piece is read under, and how many line ends it holds.
+    void SetCsvHeader(QByteArray header, int lineEnds);
+    // A piece of whole records (CsvSplitter) and the file's line it starts on. Its rows
+    // come with the file's line numbers; a malformed piece delivers the rows before the
+    // fault, and nothing after it is delivered (Failure).
+    void AddCsv(QByteArray piece, int firstLine);
+    // A malformed piece has been delivered: nothing more will be.
+    [[nodiscard]] bool Stopped() const noexcept { return stopped_.load(); }
+    // The first fault of a malformed piece, with the file's line.
+    [[nodiscard]] const std::optional<CsvFailure>& Failure() const noexcept { return failure_; }
+
     // Delivers everything still under way; the deliver function is not called after.
     void Finish();
 
 private:
     struct Batch {
         std::vector<PipelineItem> items;
+        QByteArray csv; // a piece to read first, or nothing
+        int firstLine = 0;
+        std::optional<CsvFailure> failure;
         std::promise<void> done;
     };
 
-    void Submit();
-    void Work(std::vector<PipelineItem>& items) const;
+    void Submit(std::shared_ptr<Batch> batch);
+    void Work(Batch& batch) const;
+    void Read(Batch& batch) const;
+    void DeliverBatch(Batch& batch);
     void DeliveryLoop();
 
     int jobs_;
     Prepare prepare_;
     Deliver deliver_;
     std::vector<PipelineItem> filling_;
+    QByteArray header_;
+    int headerLines_ = 0;
+    std::atomic<bool> stopped_{false};
+    std::optional<CsvFailure> failure_;
 
     std::unique_ptr<QThreadPool> pool_;
     std::mutex mutex_;

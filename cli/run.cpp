@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/csv_splitter.h"
 #include "cli/row_pipeline.h"
 #include "cli/staged_file.h"
 #include "project/csv_reader.h"
@@ -94,6 +95,10 @@ std::optional<QString> ResultProblem(const CalcRecord& record)
 }
 
 // The messages of a malformed CSV start with the line already given before them.
+// The input is read in pieces of about this size, each by a worker of its own: some
+// hundred rows, a few milliseconds of calculation.
+constexpr qsizetype kPieceBytes = 1 << 14;
+
 QString WithoutLinePrefix(const CsvFailure& failure)
 {
     const QString prefix = Utf8("第 %1 行：").arg(failure.line);
@@ -256,10 +261,24 @@ bool Runner::ReadCsvInput(RowPipeline& pipeline)
         ProgramMessage(Utf8("%1: 无法打开：%2").arg(name_, file.errorString()));
         return false;
     }
-    CsvReader reader([&](CsvRecord&& record) { pipeline.Add(record.line, std::move(record.row)); });
+    // The reading is shared out too: the splitter cuts the input where records end, and
+    // the workers read the pieces under the header, checked here first.
+    std::optional<CsvFailure> failure;
+    CsvSplitter splitter(
+        kPieceBytes,
+        [&](QByteArray header, int lineEnds) {
+            CsvReader check([](CsvRecord&&) {});
+            if (!check.Feed(header) || !check.Finish())
+                failure = *check.Failure();
+            else
+                pipeline.SetCsvHeader(std::move(header), lineEnds);
+        },
+        [&](QByteArray piece, int firstLine) {
+            if (!failure)
+                pipeline.AddCsv(std::move(piece), firstLine);
+        });
     constexpr qint64 kChunk = 1 << 16;
     QByteArray chunk(kChunk, Qt::Uninitialized);
-    bool good = true;
     for (;;) {
         const qint64 n = fromStdin ? static_cast<qint64>(std::fread(chunk.data(), 1, kChunk, stdin))
                                    : file.read(chunk.data(), kChunk);
@@ -272,18 +291,19 @@ bool Runner::ReadCsvInput(RowPipeline& pipeline)
         }
         if (n == 0)
             break;
-        good = reader.Feed(QByteArrayView(chunk.constData(), n));
-        if (!good)
+        splitter.Feed(QByteArrayView(chunk.constData(), n));
+        if (failure || pipeline.Stopped())
             break;
     }
-    if (good)
-        good = reader.Finish();
+    if (!failure && !pipeline.Stopped())
+        splitter.Finish();
     // The rows read before a malformed line still go out: they may have gone already
     // had the workers been quicker, and the exit status says the run failed.
     pipeline.Finish();
-    if (!good) {
-        const CsvFailure& failure = *reader.Failure();
-        Message(Where(failure.line) + QStringLiteral(": ") + WithoutLinePrefix(failure));
+    if (!failure)
+        failure = pipeline.Failure();
+    if (failure) {
+        Message(Where(failure->line) + QStringLiteral(": ") + WithoutLinePrefix(*failure));
         return false;
     }
     return true;

@@ -553,6 +553,66 @@ private Q_SLOTS:
         }
     }
 
+    void a_long_file_is_read_in_pieces_with_every_line_number_right_data()
+    {
+        QTest::addColumn<QByteArray>("lineEnd");
+        QTest::addColumn<bool>("malformed");
+        QTest::newRow("LF and CR LF") << QByteArray() << false;
+        QTest::newRow("CR alone") << QByteArray("\r") << false;
+        QTest::newRow("an unclosed quote far in") << QByteArray() << true;
+    }
+    void a_long_file_is_read_in_pieces_with_every_line_number_right()
+    {
+        // Long enough to be read in many pieces by several workers. Each record's line is
+        // counted here as it is written: blank lines between records, a quoted note over
+        // two lines in an ignored column, line ends mixed; a bad cell far in, and for the
+        // malformed case a quote left open there instead.
+        QFETCH(QByteArray, lineEnd);
+        QFETCH(bool, malformed);
+        QByteArray csv = "\xEF\xBB\xBFsource,gas,area,wind,limit,stack,share,index,emission,note\n";
+        int line = 2;
+        int badLine = 0;
+        QList<QByteArray> expected; // the line field of every row written
+        for (int i = 0; i < 3000; ++i) {
+            const QByteArray end = !lineEnd.isEmpty() ? lineEnd : i % 2 ? QByteArray("\r\n") : QByteArray("\n");
+            if (i % 17 == 0) {
+                csv += end;
+                ++line;
+            }
+            const bool bad = i == 2900;
+            const QByteArray note = i % 13 == 0 ? "\"第一行" + end + "第二行\"" : QByteArray("x");
+            if (malformed && bad) {
+                csv += "源,气,1000,3,0.15,有,大于,,10,\"never closed" + end;
+                badLine = line;
+                for (int k = 0; k < 50; ++k)
+                    csv += "源,气" + QByteArray::number(k) + ",1000,3,0.15,有,大于,,10,x" + end;
+                break;
+            }
+            csv += "源" + QByteArray::number(i / 5) + ",气" + QByteArray::number(i % 5) + ",1000,"
+                   + (bad ? "0" : "3") + ",0.15,有,大于,," + QByteArray::number(1 + i % 7) + "," + note + end;
+            if (bad)
+                badLine = line;
+            else
+                expected.append(QByteArray::number(line));
+            line += i % 13 == 0 ? 2 : 1;
+        }
+        const QString path = dir_.filePath(QStringLiteral("long.csv"));
+        QVERIFY(WriteFile(path, csv));
+        for (const char* jobs : {"1", "7"}) {
+            const Run run = RunCli({QStringLiteral("--jobs"), QString::fromLatin1(jobs), path});
+            QCOMPARE(run.status, malformed ? 2 : 1);
+            QCOMPARE(run.ErrLines().size(), 1);
+            QVERIFY2(run.err.startsWith(path + QLatin1Char(':') + QString::number(badLine) + QStringLiteral(": ")),
+                     qPrintable(run.err));
+            if (!malformed)
+                QVERIFY2(run.err.contains(QStringLiteral("风速(wind): \"0\"")), qPrintable(run.err));
+            QList<QByteArray> lines;
+            for (const QByteArray& out : run.OutLines().mid(1))
+                lines.append(out.left(out.indexOf(',')));
+            QCOMPARE(lines, expected);
+        }
+    }
+
     void help_and_version()
     {
         const Run version = RunCli({QStringLiteral("--version")});
