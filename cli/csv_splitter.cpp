@@ -25,14 +25,13 @@ CsvSplitter::CsvSplitter(qsizetype pieceBytes, Header header, Piece piece)
 {
 }
 
-qsizetype CsvSplitter::RecordEnd(qsizetype end, int lines)
+void CsvSplitter::RecordEnd(qsizetype end)
 {
-    if (headerDone_ ? end < pieceBytes_ : !content_)
-        return 0;
-    QByteArray bytes = pending_.first(end);
-    pending_.remove(0, end);
-    scanned_ -= end;
-    lines_ -= lines;
+    if (headerDone_ ? end - begin_ < pieceBytes_ : !content_)
+        return;
+    QByteArray bytes(pending_.constData() + begin_, end - begin_);
+    begin_ = end;
+    const int lines = std::exchange(lines_, 0);
     if (headerDone_) {
         piece_(std::move(bytes), line_);
     } else {
@@ -40,7 +39,28 @@ qsizetype CsvSplitter::RecordEnd(qsizetype end, int lines)
         header_(std::move(bytes), lines);
     }
     line_ += lines;
-    return end;
+}
+
+void CsvSplitter::Step(qsizetype i, char c)
+{
+    if (crEnds_) {
+        crEnds_ = false;
+        // A CR alone ended the line, and a record with it.
+        if (c != '\n')
+            RecordEnd(i);
+    }
+    // LF, CR and CR LF are one line end each, inside quotes too.
+    if (c == '\r' || (c == '\n' && !afterCr_))
+        ++lines_;
+    afterCr_ = c == '\r';
+    if (c == '"')
+        quoted_ = !quoted_;
+    else if (!quoted_ && c == '\n')
+        RecordEnd(i + 1);
+    else if (!quoted_ && c == '\r')
+        crEnds_ = true;
+    if (!headerDone_ && !Blank(c))
+        content_ = true;
 }
 
 void CsvSplitter::Feed(QByteArrayView bytes)
@@ -54,28 +74,16 @@ void CsvSplitter::Feed(QByteArrayView bytes)
         if (pending_.startsWith("\xEF\xBB\xBF"))
             scanned_ = 3;
     }
-    for (qsizetype i = scanned_; i < pending_.size(); ++i) {
-        const char c = pending_[i];
-        if (crEnds_) {
-            crEnds_ = false;
-            // A CR alone ended the line, and a record with it.
-            if (c != '\n')
-                i -= RecordEnd(i, lines_);
-        }
-        // LF, CR and CR LF are one line end each, inside quotes too.
-        if (c == '\r' || (c == '\n' && !afterCr_))
-            ++lines_;
-        afterCr_ = c == '\r';
-        scanned_ = i + 1;
-        if (c == '"') {
-            quoted_ = !quoted_;
-        } else if (!quoted_ && c == '\n') {
-            i -= RecordEnd(i + 1, lines_);
-        } else if (!quoted_ && c == '\r') {
-            crEnds_ = true;
-        }
-        if (!headerDone_ && !Blank(c))
-            content_ = true;
+    const char* data = pending_.constData();
+    const qsizetype size = pending_.size();
+    for (qsizetype i = scanned_; i < size; ++i)
+        Step(i, data[i]);
+    scanned_ = size;
+    // What was handed on goes, at most once a feed.
+    if (begin_ > 0) {
+        pending_.remove(0, begin_);
+        scanned_ -= begin_;
+        begin_ = 0;
     }
 }
 
@@ -86,11 +94,13 @@ void CsvSplitter::Finish()
         started_ = true;
         Feed({});
     }
+    QByteArray rest = std::exchange(pending_, {}).sliced(begin_);
+    begin_ = 0;
     if (!headerDone_) {
         headerDone_ = true;
-        header_(std::exchange(pending_, {}), lines_);
-    } else if (!pending_.isEmpty()) {
-        piece_(std::exchange(pending_, {}), line_);
+        header_(std::move(rest), lines_);
+    } else if (!rest.isEmpty()) {
+        piece_(std::move(rest), line_);
     }
 }
 

@@ -32,17 +32,20 @@ public:
     void Finish();
 
 private:
-    // A record ends before pending_[end], with lines line ends before it: the header, or
-    // a piece when enough has gathered. Returns how many bytes were handed on.
-    qsizetype RecordEnd(qsizetype end, int lines);
+    // A record ends before pending_[end]: the header, or a piece when enough has
+    // gathered since begin_.
+    void RecordEnd(qsizetype end);
+    // Looks at the byte c at pending_[i].
+    void Step(qsizetype i, char c);
 
     qsizetype pieceBytes_;
     Header header_;
     Piece piece_;
     QByteArray pending_;
+    qsizetype begin_ = 0;   // where the bytes not yet handed on begin in pending_
     qsizetype scanned_ = 0; // bytes of pending_ looked at
-    int lines_ = 0;         // line ends in pending_[0, scanned_)
-    int line_ = 1;          // the file's line of pending_'s first byte
+    int lines_ = 0;         // line ends in pending_[begin_, scanned_)
+    int line_ = 1;          // the file's line of pending_[begin_]
     bool quoted_ = false;   // an odd number of quotes so far
     bool afterCr_ = false;  // the last byte looked at was a CR
     bool crEnds_ = false;   // and it ended a record unless an LF follows

@@ -45,7 +45,7 @@ void RowPipeline::Add(int line, Row row)
         auto batch = std::make_shared<Batch>();
         batch->items = std::exchange(filling_, {});
         filling_.reserve(kBatchRows);
-        Submit(std::move(batch));
+        Submit(batch);
     }
 }
 
@@ -60,7 +60,7 @@ void RowPipeline::AddCsv(QByteArray piece, int firstLine)
     auto batch = std::make_shared<Batch>();
     batch->csv = std::move(piece);
     batch->firstLine = firstLine;
-    Submit(std::move(batch));
+    Submit(batch);
 }
 
 void RowPipeline::Finish()
@@ -68,7 +68,7 @@ void RowPipeline::Finish()
     if (!filling_.empty()) {
         auto batch = std::make_shared<Batch>();
         batch->items = std::exchange(filling_, {});
-        Submit(std::move(batch));
+        Submit(batch);
     }
     if (!delivery_.joinable())
         return;
@@ -136,7 +136,7 @@ void RowPipeline::DeliverBatch(Batch& batch)
     }
 }
 
-void RowPipeline::Submit(std::shared_ptr<Batch> batch)
+void RowPipeline::Submit(const std::shared_ptr<Batch>& batch)
 {
     if (!pool_) {
         Work(*batch);
@@ -179,9 +179,13 @@ void RowPipeline::DeliveryLoop()
             // holds its rows.
             const std::lock_guard lock(mutex_);
             pending_.pop_front();
-            spent_.push_back(std::move(batch));
+            // Rows the caller's thread made go back to it to be freed; a piece's rows
+            // were made by a worker, and this thread has the time to free them.
+            if (batch->csv.isEmpty())
+                spent_.push_back(std::move(batch));
         }
         changed_.notify_all();
+        batch.reset();
     }
 }
 

@@ -83,7 +83,7 @@ private:
         std::promise<void> done;
     };
 
-    void Submit(std::shared_ptr<Batch> batch);
+    void Submit(const std::shared_ptr<Batch>& batch);
     void Work(Batch& batch) const;
     void Read(Batch& batch) const;
     void DeliverBatch(Batch& batch);
@@ -102,8 +102,9 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<std::shared_ptr<Batch>> pending_; // submitted, not yet delivered
-    // Delivered batches, freed by the caller's thread: the rows' texts were allocated
-    // there, and freeing them anywhere else makes the allocator's threads contend.
+    // Delivered batches of rows that the caller added, freed by the caller's thread: the
+    // rows' texts were allocated there, and freeing them anywhere else makes the
+    // allocator's threads contend.
     std::vector<std::shared_ptr<Batch>> spent_;
     bool finishing_ = false;
     std::thread delivery_;

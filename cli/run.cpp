@@ -96,8 +96,8 @@ std::optional<QString> ResultProblem(const CalcRecord& record)
 
 // The messages of a malformed CSV start with the line already given before them.
 // The input is read in pieces of about this size, each by a worker of its own: some
-// hundred rows, a few milliseconds of calculation.
-constexpr qsizetype kPieceBytes = 1 << 14;
+// dozen rows, a millisecond or two of calculation.
+constexpr qsizetype kPieceBytes = 1 << 12;
 
 QString WithoutLinePrefix(const CsvFailure& failure)
 {
@@ -134,6 +134,9 @@ private:
 
     bool StageOutputs();
     bool ReadCsvInput(RowPipeline& pipeline);
+    // The next bytes of the file, or of standard input when file is null: how many, 0 at
+    // the end, -1 (and a message) on an error.
+    qint64 ReadSome(QFile* file, QByteArray& chunk) const;
     bool ReadProjectInput(RowPipeline& pipeline);
     void Prepare(PipelineItem& item) const;
     void Deliver(PipelineItem&& item);
@@ -250,6 +253,22 @@ void Runner::Deliver(PipelineItem&& item)
     }
 }
 
+qint64 Runner::ReadSome(QFile* file, QByteArray& chunk) const
+{
+    if (file != nullptr) {
+        const qint64 n = file->read(chunk.data(), chunk.size());
+        if (n < 0)
+            ProgramMessage(Utf8("%1: 读取出错：%2").arg(name_, file->errorString()));
+        return n;
+    }
+    const std::size_t n = std::fread(chunk.data(), 1, static_cast<std::size_t>(chunk.size()), stdin);
+    if (n == 0 && std::ferror(stdin) != 0) {
+        ProgramMessage(Utf8("%1: 读取出错：%2").arg(name_, QString::fromLocal8Bit(std::strerror(errno))));
+        return -1;
+    }
+    return static_cast<qint64>(n);
+}
+
 bool Runner::ReadCsvInput(RowPipeline& pipeline)
 {
     // Standard input is read through the C library, which ends a pipe's input as the end
@@ -280,13 +299,9 @@ bool Runner::ReadCsvInput(RowPipeline& pipeline)
     constexpr qint64 kChunk = 1 << 16;
     QByteArray chunk(kChunk, Qt::Uninitialized);
     for (;;) {
-        const qint64 n = fromStdin ? static_cast<qint64>(std::fread(chunk.data(), 1, kChunk, stdin))
-                                   : file.read(chunk.data(), kChunk);
-        if (n < 0 || (fromStdin && n == 0 && std::ferror(stdin) != 0)) {
+        const qint64 n = ReadSome(fromStdin ? nullptr : &file, chunk);
+        if (n < 0) {
             pipeline.Finish();
-            ProgramMessage(Utf8("%1: 读取出错：%2")
-                               .arg(name_, fromStdin ? QString::fromLocal8Bit(std::strerror(errno))
-                                                     : file.errorString()));
             return false;
         }
         if (n == 0)
