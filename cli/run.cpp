@@ -406,14 +406,14 @@ int Runner::Exec()
     } else {
         WriteStreamHeader();
     }
-    if (!WriteFiles(result ? &*result : nullptr)) {
-        std::fflush(stdout);
-        return kFailure;
-    }
+    // Standard output is complete before any file is put in place, so that a full disk
+    // or a closed pipe there leaves no file behind either.
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
         ProgramMessage(Utf8("无法写入标准输出"));
         return kFailure;
     }
+    if (!WriteFiles(result ? &*result : nullptr))
+        return kFailure;
     return status_;
 }
 

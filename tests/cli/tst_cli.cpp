@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -490,6 +491,37 @@ private Q_SLOTS:
             QSKIP("poppler's tools cannot be run here");
         QCOMPARE(hpd::test::CheckProjectPdf(pdf, document, false), QString());
         QCOMPARE(hpd::test::CheckProjectPdf(sheets, document, true), QString());
+    }
+
+    void a_terminal_on_standard_input_gets_the_usage_not_a_wait()
+    {
+        // script(1) gives the program a terminal of its own as standard input.
+        const QString script = QStandardPaths::findExecutable(QStringLiteral("script"));
+        if (script.isEmpty() || !QFileInfo::exists(QStringLiteral("/dev/null")))
+            QSKIP("no script(1) here to make a terminal");
+        QProcess run;
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        run.start(script, {QStringLiteral("-qec"), QStringLiteral(HPDCALC_CLI), QStringLiteral("/dev/null")});
+        QVERIFY(run.waitForStarted(10000));
+        run.closeWriteChannel();
+        QVERIFY2(run.waitForFinished(30000), "the program waited for input from the terminal");
+        QCOMPARE(run.exitCode(), 2);
+        QVERIFY(run.readAll().contains("[FILE]"));
+    }
+
+    void a_full_standard_output_fails_and_writes_no_file()
+    {
+        if (!QFileInfo::exists(QStringLiteral("/dev/full")))
+            QSKIP("no /dev/full here");
+        const QString csv = dir_.filePath(QStringLiteral("full.csv"));
+        QVERIFY(WriteFile(csv, kRuleCsv));
+        const QString saved = dir_.filePath(QStringLiteral("full.hpdproj"));
+        QProcess cli;
+        cli.setStandardOutputFile(QStringLiteral("/dev/full"));
+        cli.start(QStringLiteral(HPDCALC_CLI), {QStringLiteral("--save"), saved, csv});
+        QVERIFY(cli.waitForFinished(60000));
+        QCOMPARE(cli.exitCode(), 2);
+        QVERIFY(!QFileInfo::exists(saved));
     }
 
     void a_later_run_replaces_the_files_of_an_earlier_one()
