@@ -32,6 +32,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "cli/vector_state.h"
 #include "model/calc_state.h"
 #include "model/calculation.h"
 #include "model/random_source.h"
@@ -107,8 +108,12 @@ double ProcessCpuSeconds()
 }
 
 // The calculations alone: one fresh state and random source per row, as each row has.
+// The vector registers' upper state is cleared first, as the command line clears it
+// before each batch: the bare calls then run at the model's own speed, not at the
+// slower one that this program's string code before them would leave.
 Timing BareSeconds(const std::vector<Input>& inputs, float& sink)
 {
+    hpd::cli::ClearUpperVectorState();
     const double cpuStart = ProcessCpuSeconds();
     const auto start = Clock::now();
     for (const Input& in : inputs) {
