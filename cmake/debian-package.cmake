@@ -19,10 +19,11 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The X11 platform plugin (loaded at run time, so no library dependency shows it) and
 # a font with the window's Chinese text.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-noto-cjk")
-# Qt's own Chinese texts (message box buttons, context menus), and the font the
-# calculation sheet's PDF is set in, whose text copies back out as the same characters;
-# the program runs without either.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, fonts-wqy-microhei")
+# Qt's own Chinese texts (message box buttons, context menus), and the Song face the
+# calculation sheet's PDF is set in, whose text copies back out as the same characters
+# (AR PL UMing, or else AR PL SungtiL GB); the program runs without either.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "qt6-translations-l10n, fonts-arphic-uming | fonts-arphic-gbsn00lp")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "health protection distance of a fugitive-emission area source")
 # CPack puts the summary first and indents these lines under it.

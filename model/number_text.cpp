@@ -100,7 +100,7 @@ std::string SmallEmissionText(float emission)
 
 } // namespace
 
-double ReadNumber(std::string_view text)
+Reading ReadLeniently(std::string_view text)
 {
     std::string compact;
     compact.reserve(text.size());
@@ -116,12 +116,17 @@ double ReadNumber(std::string_view text)
     // from_chars takes no "+" and would accept "inf", "nan" and a second sign: only a
     // digit or a decimal point may start the number proper.
     if (first == last || !(IsDigit(*first) || *first == '.'))
-        return 0.0;
+        return {};
     double value = 0.0;
     const auto [end, error] = std::from_chars(first, last, value, std::chars_format::general);
     if (error != std::errc{})
-        return 0.0; // no digits at all, or a number beyond the range of a double
-    return negative ? -value : value;
+        return {}; // no digits at all, or a number beyond the range of a double
+    return {negative ? -value : value, end == last ? ReadExtent::Whole : ReadExtent::Partial};
+}
+
+double ReadNumber(std::string_view text)
+{
+    return ReadLeniently(text).value;
 }
 
 // Whether text is one decimal number as a whole: an optional sign, digits with at most

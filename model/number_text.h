@@ -40,6 +40,18 @@ struct [[nodiscard]] StrictNumber {
 // A number too small for a double reads as 0 or a subnormal, as from_chars rounds it.
 [[nodiscard]] StrictNumber ReadNumberStrict(std::string_view text);
 
+// What the lenient reading made of a text: its value (ReadNumber's), and how much of the
+// text that value stands for. Whole: all of it, blanks aside ("1 000", "10."). Partial:
+// a leading number with more after it ("1,000" as 1, "2.5.3" as 2.5, "12 kg" as 12).
+// None: no number at all, or one beyond the range of a double ("abc", "1e999"), read
+// as 0.
+enum class ReadExtent { Whole, Partial, None };
+struct Reading {
+    double value = 0.0;
+    ReadExtent extent = ReadExtent::None;
+};
+[[nodiscard]] Reading ReadLeniently(std::string_view text);
+
 // A single written with seven significant digits, trailing zeros and a trailing point
 // dropped ("700", "0.021", "1.85"); magnitudes of 1e7 and above or below 1e-4 take an
 // exponent ("1.234568e+07").

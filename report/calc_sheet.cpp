@@ -3,19 +3,15 @@
 #include "report/calc_sheet.h"
 
 #include <QCoreApplication>
-#include <QMarginsF>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPdfWriter>
-#include <QSaveFile>
 #include <QStringList>
-#include <QTextDocument>
 
 #include <chrono>
+#include <cmath>
 #include <string>
 
 #include "model/number_text.h"
-#include "report/fonts.h"
+#include "model/search_tolerance.h"
+#include "report/pdf.h"
 #include "report/utf8.h"
 
 namespace hpd {
@@ -25,6 +21,21 @@ namespace {
 QString Num(float value)
 {
     return Utf8(NumberText(value));
+}
+
+QString Exact(float value)
+{
+    return Utf8(ExactText(value));
+}
+
+QString Exact(double value)
+{
+    return Utf8(ExactText(value));
+}
+
+QString TwoDecimals(float value)
+{
+    return Utf8(TwoDecimalsText(value));
 }
 
 // A level is a whole number of metres.
@@ -72,11 +83,70 @@ QString CoefficientsText(const Coefficients& c)
         .arg(Num(c.A), Num(c.B), Num(c.C), Num(c.D));
 }
 
+// Notes on what the lenient reading made of a box's text, and on a box whose text stands
+// for another value than the calculation used.
+class NoticeRows {
+public:
+    explicit NoticeRows(QList<CalcSheet::Row>& rows) : rows_(rows) {}
+
+    // A box that the lenient reading took only in part: it names the box, its text and
+    // the value used, as 面积框 "1,000" 按 1 读取.
+    void Partial(const QString& box, const QString& text)
+    {
+        const Reading reading = ReadLeniently(text.toStdString());
+        if (reading.extent == ReadExtent::Whole)
+            return;
+        const QString read = QStringLiteral("%1 \"%2\" 按 %3 读取").arg(box, text, Exact(reading.value));
+        const QString why = reading.extent == ReadExtent::Partial
+                                ? QStringLiteral(":只取了开头的数,其后的字符未读入")
+                                : QStringLiteral(":框中没有可读的数");
+        Add(box, text, read + why);
+    }
+
+    void Add(const QString& item, const QString& value, const QString& note)
+    {
+        rows_.append(CalcSheet::Row{item, value, {}, note, {}, {}, false});
+    }
+
+private:
+    QList<CalcSheet::Row>& rows_;
+};
+
+// The coefficient range boundary that the search's tolerance around L reaches across,
+// where the coefficients on its two sides differ; 0 for none.
+float BoundaryNear(const CalcRecord& record, float L)
+{
+    const SolvedBand band = SolvedBandAround(L);
+    for (const float boundary : {1000.0f, 2000.0f}) {
+        if (band.low > boundary || boundary > band.high)
+            continue;
+        const float above = std::nextafter(boundary, 2.0f * boundary);
+        if (CoefficientsFor(boundary, record.windSpeed, record.sourceClass)
+            != CoefficientsFor(above, record.windSpeed, record.sourceClass))
+            return boundary;
+    }
+    return 0.0f;
+}
+
 } // namespace
 
 CalcSheet::CalcSheet(const CalcRecord& record, const BoxTexts& boxes)
+    : CalcSheet(record, &boxes, {})
 {
-    AddBasis(record);
+}
+
+CalcSheet::CalcSheet(const CalcRecord& record, const QString& origin)
+    : CalcSheet(record, nullptr, origin)
+{
+}
+
+CalcSheet::CalcSheet(const CalcRecord& record, const BoxTexts* boxes, const QString& origin)
+{
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        record.when.time_since_epoch())
+                        .count();
+    date_ = QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("yyyy年M月d日"));
+    AddBasis(record, origin);
     AddNotice(record, boxes);
     AddInputs(record);
     AddClass(record);
@@ -94,24 +164,36 @@ QString CalcSheet::Title()
     return QStringLiteral("卫生防护距离计算书");
 }
 
-void CalcSheet::Add(const QString& item, const QString& value, const QString& unit,
-                    const QString& note)
+QStringList CalcSheet::Signatures()
 {
-    rows_.append(Row{item, value, unit, note, false});
+    return {QStringLiteral("计算"), QStringLiteral("校核"), QStringLiteral("审核")};
+}
+
+void CalcSheet::Add(const QString& item, const QString& value, const QString& unit,
+                    const QString& note, const QString& exact)
+{
+    rows_.append(Row{item, value, unit, note, exact, {}, false});
 }
 
 void CalcSheet::Heading(const QString& text)
 {
-    rows_.append(Row{text, {}, {}, {}, true});
+    rows_.append(Row{text, {}, {}, {}, {}, {}, true});
 }
 
-void CalcSheet::AddBasis(const CalcRecord& record)
+void CalcSheet::AddBasis(const CalcRecord& record, const QString& origin)
 {
     Heading(QStringLiteral("计算依据"));
     Add(QStringLiteral("计算方法"), QStringLiteral("GB/T 13201-91"));
-    Add(QStringLiteral("计算公式"), QStringLiteral("Qc/Cm = (1/A)·(B·L^C + 0.25·r²)^0.5·L^D"));
-    Add(QStringLiteral("等效半径"), QStringLiteral("r = (S/π)^0.5"), {},
-        QStringLiteral("π 取 3.1415927"));
+    // The spreadsheet's own notation in the plain text, superscripts on paper.
+    rows_.append(Row{QStringLiteral("计算公式"),
+                     QStringLiteral("Qc/Cm = (1/A)·(B·L^C + 0.25·r^2)^0.5·L^D"),
+                     {}, {}, {},
+                     QStringLiteral("Qc/Cm = (1/A)·(B·L<sup>C</sup> + 0.25·r<sup>2</sup>)"
+                                    "<sup>0.5</sup>·L<sup>D</sup>"),
+                     false});
+    rows_.append(Row{QStringLiteral("等效半径"), QStringLiteral("r = (S/π)^0.5,π 取 3.1415927"), {},
+                     {}, {},
+                     QStringLiteral("r = (S/π)<sup>0.5</sup>,π 取 3.1415927"), false});
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                         record.when.time_since_epoch())
                         .count();
@@ -119,61 +201,98 @@ void CalcSheet::AddBasis(const CalcRecord& record)
         QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     Add(QStringLiteral("计算程序"),
         QStringLiteral("hpdcalc %1").arg(QCoreApplication::applicationVersion()));
-    Add(QStringLiteral("计算内容"), TriggerText(record.trigger));
+    if (origin.isEmpty())
+        Add(QStringLiteral("计算内容"), TriggerText(record.trigger));
+    else
+        Add(QStringLiteral("计算内容"),
+            QStringLiteral("%1(%2)")
+                .arg(record.IsDistance() ? QStringLiteral("由排放量计算卫生防护距离")
+                                         : QStringLiteral("由距离计算允许排放量"),
+                     origin));
 }
 
-void CalcSheet::AddNotice(const CalcRecord& record, const BoxTexts& boxes)
+void CalcSheet::AddNotice(const CalcRecord& record, const BoxTexts* boxes)
 {
     QList<Row> notes;
-    const auto check = [&](const QString& box, const QString& text, float stored,
-                           const std::string& shown, const QString& note) {
-        if (!BoxAgrees(text.toStdString(), stored, shown))
-            notes.append(Row{box, text, {}, note, false});
+    NoticeRows notice(notes);
+    // A box either stands for the value the calculation used, and then may still have
+    // been read only in part, or it shows another value, which the sheet flags instead.
+    const auto check = [&](const QString& box, const QString& text, bool agrees,
+                           const QString& stale) {
+        if (agrees)
+            notice.Partial(box, text);
+        else
+            notice.Add(box, text, stale);
     };
     const auto parameter = [&](const QString& box, const QString& text, float stored,
                                const QString& unit) {
-        check(box, text, stored, NumberText(stored),
-              QStringLiteral("框中现为“%1”,与本次计算所用的 %2 %3 不同:该值尚未采用,"
-                             "离开该框并通过检查后才采用。")
-                  .arg(text, Num(stored), unit));
+        check(box, text, BoxAgrees(text.toStdString(), stored, NumberText(stored)),
+              QStringLiteral("框中的值与本次计算所用的 %1 %2 不同,"
+                             "尚未采用。")
+                  .arg(Num(stored), unit));
     };
-    parameter(QStringLiteral("面积框"), boxes.area, record.area, QStringLiteral("m²"));
-    parameter(QStringLiteral("风速框"), boxes.wind, record.windSpeed, QStringLiteral("m/s"));
-    parameter(QStringLiteral("浓度限值框"), boxes.limit, record.stdLimit, QStringLiteral("mg/m³"));
+    if (boxes) {
+        // The area is kept as read, in double: the radius is computed from that value.
+        check(QStringLiteral("面积框"), boxes->area,
+              ReadNumber(boxes->area.toStdString()) == record.area,
+              QStringLiteral("框中的值与本次计算所用的 %1 m² 不同,"
+                             "尚未采用。")
+                  .arg(Exact(record.area)));
+        parameter(QStringLiteral("风速框"), boxes->wind, record.windSpeed, QStringLiteral("m/s"));
+        parameter(QStringLiteral("浓度限值框"), boxes->limit, record.stdLimit,
+                  QStringLiteral("mg/m³"));
 
-    if (record.IsDistance()) {
-        check(QStringLiteral("排放量框"), boxes.emission, record.emission,
-              EmissionText(record.emission),
-              QStringLiteral("框中现为“%1”,与本次距离计算所用的已存储排放量 %2 kg/h 不同:"
-                             "参数或类别变更后的重算按已存储的排放量进行,按“→”才按框中的值计算。")
-                  .arg(boxes.emission, Num(record.emission)));
-        if (record.HasResult())
-            check(QStringLiteral("距离框"), boxes.distance, record.distance, ShownText(record),
-                  QStringLiteral("框中现为“%1”,不是本次计算的结果 %2 m。")
-                      .arg(boxes.distance, Utf8(ShownText(record))));
-    } else {
-        if (record.HasResult())
-            check(QStringLiteral("排放量框"), boxes.emission, record.emission,
-                  EmissionText(record.emission),
-                  QStringLiteral("框中现为“%1”,不是本次由距离算得的允许排放量 %2 kg/h。")
-                      .arg(boxes.emission, Num(record.emission)));
-        check(QStringLiteral("距离框"), boxes.distance, record.distance,
-              NumberText(record.distance),
-              QStringLiteral("框中现为“%1”,与本次计算所用的距离 %2 m 不同。")
-                  .arg(boxes.distance, Num(record.distance)));
+        const auto agrees = [](const QString& text, float stored, const std::string& shown) {
+            return BoxAgrees(text.toStdString(), stored, shown);
+        };
+        if (record.IsDistance()) {
+            check(QStringLiteral("排放量框"), boxes->emission,
+                  agrees(boxes->emission, record.emission, EmissionText(record.emission)),
+                  QStringLiteral("框中的值与本次距离计算所用的已存储排放量 %1 kg/h 不同:"
+                                 "参数或类别变更后的重算按已存储的排放量进行,按“→”才按框中的值计算。")
+                      .arg(Num(record.emission)));
+            if (record.HasResult()
+                && !agrees(boxes->distance, record.distance, ShownText(record)))
+                notice.Add(QStringLiteral("距离框"), boxes->distance,
+                           QStringLiteral("框中的值不是本次计算的结果 %1 m。")
+                               .arg(Utf8(ShownText(record))));
+        } else {
+            if (record.HasResult()
+                && !agrees(boxes->emission, record.emission, EmissionText(record.emission)))
+                notice.Add(QStringLiteral("排放量框"), boxes->emission,
+                           QStringLiteral("框中的值不是本次由距离算得的允许排放量 %1 kg/h。")
+                               .arg(Num(record.emission)));
+            check(QStringLiteral("距离框"), boxes->distance,
+                  agrees(boxes->distance, record.distance, NumberText(record.distance)),
+                  QStringLiteral("框中的值与本次计算所用的距离 %1 m 不同。")
+                      .arg(Num(record.distance)));
+        }
     }
+
+    // Across a range boundary the coefficients jump, and the method's two directions
+    // no longer invert each other exactly there.
+    const bool distanceKnown = record.IsDistance() ? record.HasResult() : true;
+    if (const float boundary = distanceKnown ? BoundaryNear(record, record.distance) : 0.0f;
+        boundary > 0.0f)
+        notice.Add(QStringLiteral("系数分段边界"), Num(boundary) + QStringLiteral(" m"),
+                   QStringLiteral("L = %1 m 与分段边界 %2 m 之差在搜索容差(1 m 或 0.1%)以内,"
+                                  "边界两侧系数不同:按“←”与“→”互算的距离可相差数米,"
+                                  "为本方法分段取系数所致。")
+                       .arg(TwoDecimals(record.distance), Num(boundary)));
     if (notes.isEmpty())
         return;
     notice_ = true;
-    Heading(QStringLiteral("注意:窗口中的输入框与本计算书不一致"));
+    Heading(QStringLiteral("注意"));
     rows_.append(notes);
 }
 
 void CalcSheet::AddInputs(const CalcRecord& record)
 {
     Heading(QStringLiteral("一、输入参数"));
-    Add(QStringLiteral("无组织排放源面积 S"), Num(record.area), QStringLiteral("m²"));
-    Add(QStringLiteral("等效半径 r"), Num(record.radius), kMetre);
+    // As read: an area past the range of a single (1e40) is still the value the radius
+    // was computed from.
+    Add(QStringLiteral("无组织排放源面积 S"), Exact(record.area), QStringLiteral("m²"));
+    Add(QStringLiteral("等效半径 r"), TwoDecimals(record.radius), kMetre, {}, Exact(record.radius));
     Add(QStringLiteral("近五年平均风速 u"), Num(record.windSpeed), QStringLiteral("m/s"));
     Add(QStringLiteral("环境标准浓度限值 Cm"), Num(record.stdLimit), QStringLiteral("mg/m³"));
     if (record.IsDistance())
@@ -206,32 +325,29 @@ void CalcSheet::AddDistanceWorking(const CalcRecord& record)
         Add(QStringLiteral("计算中断"), {}, {}, FaultText(*record.fault));
         return;
     }
-    Add(QStringLiteral("L0 = Qc/Cm"), Num(record.L0), QStringLiteral("(kg/h)/(mg/m³)"));
+    Add(QStringLiteral("L0 = Qc/Cm"), Utf8(SixSignificantText(record.L0)),
+        QStringLiteral("(kg/h)/(mg/m³)"), {}, Exact(record.L0));
+    // One row a stage: the range its coefficients belong to, the coefficients, where
+    // its search started and where it ended. The last stage's coefficients are the
+    // ones the result was computed with.
     const StageTrace& trace = record.trace;
     for (std::size_t i = 0; i < trace.count; ++i) {
         const StageRecord& stage = trace.stages[i];
-        const QString name = QStringLiteral("第%1级搜索").arg(i + 1);
-        Add(name + QStringLiteral(" 代表距离"), Num(stage.representative), kMetre,
-            RangeText(stage.representative) + QStringLiteral("系数"));
-        Add(name + QStringLiteral(" 系数"), CoefficientsText(stage.coefficients));
-        Add(name + QStringLiteral(" 起始点"), Num(stage.start), kMetre);
         const bool last = i + 1 == trace.count;
-        QString note;
+        QString outcome;
         // A stage hands on when its result lies above its own range.
         const float upper = stage.representative > 1000.0f ? 2000.0f : 1000.0f;
         if (!last)
-            note = QStringLiteral("大于 %1 m,进入第%2级").arg(Num(upper)).arg(i + 2);
+            outcome = QStringLiteral("大于 %1 m,进入第%2级").arg(Num(upper)).arg(i + 2);
         else if (record.outcome == Outcome::Unsolved)
-            note = QStringLiteral("搜索止于此处,未达到方程的根");
+            outcome = QStringLiteral("搜索止于此处,未达到方程的根");
         else
-            note = QStringLiteral("取为计算结果");
-        Add(name + QStringLiteral(" 结果"), Utf8(TwoDecimalsText(stage.result)), kMetre, note);
-    }
-    if (record.outcome == Outcome::Result) {
-        Add(QStringLiteral("最终系数 A"), Num(record.coefficients.A));
-        Add(QStringLiteral("最终系数 B"), Num(record.coefficients.B));
-        Add(QStringLiteral("最终系数 C"), Num(record.coefficients.C));
-        Add(QStringLiteral("最终系数 D"), Num(record.coefficients.D));
+            outcome = QStringLiteral("取为计算结果,所用系数即本级系数");
+        Add(QStringLiteral("第%1级搜索").arg(i + 1), TwoDecimals(stage.result), kMetre,
+            QStringLiteral("%1系数 %2;自 %3 m 起搜索;%4")
+                .arg(RangeText(stage.representative), CoefficientsText(stage.coefficients),
+                     Num(stage.start), outcome),
+            Exact(stage.result));
     }
 }
 
@@ -240,12 +356,10 @@ void CalcSheet::AddEmissionWorking(const CalcRecord& record)
     Heading(QStringLiteral("三、计算过程"));
     Add(QStringLiteral("距离分段"), RangeText(record.distance), {},
         QStringLiteral("按给定距离 %1 m 取系数").arg(Num(record.distance)));
-    Add(QStringLiteral("系数 A"), Num(record.coefficients.A));
-    Add(QStringLiteral("系数 B"), Num(record.coefficients.B));
-    Add(QStringLiteral("系数 C"), Num(record.coefficients.C));
-    Add(QStringLiteral("系数 D"), Num(record.coefficients.D));
+    Add(QStringLiteral("系数"), CoefficientsText(record.coefficients));
     if (record.outcome == Outcome::Result)
-        Add(QStringLiteral("L0 = Qc/Cm"), Num(record.L0), QStringLiteral("(kg/h)/(mg/m³)"));
+        Add(QStringLiteral("L0 = Qc/Cm"), Utf8(SixSignificantText(record.L0)),
+            QStringLiteral("(kg/h)/(mg/m³)"), {}, Exact(record.L0));
 }
 
 void CalcSheet::AddDistanceResult(const CalcRecord& record)
@@ -261,8 +375,8 @@ void CalcSheet::AddDistanceResult(const CalcRecord& record)
             QStringLiteral("在搜索范围内未找到卫生防护距离"));
         return;
     }
-    Add(QStringLiteral("卫生防护距离计算值 L"), Utf8(TwoDecimalsText(record.distance)), kMetre,
-        QStringLiteral("未修约"));
+    Add(QStringLiteral("卫生防护距离计算值 L"), TwoDecimals(record.distance), kMetre,
+        QStringLiteral("未修约"), Exact(record.distance));
     Add(QStringLiteral("距离框显示值"), Utf8(ShownText(record)), kMetre,
         record.trigger == Trigger::Recalculation ? QStringLiteral("取整数部分")
                                                  : QStringLiteral("四舍五入"));
@@ -274,10 +388,10 @@ void CalcSheet::AddDistanceResult(const CalcRecord& record)
                 : QStringLiteral("排放量为零,按本方法不存在卫生防护距离,不取级差"));
         return;
     }
-    QString note = QStringLiteral("按级差取偏宽的一级(100 m 以内级差 50 m,100~1000 m 级差 100 m,"
-                                  "1000 m 以上级差 200 m)");
+    QString note = QStringLiteral("取偏宽的一级(级差:100 m 以内 50 m,1000 m 以内 100 m,"
+                                  "以上 200 m)");
     if (level.nearBoundary)
-        note = QStringLiteral("计算值接近级差边界:方程的根可在 ±1 m 或 ±0.1% 内偏离计算值,"
+        note = QStringLiteral("计算值接近级差边界:根可在 ±1 m 或 ±0.1% 内偏离计算值,"
                               "采用值可能为 %1 m 至 %2 m,请复核。")
                    .arg(Whole(level.lowestLevel), Whole(level.highestLevel))
             + note;
@@ -293,43 +407,74 @@ void CalcSheet::AddEmissionResult(const CalcRecord& record)
         return;
     }
     Add(QStringLiteral("允许排放量 Qc"), Num(record.emission), QStringLiteral("kg/h"),
-        QStringLiteral("7 位有效数字"));
+        QStringLiteral("7 位有效数字"), Exact(record.emission));
     Add(QStringLiteral("排放量框显示值"), Utf8(ShownText(record)), QStringLiteral("kg/h"),
         QStringLiteral("保留两位小数"));
 }
 
-QString CalcSheet::Html() const
+QString CalcSheet::HtmlBody() const
 {
+    // The header row goes in <thead>: a paginated layout repeats it on every page the
+    // table runs onto. A row with nothing beside its value lets the value run on into
+    // the empty cells, so that texts such as the trigger stay on one line, and a note
+    // with no unit beside it takes the unit's column too.
     QString html = QStringLiteral(
-                       "<html><head><meta charset=\"utf-8\"><title>%1</title></head><body>"
-                       "<h1>%1</h1>"
-                       "<table border=\"1\" cellspacing=\"0\" cellpadding=\"4\" width=\"100%\">"
-                       "<tr><th width=\"26%\">项目</th><th width=\"30%\">数值</th>"
-                       "<th width=\"10%\">单位</th><th width=\"34%\">说明</th></tr>")
+                       "<p align=\"center\" style=\"font-size: 16pt; font-weight: bold; margin-bottom: 6px\">%1</p>"
+                       "<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\" width=\"100%\">"
+                       "<thead><tr><th width=\"25%\">项目</th><th width=\"14%\">数值</th>"
+                       "<th width=\"12%\">单位</th><th width=\"49%\">说明</th></tr></thead>")
                        .arg(Title());
     for (const Row& row : rows_) {
         if (row.heading) {
             html += QStringLiteral("<tr><th colspan=\"4\" align=\"left\">%1</th></tr>")
                         .arg(row.item.toHtmlEscaped());
-            continue;
+        } else if (!row.html.isEmpty()) {
+            html += QStringLiteral("<tr><td>%1</td><td colspan=\"3\" style=\"white-space: nowrap\">%2</td></tr>")
+                        .arg(row.item.toHtmlEscaped(), row.html);
+        } else if (row.unit.isEmpty() && row.note.isEmpty()) {
+            html += QStringLiteral("<tr><td>%1</td><td colspan=\"3\">%2</td></tr>")
+                        .arg(row.item.toHtmlEscaped(), row.value.toHtmlEscaped());
+        } else if (row.unit.isEmpty()) {
+            html += QStringLiteral("<tr><td>%1</td><td>%2</td><td colspan=\"2\">%3</td></tr>")
+                        .arg(row.item.toHtmlEscaped(), row.value.toHtmlEscaped(),
+                             row.note.toHtmlEscaped());
+        } else {
+            html += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td></tr>")
+                        .arg(row.item.toHtmlEscaped(), row.value.toHtmlEscaped(),
+                             row.unit.toHtmlEscaped(), row.note.toHtmlEscaped());
         }
-        html += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td></tr>")
-                    .arg(row.item.toHtmlEscaped(), row.value.toHtmlEscaped(),
-                         row.unit.toHtmlEscaped(), row.note.toHtmlEscaped());
     }
-    html += QStringLiteral("</table></body></html>");
+    html += QStringLiteral("</table>");
+    // The signature block: a line to sign on for each role, then the date.
+    html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"4\" "
+                           "style=\"margin-top: 12px\"><tr>");
+    for (const QString& role : Signatures())
+        html += QStringLiteral("<td width=\"24%\">%1:______________</td>").arg(role);
+    html += QStringLiteral("<td width=\"28%\" align=\"right\">日期:%1</td></tr></table>")
+                .arg(date_.toHtmlEscaped());
     return html;
+}
+
+QString CalcSheet::Html() const
+{
+    return QStringLiteral("<html><head><meta charset=\"utf-8\"><title>%1</title></head><body>%2"
+                          "</body></html>")
+        .arg(Title(), HtmlBody());
 }
 
 QString CalcSheet::PlainText() const
 {
-    QStringList lines{Title(), QStringLiteral("项目\t数值\t单位\t说明")};
+    QStringList lines{Title(), QStringLiteral("项目\t数值\t单位\t说明\t精确值")};
     for (const Row& row : rows_) {
-        QStringList cells{row.item, row.value, row.unit, row.note};
+        QStringList cells{row.item, row.value, row.unit, row.note, row.exact};
         while (cells.size() > 1 && cells.back().isEmpty())
             cells.removeLast();
         lines.append(cells.join(QLatin1Char('\t')));
     }
+    lines.append(QString());
+    for (const QString& role : Signatures())
+        lines.append(role + QLatin1Char(':'));
+    lines.append(QStringLiteral("日期:\t%1").arg(date_));
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
@@ -340,29 +485,7 @@ QString DefaultPdfName(const QDateTime& at)
 
 bool WriteSheetPdf(const CalcSheet& sheet, const QString& path, QString* error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString();
-        return false;
-    }
-    {
-        QPdfWriter writer(&file);
-        writer.setTitle(CalcSheet::Title());
-        writer.setCreator(QStringLiteral("hpdcalc %1").arg(QCoreApplication::applicationVersion()));
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        // QTextDocument::print() sets its own 2 cm margins inside the writer's page
-        // rectangle; margins here as well would narrow the table to two thirds of A4.
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-        QTextDocument document;
-        document.setDefaultFont(SheetFont());
-        document.setHtml(sheet.Html());
-        document.print(&writer);
-    }
-    if (!file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
+    return WriteHtmlPdf(CalcSheet::Title(), sheet.Html(), path, error);
 }
 
 } // namespace hpd

@@ -40,8 +40,8 @@ struct ReportSection {
 };
 
 // The calculation sheet of one computed row, for the report's sheet pages.
-// Its lines are the calculator's sheet for the row's record, with 计算内容 naming the
-// row (RowOrigin) and no notices about entry boxes, which a row does not have.
+// Its lines are the calculator's sheet for the row's record, made with the row as its
+// origin (RowOrigin): 计算内容 names the row, and no entry box is compared with it.
 struct RowSheet {
     std::size_t row = 0; // 0-based
     QString heading;     // "第 3 行　车间 — 氨"

@@ -37,7 +37,7 @@ class Sheet {
 public:
     Sheet(lxw_workbook* book, const char* name) : sheet_(workbook_add_worksheet(book, name)) {}
     [[nodiscard]] bool Valid() const noexcept { return sheet_ != nullptr; }
-    lxw_worksheet* Get() const noexcept { return sheet_; }
+    [[nodiscard]] lxw_worksheet* Get() const noexcept { return sheet_; }
 
     void Text(lxw_row_t row, lxw_col_t col, const QString& text, lxw_format* format = nullptr)
     {
@@ -138,8 +138,8 @@ void WriteSummary(Sheet& sheet, const ProjectDocument& document, const ProjectRe
     for (const QString& note : report.SourceSection().notes)
         sheet.Text(row++, 0, note);
     const double widths[] = {18, 10, 16, 16, 10, 10, 18};
-    for (lxw_col_t c = 0; c < std::size(widths); ++c)
-        sheet.Width(c, widths[c]);
+    for (std::size_t c = 0; c < std::size(widths); ++c)
+        sheet.Width(static_cast<lxw_col_t>(c), widths[c]);
 }
 
 void WriteRows(Sheet& sheet, const ProjectDocument& document, const ProjectResult& result,
@@ -198,8 +198,8 @@ void WriteRows(Sheet& sheet, const ProjectDocument& document, const ProjectResul
         sheet.Text(row, 18, notes.join(QStringLiteral("；")));
     }
     const double widths[] = {6, 16, 14, 11, 10, 14, 8, 11, 10, 13, 6, 11, 10, 10, 10, 10, 11, 9, 30};
-    for (lxw_col_t c = 0; c < std::size(widths); ++c)
-        sheet.Width(c, widths[c]);
+    for (std::size_t c = 0; c < std::size(widths); ++c)
+        sheet.Width(static_cast<lxw_col_t>(c), widths[c]);
 }
 
 // A path as libxlsxwriter opens it: it takes UTF-8 on Windows (and widens it there), and
@@ -228,8 +228,9 @@ std::optional<QString> WriteProjectXlsx(const ProjectDocument& document, const P
     if (!folder.exists())
         return QStringLiteral("文件夹不存在：%1").arg(QDir::toNativeSeparators(folder.path()));
     // A name reserved in the target's folder, so that the rename below stays on one file
-    // system and is atomic.
-    QTemporaryFile temporary(folder.filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
+    // system and is atomic; an ASCII name, so that only the folder's own name depends on
+    // how the library opens paths.
+    QTemporaryFile temporary(folder.filePath(QStringLiteral(".hpdcalc-XXXXXX.xlsx")));
     if (!temporary.open())
         return temporary.errorString();
     const QString temporaryName = temporary.fileName();

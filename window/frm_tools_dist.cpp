@@ -400,7 +400,7 @@ void frmToolsDist::RunFirstActivation()
 
 void frmToolsDist::Activate()
 {
-    area_ = static_cast<float>(Read(Text1[0]));
+    area_ = Read(Text1[0]);
     state_.Radius = hpd::RadiusFromArea(Read(Text1[0]));
     state_.WindSpeed = static_cast<float>(Read(Text1[1]));
     state_.StdLimit = static_cast<float>(Read(Text1[2]));
@@ -500,7 +500,7 @@ bool frmToolsDist::Text1_LostFocus(int index)
     switch (index) {
     case 0:
         state_.Radius = stored;
-        area_ = static_cast<float>(v);
+        area_ = v;
         break;
     case 1: state_.WindSpeed = stored; break;
     default: state_.StdLimit = stored; break;

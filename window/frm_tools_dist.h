@@ -140,7 +140,7 @@ private:
     hpd::CalcState state_;
     hpd::RandomSource random_;
     // The last accepted area S: the state keeps only the radius, the sheet reports both.
-    float area_ = 0.0f;
+    double area_ = 0.0;
     hpd::SheetActions* sheet_ = nullptr;
 
     QGroupBox* Frame2 = nullptr;

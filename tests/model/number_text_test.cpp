@@ -15,36 +15,46 @@
 namespace hpd {
 namespace {
 
+// Each text with its value and how much of it the value stands for: the sheet names
+// every box whose text was read only in part (W whole, P partial, N no number).
 TEST(ReadNumber, reads_the_longest_leading_decimal_number_ignoring_blanks)
 {
+    constexpr ReadExtent W = ReadExtent::Whole;
+    constexpr ReadExtent P = ReadExtent::Partial;
+    constexpr ReadExtent N = ReadExtent::None;
     struct Case {
         const char* text;
         double value;
+        ReadExtent extent;
     };
     const Case cases[] = {
-        {"1000", 1000},         {"0.15", 0.15},       {"12 kg", 12},
-        {"1 000", 1000},        {" \t3\n", 3},        {"1\n2\t3 4", 1234},
-        {"+5", 5},              {"-3", -3},           {"-.5", -0.5},
-        {"5.", 5},              {".25", 0.25},        {"1.2.3", 1.2},
-        {"1e3", 1000},          {"2.5E-2", 0.025},    {"1 e 3", 1000},
-        {"1e", 1},              {"1e+", 1},           {"1e-x", 1},
-        {"1,5", 1},             {"1\r2", 1},          {"0x10", 0},
-        {"", 0},                {"   ", 0},           {"abc", 0},
-        {"-", 0},               {"+", 0},             {".", 0},
-        {"-.", 0},              {"+-5", 0},           {"--5", 0},
-        {".e5", 0},             {"inf", 0},           {"-inf", 0},
-        {"infinity", 0},        {"nan", 0},           {"NaN(1)", 0},
-        {"\xef\xbc\x91\xef\xbc\x92", 0}, // full-width digits "１２"
-        {"无效", 0},
+        {"1000", 1000, W},      {"0.15", 0.15, W},    {"12 kg", 12, P},
+        {"1 000", 1000, W},     {" \t3\n", 3, W},     {"1\n2\t3 4", 1234, W},
+        {"+5", 5, W},           {"-3", -3, W},        {"-.5", -0.5, W},
+        {"5.", 5, W},           {".25", 0.25, W},     {"1.2.3", 1.2, P},
+        {"1e3", 1000, W},       {"2.5E-2", 0.025, W}, {"1 e 3", 1000, W},
+        {"1e", 1, P},           {"1e+", 1, P},        {"1e-x", 1, P},
+        {"1,5", 1, P},          {"1,000", 1, P},      {"1\r2", 1, P},
+        {"0x10", 0, P},         {"1e40", 1e40, W},
+        {"", 0, N},             {"   ", 0, N},        {"abc", 0, N},
+        {"-", 0, N},            {"+", 0, N},          {".", 0, N},
+        {"-.", 0, N},           {"+-5", 0, N},        {"--5", 0, N},
+        {".e5", 0, N},          {"inf", 0, N},        {"-inf", 0, N},
+        {"infinity", 0, N},     {"nan", 0, N},        {"NaN(1)", 0, N},
+        {"\xef\xbc\x91\xef\xbc\x92", 0, N}, // full-width digits "１２"
+        {"无效", 0, N},
         // Beyond the range of a double the text is no usable number.
-        {"1e400", 0},           {"-1e400", 0},        {"1e-400", 0},
-        {"1e-310", 1e-310},     {"1.7976931348623157e308", 1.7976931348623157e308},
+        {"1e400", 0, N},        {"-1e400", 0, N},     {"1e-400", 0, N},
+        {"1e-310", 1e-310, W},  {"1.7976931348623157e308", 1.7976931348623157e308, W},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << '"' << c.text << '"');
         const double value = ReadNumber(c.text);
         EXPECT_EQ(value, c.value);
         EXPECT_TRUE(std::isfinite(value));
+        const Reading reading = ReadLeniently(c.text);
+        EXPECT_EQ(reading.value, value);
+        EXPECT_EQ(reading.extent, c.extent);
     }
 }
 

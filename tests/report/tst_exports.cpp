@@ -87,7 +87,7 @@ void ExportsTest::report_states_the_rule_basis_the_blocked_row_and_the_switch()
     for (const RowSheet& sheet : report.Sheets()) {
         bool origin = false;
         for (const CalcSheet::Row& line : sheet.lines) {
-            QVERIFY(!line.item.startsWith(QStringLiteral("注意")));
+            QVERIFY2(!line.item.endsWith(QStringLiteral("框")), qPrintable(line.item)); // 面积框, 风速框…
             origin = origin || line.value.contains(RowOrigin(sheet.row));
         }
         QVERIFY(origin);

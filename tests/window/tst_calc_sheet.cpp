@@ -62,13 +62,23 @@ QStringList TableRows(const QString& html)
                 continue; // covered by a spanning cell
             QTextCursor cursor = cell.firstCursorPosition();
             cursor.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
-            cells << cursor.selectedText();
+            // A cell kept on one line holds its blanks as no-break spaces.
+            cells << cursor.selectedText().replace(QChar::Nbsp, QLatin1Char(' '));
         }
         while (cells.size() > 1 && cells.back().isEmpty())
             cells.removeLast();
         rows << cells.join(QLatin1Char('\t'));
     }
     return rows;
+}
+
+// The plain-text line whose item is the given one.
+QString LineOf(const QStringList& lines, const QString& item)
+{
+    for (const QString& line : lines)
+        if (line.startsWith(item + QLatin1Char('\t')))
+            return line;
+    return QStringLiteral("<no %1>").arg(item);
 }
 
 // The value cell of the plain-text line whose item is the given one.
@@ -243,8 +253,29 @@ private Q_SLOTS:
 
         const QStringList lines = ClipboardLines();
         QCOMPARE(lines.value(0), QStringLiteral("卫生防护距离计算书"));
-        QCOMPARE(TableRows(mime->html()), lines.mid(1));
-        QVERIFY(lines.size() > 30);
+        QCOMPARE(lines.value(1), QStringLiteral("项目\t数值\t单位\t说明\t精确值"));
+        // The HTML has the plain text's rows, less the exact values, which only the
+        // plain text carries, and with superscripts where the plain text writes "^".
+        // Its cells run on into empty neighbours, so empty cells count for nothing.
+        const qsizetype signatures = lines.indexOf(QStringLiteral("计算:"));
+        QVERIFY(signatures > 2);
+        QStringList expected;
+        for (const QString& line : lines.mid(1, signatures - 1)) {
+            QStringList cells = line.split(QLatin1Char('\t')).mid(0, 4);
+            cells.removeAll(QString());
+            expected << cells.join(QLatin1Char('\t')).replace(QLatin1Char('^'), QString());
+        }
+        QStringList rows = TableRows(mime->html());
+        for (QString& row : rows) {
+            QStringList cells = row.split(QLatin1Char('\t'));
+            cells.removeAll(QString());
+            row = cells.join(QLatin1Char('\t'));
+        }
+        QCOMPARE(rows, expected);
+        QVERIFY(mime->html().contains(QStringLiteral("L<sup>C</sup>")));
+        QCOMPARE(lines.mid(signatures, 3),
+                 (QStringList{QStringLiteral("计算:"), QStringLiteral("校核:"), QStringLiteral("审核:")}));
+        QVERIFY(lines.value(signatures + 3).startsWith(QStringLiteral("日期:\t")));
 
         // Class II by the stack's share: stage 1 about 1050.54, stage 2 about 1055.87,
         // rounded 1056 by "→", adopted at 1200, the next level above 1000 + 55.87.
@@ -254,11 +285,20 @@ private Q_SLOTS:
         QVERIFY(lines.contains(QStringLiteral("无组织排放量 Qc\t10\tkg/h")));
         QVERIFY(lines.contains(QStringLiteral("排气筒的污染物排放量\t小于允许的1/3")));
         QVERIFY(lines.contains(QStringLiteral("污染源类别\tII类\t\t有排气筒、排放量小于允许的1/3 → II类")));
-        QVERIFY(lines.contains(QStringLiteral("第2级搜索 系数\tA = 470, B = 0.036, C = 1.77, D = 0.84")));
-        QVERIFY(std::abs(ValueOf(lines, QStringLiteral("第1级搜索 结果")).toDouble() - 1050.54) <= 0.01);
+        // r = sqrt(1000 / 3.1415927) = 17.841242 as a single; L0 = 10 / 0.15 = 66.666664.
+        QVERIFY(lines.contains(QStringLiteral("等效半径 r\t17.84\tm\t\t17.841242")));
+        QVERIFY(lines.contains(QStringLiteral("L0 = Qc/Cm\t66.6667\t(kg/h)/(mg/m³)\t\t66.666664")));
+        const QStringList second = LineOf(lines, QStringLiteral("第2级搜索")).split(QLatin1Char('\t'));
+        QCOMPARE(second.size(), 5);
+        QVERIFY(second[3].startsWith(QStringLiteral("1000 m < L ≤ 2000 m 段系数 A = 470, B = 0.036, C = 1.77, D = 0.84;自 1500 m 起搜索")));
+        // The exact single rounds to the shown two decimals.
+        QCOMPARE(QString::number(second[4].toDouble(), 'f', 2), second[1]);
+        QVERIFY(std::abs(ValueOf(lines, QStringLiteral("第1级搜索")).toDouble() - 1050.54) <= 0.01);
         QVERIFY(std::abs(ValueOf(lines, QStringLiteral("卫生防护距离计算值 L")).toDouble() - 1055.87) <= 0.01);
         QVERIFY(lines.contains(QStringLiteral("距离框显示值\t1056\tm\t四舍五入")));
         QCOMPARE(ValueOf(lines, QStringLiteral("卫生防护距离采用值")), QStringLiteral("1200"));
+        // The coefficients appear once, in the stage that used them.
+        QCOMPARE(mime->text().count(QStringLiteral("A = 470, B = 0.036, C = 1.77, D = 0.84")), 1);
         QVERIFY(!mime->text().contains(QStringLiteral("注意")));
     }
 
@@ -327,7 +367,7 @@ private Q_SLOTS:
         const QStringList lines = ClipboardLines();
         QCOMPARE(ValueOf(lines, QStringLiteral("无组织排放量 Qc")), QStringLiteral("10"));
         QCOMPARE(ValueOf(lines, QStringLiteral("排放量框")), QStringLiteral("12"));
-        const int notice = static_cast<int>(lines.indexOf(QStringLiteral("注意:窗口中的输入框与本计算书不一致")));
+        const int notice = static_cast<int>(lines.indexOf(QStringLiteral("注意")));
         QVERIFY(notice > 0);
         QVERIFY(notice < lines.indexOf(QStringLiteral("一、输入参数")));
         QVERIFY(mime_text_has(QStringLiteral("按已存储的排放量")));
@@ -397,11 +437,13 @@ private Q_SLOTS:
         for (const QString& expected :
              {QStringLiteral("卫生防护距离计算书"), QStringLiteral("GB/T 13201-91"),
               QStringLiteral("无组织排放源面积 S"), QStringLiteral("1000"), QStringLiteral("m²"),
-              QStringLiteral("17.84124"), QStringLiteral("0.15"), QStringLiteral("mg/m³"),
-              QStringLiteral("kg/h"), QStringLiteral("I类"), QStringLiteral("66.66666"),
+              QStringLiteral("17.84"), QStringLiteral("0.15"), QStringLiteral("mg/m³"),
+              QStringLiteral("kg/h"), QStringLiteral("I类"), QStringLiteral("66.6667"),
               QStringLiteral("1317.7"), QStringLiteral("1331.42"), QStringLiteral("四舍五入"),
               QStringLiteral("卫生防护距离采用值"), QStringLiteral("1400"),
-              QStringLiteral("A = 700, B = 0.036, C = 1.77, D = 0.84")})
+              QStringLiteral("A = 700, B = 0.036, C = 1.77, D = 0.84"),
+              QStringLiteral("计算:"), QStringLiteral("校核:"), QStringLiteral("审核:"),
+              QStringLiteral("第 1 页 共 1 页")})
             QVERIFY2(squeezed(text).contains(squeezed(expected)), qPrintable(expected + QStringLiteral(" not in:\n") + text));
 
         const QString fonts = Run(QStringLiteral("pdffonts"), {path});
@@ -410,12 +452,15 @@ private Q_SLOTS:
             const QStringList columns = line.simplified().split(QLatin1Char(' '));
             // name, type..., encoding, emb, sub, uni, object, id
             if (columns.size() >= 7 && columns[columns.size() - 5] == QLatin1String("yes")
-                && (columns[0].contains(QLatin1String("WenQuanYi")) || columns[0].contains(QLatin1String("CJK"))
+                && (columns[0].contains(QLatin1String("UMing")) || columns[0].contains(QLatin1String("WenQuanYi"))
+                    || columns[0].contains(QLatin1String("CJK"))
                     || columns[0].contains(QLatin1String("SimSun"))))
                 embeddedCjk = true;
         }
         QVERIFY2(embeddedCjk, qPrintable(fonts));
-        QVERIFY(Run(QStringLiteral("pdfinfo"), {path}).contains(QStringLiteral("(A4)")));
+        const QString info = Run(QStringLiteral("pdfinfo"), {path});
+        QVERIFY(info.contains(QStringLiteral("(A4)")));
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("\\nPages: +1\\n"))), qPrintable(info));
     }
 
     void an_unwritable_target_gives_the_message_and_leaves_nothing_data()
@@ -474,7 +519,7 @@ private Q_SLOTS:
         const auto& record = ui_.window()->sheet().Latest();
         QVERIFY(record.has_value());
         QString error;
-        QVERIFY(!hpd::WriteSheetPdf(hpd::CalcSheet(*record, {}), path, &error));
+        QVERIFY(!hpd::WriteSheetPdf(hpd::CalcSheet(*record, hpd::BoxTexts{}), path, &error));
         QVERIFY(!error.isEmpty());
         QFile::setPermissions(temporary.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QVERIFY(earlier.open(QIODevice::ReadOnly));
