@@ -85,7 +85,9 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(
         Utf8("按 GB/T 13201-91 计算项目汇总表中每个污染源、每种污染物的卫生防护距离。\n"
-             "读入 CSV 或 .hpdproj 项目文件，每行结果以 CSV 写到标准输出。"));
+             "读入 CSV 或 .hpdproj 项目文件，每行结果以 CSV 写到标准输出。\n"
+             "退出状态：0 全部正确；1 有错误、计算出错或未求得结果的行；2 用法错误、"
+             "文件无法读取或格式有误、输出无法写入。"));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption summary(QStringLiteral("summary"),
@@ -114,7 +116,7 @@ int main(int argc, char** argv)
 
     if (!parser.parse(QCoreApplication::arguments()))
         return Usage(parser, parser.errorText());
-    if (parser.isSet(help)) {
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
         Print(stdout, parser.helpText());
         return hpd::cli::kAllGood;
     }
