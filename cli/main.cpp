@@ -5,6 +5,7 @@
 // through it and hpdcalc-cli.1 for its use.
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 
 #include <cstdio>
@@ -142,10 +143,18 @@ int main(int argc, char** argv)
     options.sheets = parser.isSet(sheets);
     const std::pair<const QCommandLineOption*, QString*> outputs[] = {
         {&pdf, &options.pdf}, {&xlsx, &options.xlsx}, {&csv, &options.csv}, {&save, &options.save}};
+    QStringList written;
     for (const auto& [option, path] : outputs) {
         *path = parser.value(*option);
         if (parser.isSet(*option) && path->isEmpty())
             return Usage(parser, Utf8("--%1 须给出文件名").arg(option->names().front()));
+        if (path->isEmpty())
+            continue;
+        // Two outputs into one file would overwrite each other.
+        const QString absolute = QFileInfo(*path).absoluteFilePath();
+        if (written.contains(absolute))
+            return Usage(parser, Utf8("同一个文件不能作两个输出：%1").arg(*path));
+        written.append(absolute);
     }
     if (parser.isSet(jobs)) {
         bool ok = false;

@@ -299,6 +299,8 @@ private Q_SLOTS:
         QTest::newRow("jobs not a number") << QStringList{"--jobs", "0", "a.csv"};
         QTest::newRow("missing file") << QStringList{"no-such-file.csv"};
         QTest::newRow("missing project file") << QStringList{"no-such-file.hpdproj"};
+        QTest::newRow("one file for two outputs")
+            << QStringList{"--csv", "same.out", "--xlsx", "./same.out", "-"};
         QTest::newRow("output folder missing")
             << QStringList{"--csv", "no-such-folder/out.csv", "-"};
     }
