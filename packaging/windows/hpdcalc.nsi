@@ -2,8 +2,10 @@
 ; SPDX-License-Identifier: MIT
 ;
 ; The Windows installer: puts the program's folder under the user's own programs
-; folder (no administrator rights), adds 卫生防护距离 to the Start menu and registers
-; the uninstaller with Windows' list of apps. scripts/windows runs makensis with
+; folder (no administrator rights), adds 卫生防护距离 to the Start menu, opens project
+; files (.hpdproj) with hpdcalc.exe for this user and registers the uninstaller with
+; Windows' list of apps. The folder holds hpdcalc.exe, and hpdcalc-cli.exe, the console
+; program, where the build has it. scripts/windows runs makensis with
 ;   -DVERSION=1.0.2 -DOUTFILE=... -DICON=...ico -DFILES=install.nsh -DUNFILES=uninstall.nsh
 ; where the two lists name every file of the program's folder, so that the uninstaller
 ; removes exactly what was installed and nothing else the user put there.
@@ -14,9 +16,12 @@ SetCompressor /SOLID lzma
 RequestExecutionLevel user
 
 !include "MUI2.nsh"
+!include "Integration.nsh"
 
 !define APP_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\hpdcalc"
 !define MENU_ENTRY "$SMPROGRAMS\卫生防护距离.lnk"
+!define CLASSES "Software\Classes"
+!define PROG_ID "hpdcalc.project"
 
 Name "卫生防护距离 ${VERSION}"
 OutFile "${OUTFILE}"
@@ -65,6 +70,12 @@ Section "hpdcalc"
   WriteRegStr HKCU "${APP_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
   WriteRegDWORD HKCU "${APP_KEY}" "NoModify" 1
   WriteRegDWORD HKCU "${APP_KEY}" "NoRepair" 1
+  ; Project files open in hpdcalc.exe, which shows them in its project table.
+  WriteRegStr HKCU "${CLASSES}\.hpdproj" "" "${PROG_ID}"
+  WriteRegStr HKCU "${CLASSES}\${PROG_ID}" "" "卫生防护距离项目"
+  WriteRegStr HKCU "${CLASSES}\${PROG_ID}\DefaultIcon" "" "$INSTDIR\hpdcalc.exe,0"
+  WriteRegStr HKCU "${CLASSES}\${PROG_ID}\shell\open\command" "" '"$INSTDIR\hpdcalc.exe" "%1"'
+  ${NotifyShell_AssocChanged}
 SectionEnd
 
 Section "Uninstall"
@@ -73,4 +84,10 @@ Section "Uninstall"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
   DeleteRegKey HKCU "${APP_KEY}"
+  ; The extension only while it is still ours: another program may have taken it since.
+  ReadRegStr $0 HKCU "${CLASSES}\.hpdproj" ""
+  StrCmp $0 "${PROG_ID}" 0 +2
+    DeleteRegKey HKCU "${CLASSES}\.hpdproj"
+  DeleteRegKey HKCU "${CLASSES}\${PROG_ID}"
+  ${NotifyShell_AssocChanged}
 SectionEnd
