@@ -40,8 +40,11 @@ install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin>
         DESTINATION plugins/platforms)
 install(FILES $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin> DESTINATION plugins/styles)
 
-# Qt finds its plugins and translations relative to the executable's folder.
-file(WRITE ${PROJECT_BINARY_DIR}/qt.conf "[Paths]\r\nPrefix = .\r\n")
+# Qt finds its plugins and translations relative to the executable's folder. The
+# offscreen platform, which draws with FreeType, takes its fonts from the "fonts" folder
+# of Qt's library folder; on Windows nothing else is looked up there, so that folder is
+# Windows' own, and the command line's PDF is set in the system's fonts (宋体).
+file(WRITE ${PROJECT_BINARY_DIR}/qt.conf "[Paths]\r\nPrefix = .\r\nLibraries = $(WINDIR)\r\n")
 install(FILES ${PROJECT_BINARY_DIR}/qt.conf DESTINATION .)
 
 # Qt's own Simplified Chinese texts (the buttons of message boxes, the context menus of
