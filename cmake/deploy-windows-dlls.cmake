@@ -1,11 +1,12 @@
 # SPDX-FileCopyrightText: 2026 The hpdcalc developers
 # SPDX-License-Identifier: MIT
 #
-# Install-time part of cmake/windows.cmake: copies the DLLs that hpdcalc.exe and its
-# plugins import, directly or through one another, next to the executable. Only DLLs
-# found in Qt's and MinGW's folders are taken; Windows' own (kernel32.dll, api-ms-*) are
-# on every machine. Windows matches DLL names without regard to case, and so does this;
-# file(GET_RUNTIME_DEPENDENCIES) does not, on a Linux build machine.
+# Install-time part of cmake/windows.cmake: copies the DLLs that the programs and their
+# plugins import, directly or through one another, next to the executables. Only DLLs
+# found in the folders given (Qt's, MinGW's, the libraries') are taken; Windows' own
+# (kernel32.dll, api-ms-*) are on every machine. Windows matches DLL names without
+# regard to case, and so does this; file(GET_RUNTIME_DEPENDENCIES) does not, on a Linux
+# build machine.
 
 cmake_policy(PUSH)
 cmake_policy(VERSION 3.25)
@@ -22,7 +23,7 @@ foreach(dir IN LISTS hpdcalc_dll_dirs)
   endforeach()
 endforeach()
 
-set(hpdcalc_pending ${hpdcalc_executable} ${hpdcalc_modules})
+set(hpdcalc_pending ${hpdcalc_executables} ${hpdcalc_modules})
 set(hpdcalc_deployed "")
 while(hpdcalc_pending)
   list(POP_FRONT hpdcalc_pending binary)

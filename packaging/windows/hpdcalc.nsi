@@ -2,9 +2,10 @@
 ; SPDX-License-Identifier: MIT
 ;
 ; The Windows installer: puts the program's folder under the user's own programs
-; folder (no administrator rights), adds 卫生防护距离 to the Start menu and registers
-; the uninstaller with Windows' list of apps, and opens project files (.hpdproj) with
-; the program, all for the current user alone. scripts/windows runs makensis with
+; folder (no administrator rights), adds 卫生防护距离 to the Start menu, opens project
+; files (.hpdproj) with hpdcalc.exe for this user and registers the uninstaller with
+; Windows' list of apps. The folder holds hpdcalc.exe, and hpdcalc-cli.exe, the console
+; program, where the build has it. scripts/windows runs makensis with
 ;   -DVERSION=1.0.2 -DOUTFILE=... -DICON=...ico -DFILES=install.nsh -DUNFILES=uninstall.nsh
 ; where the two lists name every file of the program's folder, so that the uninstaller
 ; removes exactly what was installed and nothing else the user put there.
@@ -15,13 +16,12 @@ SetCompressor /SOLID lzma
 RequestExecutionLevel user
 
 !include "MUI2.nsh"
+!include "Integration.nsh"
 
 !define APP_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\hpdcalc"
 !define MENU_ENTRY "$SMPROGRAMS\卫生防护距离.lnk"
-; The project file's type: the extension names it, and its open command passes the
-; file to the program, which opens it in the table beside the calculator.
-!define PROJECT_EXT "Software\Classes\.hpdproj"
-!define PROJECT_TYPE "Software\Classes\hpdcalc.project"
+!define CLASSES "Software\Classes"
+!define PROG_ID "hpdcalc.project"
 
 Name "卫生防护距离 ${VERSION}"
 OutFile "${OUTFILE}"
@@ -70,12 +70,12 @@ Section "hpdcalc"
   WriteRegStr HKCU "${APP_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
   WriteRegDWORD HKCU "${APP_KEY}" "NoModify" 1
   WriteRegDWORD HKCU "${APP_KEY}" "NoRepair" 1
-  WriteRegStr HKCU "${PROJECT_EXT}" "" "hpdcalc.project"
-  WriteRegStr HKCU "${PROJECT_TYPE}" "" "卫生防护距离项目汇总表"
-  WriteRegStr HKCU "${PROJECT_TYPE}\DefaultIcon" "" "$INSTDIR\hpdcalc.exe,0"
-  WriteRegStr HKCU "${PROJECT_TYPE}\shell\open\command" "" '"$INSTDIR\hpdcalc.exe" "%1"'
-  ; Explorer shows the new type's icon and open command without a new sign-in.
-  System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
+  ; Project files open in hpdcalc.exe, which shows them in its project table.
+  WriteRegStr HKCU "${CLASSES}\.hpdproj" "" "${PROG_ID}"
+  WriteRegStr HKCU "${CLASSES}\${PROG_ID}" "" "卫生防护距离项目"
+  WriteRegStr HKCU "${CLASSES}\${PROG_ID}\DefaultIcon" "" "$INSTDIR\hpdcalc.exe,0"
+  WriteRegStr HKCU "${CLASSES}\${PROG_ID}\shell\open\command" "" '"$INSTDIR\hpdcalc.exe" "%1"'
+  ${NotifyShell_AssocChanged}
 SectionEnd
 
 Section "Uninstall"
@@ -84,10 +84,10 @@ Section "Uninstall"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
   DeleteRegKey HKCU "${APP_KEY}"
-  ; The extension is left alone if another program has taken it over since.
-  ReadRegStr $0 HKCU "${PROJECT_EXT}" ""
-  StrCmp $0 "hpdcalc.project" 0 +2
-    DeleteRegKey HKCU "${PROJECT_EXT}"
-  DeleteRegKey HKCU "${PROJECT_TYPE}"
-  System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
+  ; The extension only while it is still ours: another program may have taken it since.
+  ReadRegStr $0 HKCU "${CLASSES}\.hpdproj" ""
+  StrCmp $0 "${PROG_ID}" 0 +2
+    DeleteRegKey HKCU "${CLASSES}\.hpdproj"
+  DeleteRegKey HKCU "${CLASSES}\${PROG_ID}"
+  ${NotifyShell_AssocChanged}
 SectionEnd
