@@ -2,11 +2,9 @@
 // SPDX-License-Identifier: MIT
 #include "window/project_commands.h"
 
-#include "window/project_table_model.h"
-
 namespace hpd {
 
-SetRowsCommand::SetRowsCommand(ProjectTableModel* model, std::vector<Change> changes,
+SetRowsCommand::SetRowsCommand(ProjectEdits* model, std::vector<Change> changes,
                                const QString& text, QUndoCommand* parent)
     : QUndoCommand(text, parent), model_(model), changes_(std::move(changes))
 {
@@ -30,7 +28,7 @@ void SetRowsCommand::undo()
     model_->ApplyRows(rows);
 }
 
-InsertRowsCommand::InsertRowsCommand(ProjectTableModel* model, std::size_t at,
+InsertRowsCommand::InsertRowsCommand(ProjectEdits* model, std::size_t at,
                                      std::vector<Row> rows, const QString& text,
                                      QUndoCommand* parent)
     : QUndoCommand(text, parent), model_(model), at_(at), rows_(std::move(rows))
@@ -47,7 +45,7 @@ void InsertRowsCommand::undo()
     model_->ApplyRemove(at_, rows_.size());
 }
 
-RemoveRowsCommand::RemoveRowsCommand(ProjectTableModel* model, std::size_t at,
+RemoveRowsCommand::RemoveRowsCommand(ProjectEdits* model, std::size_t at,
                                      std::vector<Row> rows, const QString& text,
                                      QUndoCommand* parent)
     : QUndoCommand(text, parent), model_(model), at_(at), rows_(std::move(rows))
@@ -64,7 +62,7 @@ void RemoveRowsCommand::undo()
     model_->ApplyInsert(at_, rows_);
 }
 
-RaiseRuleCommand::RaiseRuleCommand(ProjectTableModel* model, bool on)
+RaiseRuleCommand::RaiseRuleCommand(ProjectEdits* model, bool on)
     : QUndoCommand(on ? QStringLiteral("启用多种气体提级") : QStringLiteral("停用多种气体提级")),
       model_(model), on_(on)
 {
@@ -80,7 +78,7 @@ void RaiseRuleCommand::undo()
     model_->ApplyRaiseRule(!on_);
 }
 
-InfoCommand::InfoCommand(ProjectTableModel* model, ProjectInfo before, ProjectInfo after)
+InfoCommand::InfoCommand(ProjectEdits* model, ProjectInfo before, ProjectInfo after)
     : QUndoCommand(QStringLiteral("修改项目信息")), model_(model), before_(std::move(before)),
       after_(std::move(after))
 {

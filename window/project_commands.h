@@ -4,8 +4,8 @@
 
 // The undoable changes of a project table, one QUndoCommand each. A command keeps
 // what it needs to go both ways (the rows before and after, the rows it took away)
-// and changes the project only through ProjectTableModel's Apply functions, so that
-// the views hear of every change. A paste or an import that both rewrites rows and
+// and changes the project only through the ProjectEdits below, which the table's model
+// implements, so that the views hear of every change. A paste or an import that both rewrites rows and
 // appends new ones is one parent command with one child of each kind.
 
 #include <QUndoCommand>
@@ -18,7 +18,21 @@
 
 namespace hpd {
 
-class ProjectTableModel;
+// The changes a command makes, each applied at once and announced to the views.
+class ProjectEdits {
+public:
+    virtual ~ProjectEdits() = default;
+    virtual void ApplyRows(const std::vector<std::pair<std::size_t, Row>>& rows) = 0;
+    virtual void ApplyInsert(std::size_t at, const std::vector<Row>& rows) = 0;
+    virtual void ApplyRemove(std::size_t at, std::size_t count) = 0;
+    virtual void ApplyRaiseRule(bool on) = 0;
+    virtual void ApplyInfo(const ProjectInfo& info) = 0;
+
+protected:
+    ProjectEdits() = default;
+    ProjectEdits(const ProjectEdits&) = default;
+    ProjectEdits& operator=(const ProjectEdits&) = default;
+};
 
 // Rows rewritten in place: each row's text before and after.
 class SetRowsCommand final : public QUndoCommand {
@@ -28,26 +42,26 @@ public:
         Row before;
         Row after;
     };
-    SetRowsCommand(ProjectTableModel* model, std::vector<Change> changes, const QString& text,
+    SetRowsCommand(ProjectEdits* model, std::vector<Change> changes, const QString& text,
                    QUndoCommand* parent = nullptr);
     void redo() override;
     void undo() override;
 
 private:
-    ProjectTableModel* model_;
+    ProjectEdits* model_;
     std::vector<Change> changes_;
 };
 
 // Rows inserted before at.
 class InsertRowsCommand final : public QUndoCommand {
 public:
-    InsertRowsCommand(ProjectTableModel* model, std::size_t at, std::vector<Row> rows,
+    InsertRowsCommand(ProjectEdits* model, std::size_t at, std::vector<Row> rows,
                       const QString& text, QUndoCommand* parent = nullptr);
     void redo() override;
     void undo() override;
 
 private:
-    ProjectTableModel* model_;
+    ProjectEdits* model_;
     std::size_t at_;
     std::vector<Row> rows_;
 };
@@ -56,36 +70,36 @@ private:
 // such child per run, the last run first, so that the earlier indices hold.
 class RemoveRowsCommand final : public QUndoCommand {
 public:
-    RemoveRowsCommand(ProjectTableModel* model, std::size_t at, std::vector<Row> rows,
+    RemoveRowsCommand(ProjectEdits* model, std::size_t at, std::vector<Row> rows,
                       const QString& text, QUndoCommand* parent = nullptr);
     void redo() override;
     void undo() override;
 
 private:
-    ProjectTableModel* model_;
+    ProjectEdits* model_;
     std::size_t at_;
     std::vector<Row> rows_;
 };
 
 class RaiseRuleCommand final : public QUndoCommand {
 public:
-    RaiseRuleCommand(ProjectTableModel* model, bool on);
+    RaiseRuleCommand(ProjectEdits* model, bool on);
     void redo() override;
     void undo() override;
 
 private:
-    ProjectTableModel* model_;
+    ProjectEdits* model_;
     bool on_;
 };
 
 class InfoCommand final : public QUndoCommand {
 public:
-    InfoCommand(ProjectTableModel* model, ProjectInfo before, ProjectInfo after);
+    InfoCommand(ProjectEdits* model, ProjectInfo before, ProjectInfo after);
     void redo() override;
     void undo() override;
 
 private:
-    ProjectTableModel* model_;
+    ProjectEdits* model_;
     ProjectInfo before_;
     ProjectInfo after_;
 };

@@ -14,7 +14,6 @@
 #include "model/calc_record.h"
 #include "model/number_text.h"
 #include "report/utf8.h"
-#include "window/project_commands.h"
 
 namespace hpd {
 

@@ -8,7 +8,7 @@
 //   an edit in a cell, a paste, an insertion or removal, the rule switch, the project
 //   information
 //     -> a command on the undo stack (project_commands.h), which on redo and undo calls
-//        the Apply functions below
+//        this model's ProjectEdits (the Apply functions)
 //     -> hpd::Project, which recomputes the changed rows alone and re-sums the sources
 //     -> the views: the rows (texts, errors as colour and tooltip, results) and
 //        ProjectSummaryModel (one line per source).
@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "project/project.h"
+#include "window/project_commands.h"
 
 class QUndoStack;
 
@@ -51,7 +52,7 @@ struct CellEdit {
     QString text;
 };
 
-class ProjectTableModel final : public QAbstractTableModel {
+class ProjectTableModel final : public QAbstractTableModel, private ProjectEdits {
     Q_OBJECT
 
 public:
@@ -85,18 +86,18 @@ public:
     // Replaces the whole project (a new or opened file) and clears the undo stack.
     void ResetDocument(ProjectDocument document);
 
-    // Called by the commands alone.
-    void ApplyRows(const std::vector<std::pair<std::size_t, Row>>& rows);
-    void ApplyInsert(std::size_t at, const std::vector<Row>& rows);
-    void ApplyRemove(std::size_t at, std::size_t count);
-    void ApplyRaiseRule(bool on);
-    void ApplyInfo(const ProjectInfo& info);
-
 Q_SIGNALS:
     // After every change of rows, rule or information: the sources may have changed.
     void projectChanged();
 
 private:
+    // ProjectEdits, called by the commands alone.
+    void ApplyRows(const std::vector<std::pair<std::size_t, Row>>& rows) override;
+    void ApplyInsert(std::size_t at, const std::vector<Row>& rows) override;
+    void ApplyRemove(std::size_t at, std::size_t count) override;
+    void ApplyRaiseRule(bool on) override;
+    void ApplyInfo(const ProjectInfo& info) override;
+
     [[nodiscard]] QVariant InputData(std::size_t row, Column c, int role) const;
     [[nodiscard]] QVariant ResultData(std::size_t row, ResultColumn c, int role) const;
     void AfterChange();
