@@ -87,7 +87,8 @@ void ExportsTest::report_states_the_rule_basis_the_blocked_row_and_the_switch()
     for (const RowSheet& sheet : report.Sheets()) {
         bool origin = false;
         for (const CalcSheet::Row& line : sheet.lines) {
-            QVERIFY2(!line.item.endsWith(QStringLiteral("框")), qPrintable(line.item)); // 面积框, 风速框…
+            // 面积框, 风速框, 距离框显示值…: a table row has no entry box.
+            QVERIFY2(!line.item.contains(QStringLiteral("框")), qPrintable(line.item));
             origin = origin || line.value.contains(RowOrigin(sheet.row));
         }
         QVERIFY(origin);
