@@ -3,13 +3,14 @@
 #include "report/xlsx_writer.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QTemporaryFile>
 
 #include <xlsxwriter.h>
 
 #include <charconv>
-#include <filesystem>
 #include <iterator>
 #include <system_error>
 
@@ -264,12 +265,18 @@ std::optional<QString> WriteProjectXlsx(const ProjectDocument& document, const P
     if (error != LXW_NO_ERROR)
         return Failure(error);
 
-    std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(temporaryName.toStdU16String()),
-                            std::filesystem::path(target.absoluteFilePath().toStdU16String()), ec);
-    if (ec)
+    // Put in place by QSaveFile, as the PDF and the CSV are: its rename is atomic too, and
+    // the file gets the permissions of the one it replaces, or those of any new file,
+    // where a rename of the temporary file would leave its owner-only ones.
+    QFile written(temporaryName);
+    if (!written.open(QIODevice::ReadOnly))
+        return Failure(LXW_ERROR_CREATING_TMPFILE);
+    const QByteArray bytes = written.readAll();
+    written.close();
+    QSaveFile file(target.absoluteFilePath());
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         return QStringLiteral("无法写入 %1：%2")
-            .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(ec.message()));
+            .arg(QDir::toNativeSeparators(path), file.errorString());
     return std::nullopt;
 }
 

@@ -251,8 +251,20 @@ void ExportsTest::failed_writes_leave_the_earlier_file_and_no_temporary()
     QVERIFY(earlier.open(QIODevice::WriteOnly));
     earlier.write("not a workbook");
     earlier.close();
+    const QFileDevice::Permissions kept = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                          | QFileDevice::ReadUser | QFileDevice::WriteUser
+                                          | QFileDevice::ReadGroup;
+    QVERIFY(QFile::setPermissions(path, kept));
     QVERIFY(!WriteProjectXlsx(doc, result, path));
     QVERIFY(Bytes(path).startsWith("PK"));
+    // ... and keeps its permissions, as the PDF and CSV writers do; a new file gets the
+    // permissions any other new file gets, not the owner-only ones of a temporary file.
+    QCOMPARE(QFileInfo(path).permissions(), kept);
+    const QString fresh = dir.filePath(QStringLiteral("new.xlsx"));
+    const QString csv = dir.filePath(QStringLiteral("new.csv"));
+    QVERIFY(!WriteProjectXlsx(doc, result, fresh));
+    QVERIFY(!WriteRowsCsvFile(csv, result));
+    QCOMPARE(QFileInfo(fresh).permissions(), QFileInfo(csv).permissions());
 }
 
 void ExportsTest::example_project_exports_read_back()
