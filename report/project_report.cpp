@@ -262,7 +262,8 @@ QStringList RowCells(std::size_t i, const ProjectDocument& document, const Proje
     }
     const CalcRecord& record = *outcome.record;
     const bool solved = record.HasResult();
-    cells << ClassOf(record) << Num(record.L0) << (solved ? TwoDecimals(record.distance) : kDash)
+    cells << ClassOf(record) << (record.HasRatio() ? Num(record.L0) : kDash)
+          << (solved ? TwoDecimals(record.distance) : kDash)
           << (solved && record.level.defined ? Whole(record.level.adopted) : kDash);
     if (!solved)
         notes.append(QStringLiteral("%1：%2").arg(RowName(i), OutcomeText(record)));

@@ -182,7 +182,8 @@ void WriteRows(Sheet& sheet, const ProjectDocument& document, const ProjectResul
         if (outcome.Good()) {
             const CalcRecord& r = *outcome.record;
             sheet.Text(row, 10, Utf8(ClassName(r.sourceClass)));
-            sheet.Number(row, 11, AsWritten(r.L0), f.general);
+            if (r.HasRatio())
+                sheet.Number(row, 11, AsWritten(r.L0), f.general);
             if (r.HasResult()) {
                 sheet.Number(row, 12, AsWritten(r.coefficients.A), f.general);
                 sheet.Number(row, 13, AsWritten(r.coefficients.B), f.general);

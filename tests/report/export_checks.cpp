@@ -243,7 +243,11 @@ QString CheckProjectXlsx(const QString& path, const ProjectDocument& document)
                 return QStringLiteral("计算明细 %1%2: \"%3\" is not the input %4")
                     .arg(ColumnLetters(column)).arg(r).arg(at(rows, column, r), ShortestText(value));
         }
-        std::vector<std::pair<int, float>> computed{{11, record.L0}};
+        std::vector<std::pair<int, float>> computed;
+        if (record.HasRatio())
+            computed.emplace_back(11, record.L0);
+        else if (!at(rows, 11, r).isEmpty())
+            return QStringLiteral("计算明细 L%1: \"%2\" for a Qc/Cm that overflowed").arg(r).arg(at(rows, 11, r));
         if (record.HasResult())
             computed.insert(computed.end(), {{12, record.coefficients.A}, {13, record.coefficients.B},
                                              {14, record.coefficients.C}, {15, record.coefficients.D},
@@ -334,7 +338,11 @@ QString CheckRowsCsv(const QByteArray& csv, const ProjectDocument& document, Csv
                                                                       : QStringLiteral("III");
         if (tail[0] != roman)
             return QStringLiteral("row %1: class %2").arg(i + 1).arg(tail[0]);
-        std::vector<std::pair<int, float>> computed{{1, record.L0}};
+        std::vector<std::pair<int, float>> computed;
+        if (record.HasRatio())
+            computed.emplace_back(1, record.L0);
+        else if (!tail[1].isEmpty())
+            return QStringLiteral("row %1: \"%2\" for a Qc/Cm that overflowed").arg(i + 1).arg(tail[1]);
         if (record.HasResult())
             computed.insert(computed.end(), {{2, record.coefficients.A}, {3, record.coefficients.B},
                                              {4, record.coefficients.C}, {5, record.coefficients.D},

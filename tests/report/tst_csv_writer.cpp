@@ -55,6 +55,7 @@ private Q_SLOTS:
     void flavours_differ_in_bom_line_ends_and_headers();
     void computed_numbers_are_the_shortest_texts_of_the_singles();
     void faulted_and_unsolved_rows_keep_inputs_class_and_L0_only();
+    void a_qc_over_cm_that_overflowed_is_no_number();
     void summary_lists_the_same_level_gases_and_leaves_a_blocked_source_unadopted();
     void file_write_is_atomic_and_reports_failure();
 };
@@ -175,12 +176,31 @@ void CsvWriterTest::faulted_and_unsolved_rows_keep_inputs_class_and_L0_only()
     record.sourceClass = SourceClass::I;
     record.L0 = 10.0f / 0.15f;
     record.distance = 123.0f; // whatever the record holds, no distance is written
+    record.trace.count = 1;   // a stage ran: the fault came after L0 was known
     for (const Outcome outcome : {Outcome::Fault, Outcome::Unsolved}) {
         record.outcome = outcome;
         QCOMPARE(CsvRowLine(7, input, record, CsvFlavour::Stream),
                  QByteArray("7,源,气,1000,3,0.15,有,大于,,10,I,") + ShortestText(record.L0).toLatin1()
                      + ",,,,,,\n");
     }
+}
+
+void CsvWriterTest::a_qc_over_cm_that_overflowed_is_no_number()
+{
+    const ProjectDocument doc = test::FaultProject();
+    const ProjectResult result = Evaluate(doc.rows, doc.raiseRule);
+    QVERIFY(result.rows[0].record && result.rows[0].record->outcome == Outcome::Fault);
+    QVERIFY(result.rows[1].record && result.rows[1].record->outcome == Outcome::Unsolved);
+    // The L0 of the unsolved row: Qc = 10000f over the single nearest 1e-30, in double,
+    // rounded to a single, as the calculation divides.
+    const float L0 = static_cast<float>(10000.0 / static_cast<double>(1e-30f));
+    const QByteArray csv = RowsCsv(result, CsvFlavour::Stream);
+    // The overflow leaves L0 empty: it is not Qc/Cm = 0.
+    QVERIFY2(csv.contains("\n1,源,1e-38,1000,3,1e-38,无,,慢性,10000,III,,,,,,,\n"), csv.constData());
+    QVERIFY2(csv.endsWith("\n2,源,1e-30,1000,3,1e-30,无,,慢性,10000,III," + ShortestText(L0).toLatin1()
+                          + ",,,,,,\n"),
+             csv.constData());
+    QCOMPARE(test::CheckRowsCsv(RowsCsv(result, CsvFlavour::File), doc, CsvFlavour::File), QString());
 }
 
 void CsvWriterTest::summary_lists_the_same_level_gases_and_leaves_a_blocked_source_unadopted()

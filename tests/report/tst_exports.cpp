@@ -64,6 +64,7 @@ private Q_SLOTS:
     void pdf_repeats_the_table_header_on_every_page();
     void report_paints_on_any_paged_device();
     void xlsx_holds_numbers_as_their_shortest_texts_in_two_sheets();
+    void rows_without_a_distance_show_no_false_figures();
     void failed_writes_leave_the_earlier_file_and_no_temporary();
     void example_project_exports_read_back();
 };
@@ -221,6 +222,27 @@ void ExportsTest::xlsx_holds_numbers_as_their_shortest_texts_in_two_sheets()
              rows.constData());
     // The distance column has the two decimals the table shows; levels whole metres.
     QVERIFY(test::ZipEntry(path, QStringLiteral("xl/styles.xml")).contains("formatCode=\"0.00\""));
+}
+
+void ExportsTest::rows_without_a_distance_show_no_false_figures()
+{
+    // A Qc/Cm that overflowed has no L0: the table of rows and the workbook leave it
+    // out rather than show a Qc/Cm of 0.
+    const ProjectDocument doc = test::FaultProject();
+    const ProjectResult result = Evaluate(doc.rows, doc.raiseRule);
+    const ProjectReport report(doc, result);
+    const QList<QStringList>& rows = report.RowSection().table.rows;
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows[0].mid(10), (QStringList{QStringLiteral("III类"), QStringLiteral("—"),
+                                           QStringLiteral("—"), QStringLiteral("—")}));
+    QVERIFY(rows[1][11] != QStringLiteral("—")); // the unsolved row keeps its L0
+    QCOMPARE(report.SourceSection().table.rows[0].last(), QStringLiteral("—"));
+    if (!test::UnzipAvailable())
+        QSKIP("unzip is not here");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("overflow.xlsx"));
+    QVERIFY(!WriteProjectXlsx(doc, result, path));
+    QCOMPARE(test::CheckProjectXlsx(path, doc), QString());
 }
 
 void ExportsTest::failed_writes_leave_the_earlier_file_and_no_temporary()
