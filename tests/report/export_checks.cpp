@@ -211,6 +211,28 @@ QString CheckProjectPdf(const QString& path, const ProjectDocument& document, bo
             return QStringLiteral("pdftotext: \"%1\" is not in the text").arg(piece);
     }
 
+    // One signature block, with the project's names, ends the document: the information
+    // at the head names them too, and nothing else may.
+    const QString signatures = Compact(QStringLiteral("计算：%1校核：%2审核：%3日期：%4")
+                                           .arg(document.info.calculated, document.info.checked,
+                                                document.info.approved, document.info.date));
+    // In the layout's order: without it, pdftotext may read a line's last cell after the
+    // page's foot.
+    QStringList pageTexts = QString::fromUtf8(RunTool(QStringLiteral("pdftotext"),
+                                                      {QStringLiteral("-layout"), QStringLiteral("-enc"),
+                                                       QStringLiteral("UTF-8"), path, QStringLiteral("-")}))
+                                .split(QLatin1Char('\f'));
+    if (!pageTexts.isEmpty() && Compact(pageTexts.last()).isEmpty())
+        pageTexts.removeLast(); // after the last page's form feed
+    if (pageTexts.size() != pages)
+        return QStringLiteral("pdftotext: %1 pages of text for %2 pages").arg(pageTexts.size()).arg(pages);
+    const QString foot = QStringLiteral("第%1页共%1页").arg(pages);
+    if (!Compact(pageTexts.last()).endsWith(signatures + foot))
+        return QStringLiteral("pdftotext: the last page does not end with the signatures %1").arg(signatures);
+    if (text.count(QStringLiteral("校核")) != 2)
+        return QStringLiteral("pdftotext: \"校核\" %1 times, not in the information and one signature block")
+            .arg(text.count(QStringLiteral("校核")));
+
     qsizetype goodRows = 0;
     for (std::size_t i = 0; i < result.rows.size(); ++i) {
         if (!result.rows[i].Good())
@@ -221,7 +243,20 @@ QString CheckProjectPdf(const QString& path, const ProjectDocument& document, bo
             return QStringLiteral("pdftotext: the sheet of row %1 is %2")
                 .arg(i + 1)
                 .arg(withSheets ? QStringLiteral("missing") : QStringLiteral("there"));
+        if (!withSheets)
+            continue;
+        // A page of its own, headed by its row, source and gas.
+        const RowInput& in = *result.rows[i].input;
+        const QString heading = Compact(QStringLiteral("第%1行%2—%3").arg(i + 1).arg(in.source, in.gas));
+        bool headed = false;
+        for (const QString& page : pageTexts)
+            headed = headed || (Compact(page).startsWith(heading) && Compact(page).contains(origin));
+        if (!headed)
+            return QStringLiteral("pdftotext: no page starts with the sheet of row %1 (%2)").arg(i + 1).arg(heading);
     }
+    // A row of the table has no entry box: none of the calculator's box lines or notices.
+    if (text.contains(QStringLiteral("框")))
+        return QStringLiteral("pdftotext: an entry box (框) in a project's document");
     // Each sheet starts a page, after at least one page of summary and rows.
     if (withSheets && pages < goodRows + 1)
         return QStringLiteral("pdfinfo: %1 pages for %2 sheets").arg(pages).arg(goodRows);
