@@ -57,6 +57,8 @@ private Q_SLOTS:
     void faulted_and_unsolved_rows_keep_inputs_class_and_L0_only();
     void a_qc_over_cm_that_overflowed_is_no_number();
     void summary_lists_the_same_level_gases_and_leaves_a_blocked_source_unadopted();
+    void names_with_commas_quotes_and_line_breaks_survive_data();
+    void names_with_commas_quotes_and_line_breaks_survive();
     void file_write_is_atomic_and_reports_failure();
 };
 
@@ -229,6 +231,41 @@ void CsvWriterTest::summary_lists_the_same_level_gases_and_leaves_a_blocked_sour
                                             QString::number(tanks.level, 'f', 0))
                                        .toUtf8();
         QVERIFY2(csv.endsWith(blocked), csv.constData());
+    }
+}
+
+void CsvWriterTest::names_with_commas_quotes_and_line_breaks_survive_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("plain") << "车间" << "车间";
+    QTest::newRow("comma") << "罐区,北" << "\"罐区,北\"";
+    QTest::newRow("quotes") << "\"一号\"车间" << "\"\"\"一号\"\"车间\"";
+    QTest::newRow("LF") << "一号\n车间" << "\"一号\n车间\"";
+    QTest::newRow("CRLF") << "一号\r\n车间" << "\"一号\r\n车间\"";
+    QTest::newRow("CR") << "一号\r车间" << "\"一号\r车间\"";
+}
+
+void CsvWriterTest::names_with_commas_quotes_and_line_breaks_survive()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, field);
+    QCOMPARE(CsvField(name), field);
+    // As the source and the gas of a row, in both flavours, read back by the import.
+    ProjectDocument doc;
+    doc.rows = {test::MakeRow({name, name, QStringLiteral("1000"), QStringLiteral("3"),
+                               QStringLiteral("0.15"), QStringLiteral("有"), QStringLiteral("大于"),
+                               QString(), QStringLiteral("10")})};
+    const ProjectResult result = Evaluate(doc.rows, doc.raiseRule);
+    QVERIFY(result.rows[0].Good());
+    for (const CsvFlavour flavour : {CsvFlavour::Stream, CsvFlavour::File}) {
+        const QByteArray csv = RowsCsv(result, flavour);
+        QVERIFY(csv.contains((QStringLiteral("1,") + field + QLatin1Char(',') + field + QLatin1Char(',')).toUtf8()));
+        const CsvReading reading = ReadCsv(csv);
+        QVERIFY2(!reading.failure, qPrintable(reading.failure ? reading.failure->message : QString()));
+        QCOMPARE(reading.records.size(), std::size_t{1});
+        QCOMPARE(reading.records[0].row[Column::Source], name);
+        QCOMPARE(reading.records[0].row[Column::Gas], name);
     }
 }
 
