@@ -143,6 +143,27 @@ void WriteSummary(Sheet& sheet, const ProjectDocument& document, const ProjectRe
         sheet.Width(static_cast<lxw_col_t>(c), widths[c]);
 }
 
+// A computed row's class and results, columns K to R; why it has none goes to notes.
+void WriteResults(Sheet& sheet, lxw_row_t row, const CalcRecord& r, const Formats& f,
+                  QStringList& notes)
+{
+    sheet.Text(row, 10, Utf8(ClassName(r.sourceClass)));
+    if (r.HasRatio())
+        sheet.Number(row, 11, AsWritten(r.L0), f.general);
+    if (!r.HasResult()) {
+        notes.append(r.outcome == Outcome::Fault ? QStringLiteral("计算出错，没有结果")
+                                                 : QStringLiteral("在搜索范围内未找到卫生防护距离"));
+        return;
+    }
+    sheet.Number(row, 12, AsWritten(r.coefficients.A), f.general);
+    sheet.Number(row, 13, AsWritten(r.coefficients.B), f.general);
+    sheet.Number(row, 14, AsWritten(r.coefficients.C), f.general);
+    sheet.Number(row, 15, AsWritten(r.coefficients.D), f.general);
+    sheet.Number(row, 16, AsWritten(r.distance), f.twoDecimals);
+    if (r.level.defined)
+        sheet.Number(row, 17, r.level.adopted, f.whole);
+}
+
 void WriteRows(Sheet& sheet, const ProjectDocument& document, const ProjectResult& result,
                const Formats& f)
 {
@@ -179,24 +200,8 @@ void WriteRows(Sheet& sheet, const ProjectDocument& document, const ProjectResul
             for (std::size_t c = 0; c < kColumnCount; ++c)
                 sheet.Text(row, static_cast<lxw_col_t>(c + 1), document.rows[i].cells[c]);
         }
-        if (outcome.Good()) {
-            const CalcRecord& r = *outcome.record;
-            sheet.Text(row, 10, Utf8(ClassName(r.sourceClass)));
-            if (r.HasRatio())
-                sheet.Number(row, 11, AsWritten(r.L0), f.general);
-            if (r.HasResult()) {
-                sheet.Number(row, 12, AsWritten(r.coefficients.A), f.general);
-                sheet.Number(row, 13, AsWritten(r.coefficients.B), f.general);
-                sheet.Number(row, 14, AsWritten(r.coefficients.C), f.general);
-                sheet.Number(row, 15, AsWritten(r.coefficients.D), f.general);
-                sheet.Number(row, 16, AsWritten(r.distance), f.twoDecimals);
-                if (r.level.defined)
-                    sheet.Number(row, 17, r.level.adopted, f.whole);
-            } else {
-                notes.append(r.outcome == Outcome::Fault ? QStringLiteral("计算出错，没有结果")
-                                                         : QStringLiteral("在搜索范围内未找到卫生防护距离"));
-            }
-        }
+        if (outcome.Good())
+            WriteResults(sheet, row, *outcome.record, f, notes);
         sheet.Text(row, 18, notes.join(QStringLiteral("；")));
     }
     const double widths[] = {6, 16, 14, 11, 10, 14, 8, 11, 10, 13, 6, 11, 10, 10, 10, 10, 11, 9, 30};
