@@ -59,10 +59,16 @@ QString ErrorsOf(const RowOutcome& outcome)
     return messages.join(QStringLiteral("；"));
 }
 
+// Why a computed row gives no distance to adopt: a fault, no root, or a root of 0, which
+// has no level.
 QString OutcomeText(const CalcRecord& record)
 {
-    return record.outcome == Outcome::Fault ? QStringLiteral("计算出错，没有结果")
-                                            : QStringLiteral("在搜索范围内未找到卫生防护距离");
+    switch (record.outcome) {
+    case Outcome::Fault: return QStringLiteral("计算出错，没有结果");
+    case Outcome::Unsolved: return QStringLiteral("在搜索范围内未找到卫生防护距离");
+    case Outcome::Result: break;
+    }
+    return QStringLiteral("计算距离为 0，按本方法不给出卫生防护距离");
 }
 
 // The sheet's lines for a row: the calculator's sheet of its record, made without a
