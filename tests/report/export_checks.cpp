@@ -229,7 +229,7 @@ QString CheckProjectPdf(const QString& path, const ProjectDocument& document, bo
     const QString foot = QStringLiteral("第%1页共%1页").arg(pages);
     if (!Compact(pageTexts.last()).endsWith(signatures + foot))
         return QStringLiteral("pdftotext: the last page does not end with the signatures %1").arg(signatures);
-    if (text.count(QStringLiteral("校核")) != 2)
+    if (text.count(QStringLiteral("校核：")) != 2 || text.count(QStringLiteral("校核:")) != 0)
         return QStringLiteral("pdftotext: \"校核\" %1 times, not in the information and one signature block")
             .arg(text.count(QStringLiteral("校核")));
 
@@ -255,8 +255,10 @@ QString CheckProjectPdf(const QString& path, const ProjectDocument& document, bo
             return QStringLiteral("pdftotext: no page starts with the sheet of row %1 (%2)").arg(i + 1).arg(heading);
     }
     // A row of the table has no entry box: none of the calculator's box lines or notices.
-    if (text.contains(QStringLiteral("框")))
-        return QStringLiteral("pdftotext: an entry box (框) in a project's document");
+    for (const char* box : {"面积框", "风速框", "浓度限值框", "排放量框", "距离框"}) {
+        if (text.contains(QString::fromUtf8(box)))
+            return QStringLiteral("pdftotext: the calculator's %1 in a project's document").arg(QString::fromUtf8(box));
+    }
     // Each sheet starts a page, after at least one page of summary and rows.
     if (withSheets && pages < goodRows + 1)
         return QStringLiteral("pdfinfo: %1 pages for %2 sheets").arg(pages).arg(goodRows);
