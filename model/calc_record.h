@@ -54,6 +54,13 @@ struct CalcRecord {
 
     [[nodiscard]] bool IsDistance() const noexcept { return trigger != Trigger::Backward; }
     [[nodiscard]] bool HasResult() const noexcept { return outcome == Outcome::Result; }
+    // Whether L0 holds Qc / Cm. A distance calculation whose Qc / Cm itself overflowed
+    // faulted before its first stage and has none: its L0 is the 0 it started with. An
+    // emission calculation has one with its result.
+    [[nodiscard]] bool HasRatio() const noexcept
+    {
+        return IsDistance() ? outcome != Outcome::Fault || trace.count > 0 : HasResult();
+    }
 };
 
 // The stored parameters of a calculation: the area beside the state's own fields.

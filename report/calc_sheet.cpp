@@ -156,10 +156,10 @@ CalcSheet::CalcSheet(const CalcRecord& record, const BoxTexts* boxes, const QStr
     AddClass(record);
     if (record.IsDistance()) {
         AddDistanceWorking(record);
-        AddDistanceResult(record);
+        AddDistanceResult(record, boxes != nullptr);
     } else {
         AddEmissionWorking(record);
-        AddEmissionResult(record);
+        AddEmissionResult(record, boxes != nullptr);
     }
 }
 
@@ -363,7 +363,7 @@ void CalcSheet::AddEmissionWorking(const CalcRecord& record)
             QStringLiteral("(kg/h)/(mg/m³)"), {}, Exact(record.L0));
 }
 
-void CalcSheet::AddDistanceResult(const CalcRecord& record)
+void CalcSheet::AddDistanceResult(const CalcRecord& record, bool window)
 {
     Heading(QStringLiteral("四、计算结果"));
     if (record.outcome == Outcome::Fault) {
@@ -378,9 +378,11 @@ void CalcSheet::AddDistanceResult(const CalcRecord& record)
     }
     Add(QStringLiteral("卫生防护距离计算值 L"), TwoDecimals(record.distance), kMetre,
         QStringLiteral("未修约"), Exact(record.distance));
-    Add(QStringLiteral("距离框显示值"), Utf8(ShownText(record)), kMetre,
-        record.trigger == Trigger::Recalculation ? QStringLiteral("取整数部分")
-                                                 : QStringLiteral("四舍五入"));
+    // What the window's distance box shows; a sheet made without a window has no box.
+    if (window)
+        Add(QStringLiteral("距离框显示值"), Utf8(ShownText(record)), kMetre,
+            record.trigger == Trigger::Recalculation ? QStringLiteral("取整数部分")
+                                                     : QStringLiteral("四舍五入"));
     const LevelStep& level = record.level;
     if (!level.defined) {
         Add(QStringLiteral("卫生防护距离采用值"), QStringLiteral("无"), {},
@@ -399,7 +401,7 @@ void CalcSheet::AddDistanceResult(const CalcRecord& record)
     Add(QStringLiteral("卫生防护距离采用值"), Whole(level.adopted), kMetre, note);
 }
 
-void CalcSheet::AddEmissionResult(const CalcRecord& record)
+void CalcSheet::AddEmissionResult(const CalcRecord& record, bool window)
 {
     Heading(QStringLiteral("四、计算结果"));
     if (record.outcome != Outcome::Result) {
@@ -409,8 +411,9 @@ void CalcSheet::AddEmissionResult(const CalcRecord& record)
     }
     Add(QStringLiteral("允许排放量 Qc"), Num(record.emission), QStringLiteral("kg/h"),
         QStringLiteral("7 位有效数字"), Exact(record.emission));
-    Add(QStringLiteral("排放量框显示值"), Utf8(ShownText(record)), QStringLiteral("kg/h"),
-        QStringLiteral("保留两位小数"));
+    if (window)
+        Add(QStringLiteral("排放量框显示值"), Utf8(ShownText(record)), QStringLiteral("kg/h"),
+            QStringLiteral("保留两位小数"));
 }
 
 QString CalcSheet::HtmlBody() const

@@ -93,8 +93,8 @@ private:
     void AddClass(const CalcRecord& record);
     void AddDistanceWorking(const CalcRecord& record);
     void AddEmissionWorking(const CalcRecord& record);
-    void AddDistanceResult(const CalcRecord& record);
-    void AddEmissionResult(const CalcRecord& record);
+    void AddDistanceResult(const CalcRecord& record, bool window);
+    void AddEmissionResult(const CalcRecord& record, bool window);
 
     QList<Row> rows_;
     QString date_;

@@ -118,7 +118,7 @@ QByteArray CsvRowLine(int line, const RowInput& input, const CalcRecord& record,
                        ChoiceText(Column::Index, s),
                        ShortestText(input.emission),
                        ClassText(record.sourceClass),
-                       ShortestText(record.L0)};
+                       record.HasRatio() ? ShortestText(record.L0) : QString()};
     if (record.HasResult()) {
         const Coefficients& c = record.coefficients;
         fields << ShortestText(c.A) << ShortestText(c.B) << ShortestText(c.C)

@@ -59,10 +59,16 @@ QString ErrorsOf(const RowOutcome& outcome)
     return messages.join(QStringLiteral("；"));
 }
 
+// Why a computed row gives no distance to adopt: a fault, no root, or a root of 0, which
+// has no level.
 QString OutcomeText(const CalcRecord& record)
 {
-    return record.outcome == Outcome::Fault ? QStringLiteral("计算出错，没有结果")
-                                            : QStringLiteral("在搜索范围内未找到卫生防护距离");
+    switch (record.outcome) {
+    case Outcome::Fault: return QStringLiteral("计算出错，没有结果");
+    case Outcome::Unsolved: return QStringLiteral("在搜索范围内未找到卫生防护距离");
+    case Outcome::Result: break;
+    }
+    return QStringLiteral("计算距离为 0，按本方法不给出卫生防护距离");
 }
 
 // The sheet's lines for a row: the calculator's sheet of its record, made without a
@@ -262,7 +268,8 @@ QStringList RowCells(std::size_t i, const ProjectDocument& document, const Proje
     }
     const CalcRecord& record = *outcome.record;
     const bool solved = record.HasResult();
-    cells << ClassOf(record) << Num(record.L0) << (solved ? TwoDecimals(record.distance) : kDash)
+    cells << ClassOf(record) << (record.HasRatio() ? Num(record.L0) : kDash)
+          << (solved ? TwoDecimals(record.distance) : kDash)
           << (solved && record.level.defined ? Whole(record.level.adopted) : kDash);
     if (!solved)
         notes.append(QStringLiteral("%1：%2").arg(RowName(i), OutcomeText(record)));

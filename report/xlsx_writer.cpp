@@ -3,13 +3,14 @@
 #include "report/xlsx_writer.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QTemporaryFile>
 
 #include <xlsxwriter.h>
 
 #include <charconv>
-#include <filesystem>
 #include <iterator>
 #include <system_error>
 
@@ -142,6 +143,27 @@ void WriteSummary(Sheet& sheet, const ProjectDocument& document, const ProjectRe
         sheet.Width(static_cast<lxw_col_t>(c), widths[c]);
 }
 
+// A computed row's class and results, columns K to R; why it has none goes to notes.
+void WriteResults(Sheet& sheet, lxw_row_t row, const CalcRecord& r, const Formats& f,
+                  QStringList& notes)
+{
+    sheet.Text(row, 10, Utf8(ClassName(r.sourceClass)));
+    if (r.HasRatio())
+        sheet.Number(row, 11, AsWritten(r.L0), f.general);
+    if (!r.HasResult()) {
+        notes.append(r.outcome == Outcome::Fault ? QStringLiteral("计算出错，没有结果")
+                                                 : QStringLiteral("在搜索范围内未找到卫生防护距离"));
+        return;
+    }
+    sheet.Number(row, 12, AsWritten(r.coefficients.A), f.general);
+    sheet.Number(row, 13, AsWritten(r.coefficients.B), f.general);
+    sheet.Number(row, 14, AsWritten(r.coefficients.C), f.general);
+    sheet.Number(row, 15, AsWritten(r.coefficients.D), f.general);
+    sheet.Number(row, 16, AsWritten(r.distance), f.twoDecimals);
+    if (r.level.defined)
+        sheet.Number(row, 17, r.level.adopted, f.whole);
+}
+
 void WriteRows(Sheet& sheet, const ProjectDocument& document, const ProjectResult& result,
                const Formats& f)
 {
@@ -178,23 +200,8 @@ void WriteRows(Sheet& sheet, const ProjectDocument& document, const ProjectResul
             for (std::size_t c = 0; c < kColumnCount; ++c)
                 sheet.Text(row, static_cast<lxw_col_t>(c + 1), document.rows[i].cells[c]);
         }
-        if (outcome.Good()) {
-            const CalcRecord& r = *outcome.record;
-            sheet.Text(row, 10, Utf8(ClassName(r.sourceClass)));
-            sheet.Number(row, 11, AsWritten(r.L0), f.general);
-            if (r.HasResult()) {
-                sheet.Number(row, 12, AsWritten(r.coefficients.A), f.general);
-                sheet.Number(row, 13, AsWritten(r.coefficients.B), f.general);
-                sheet.Number(row, 14, AsWritten(r.coefficients.C), f.general);
-                sheet.Number(row, 15, AsWritten(r.coefficients.D), f.general);
-                sheet.Number(row, 16, AsWritten(r.distance), f.twoDecimals);
-                if (r.level.defined)
-                    sheet.Number(row, 17, r.level.adopted, f.whole);
-            } else {
-                notes.append(r.outcome == Outcome::Fault ? QStringLiteral("计算出错，没有结果")
-                                                         : QStringLiteral("在搜索范围内未找到卫生防护距离"));
-            }
-        }
+        if (outcome.Good())
+            WriteResults(sheet, row, *outcome.record, f, notes);
         sheet.Text(row, 18, notes.join(QStringLiteral("；")));
     }
     const double widths[] = {6, 16, 14, 11, 10, 14, 8, 11, 10, 13, 6, 11, 10, 10, 10, 10, 11, 9, 30};
@@ -264,12 +271,18 @@ std::optional<QString> WriteProjectXlsx(const ProjectDocument& document, const P
     if (error != LXW_NO_ERROR)
         return Failure(error);
 
-    std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(temporaryName.toStdU16String()),
-                            std::filesystem::path(target.absoluteFilePath().toStdU16String()), ec);
-    if (ec)
+    // Put in place by QSaveFile, as the PDF and the CSV are: its rename is atomic too, and
+    // the file gets the permissions of the one it replaces, or those of any new file,
+    // where a rename of the temporary file would leave its owner-only ones.
+    QFile written(temporaryName);
+    if (!written.open(QIODevice::ReadOnly))
+        return Failure(LXW_ERROR_CREATING_TMPFILE);
+    const QByteArray bytes = written.readAll();
+    written.close();
+    QSaveFile file(target.absoluteFilePath());
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         return QStringLiteral("无法写入 %1：%2")
-            .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(ec.message()));
+            .arg(QDir::toNativeSeparators(path), file.errorString());
     return std::nullopt;
 }
 

@@ -94,6 +94,33 @@ QStringList SharedStrings(const QByteArray& xml)
     return strings;
 }
 
+// The number format of a cell ("0.00"), through its style's index into styles.xml's
+// cellXfs; "General" for a cell without a style or a built-in format.
+QString FormatOf(const QByteArray& sheetXml, const QByteArray& stylesXml, const QString& ref)
+{
+    const QRegularExpression cell(QStringLiteral("<c r=\"%1\"([^>]*)>").arg(ref));
+    const QRegularExpressionMatch c = cell.match(QString::fromUtf8(sheetXml));
+    static const QRegularExpression styleAttribute(QStringLiteral("\\bs=\"(\\d+)\""));
+    const QRegularExpressionMatch st = styleAttribute.match(c.captured(1));
+    if (!c.hasMatch() || !st.hasMatch())
+        return QStringLiteral("General");
+    const QString styles = QString::fromUtf8(stylesXml);
+    const qsizetype xfs = styles.indexOf(QStringLiteral("<cellXfs"));
+    static const QRegularExpression xf(QStringLiteral("<xf numFmtId=\"(\\d+)\""));
+    QRegularExpressionMatchIterator it = xf.globalMatch(styles, xfs < 0 ? styles.size() : xfs);
+    QString id;
+    for (int i = 0; it.hasNext(); ++i) {
+        const QRegularExpressionMatch m = it.next();
+        if (i == st.captured(1).toInt()) {
+            id = m.captured(1);
+            break;
+        }
+    }
+    const QRegularExpression format(QStringLiteral("<numFmt numFmtId=\"%1\" formatCode=\"([^\"]*)\"").arg(id));
+    const QRegularExpressionMatch f = format.match(styles);
+    return f.hasMatch() ? f.captured(1) : QStringLiteral("General");
+}
+
 } // namespace
 
 QByteArray RunTool(const QString& program, const QStringList& arguments)
@@ -184,6 +211,28 @@ QString CheckProjectPdf(const QString& path, const ProjectDocument& document, bo
             return QStringLiteral("pdftotext: \"%1\" is not in the text").arg(piece);
     }
 
+    // One signature block, with the project's names, ends the document: the information
+    // at the head names them too, and nothing else may.
+    const QString signatures = Compact(QStringLiteral("计算：%1校核：%2审核：%3日期：%4")
+                                           .arg(document.info.calculated, document.info.checked,
+                                                document.info.approved, document.info.date));
+    // In the layout's order: without it, pdftotext may read a line's last cell after the
+    // page's foot.
+    QStringList pageTexts = QString::fromUtf8(RunTool(QStringLiteral("pdftotext"),
+                                                      {QStringLiteral("-layout"), QStringLiteral("-enc"),
+                                                       QStringLiteral("UTF-8"), path, QStringLiteral("-")}))
+                                .split(QLatin1Char('\f'));
+    if (!pageTexts.isEmpty() && Compact(pageTexts.last()).isEmpty())
+        pageTexts.removeLast(); // after the last page's form feed
+    if (pageTexts.size() != pages)
+        return QStringLiteral("pdftotext: %1 pages of text for %2 pages").arg(pageTexts.size()).arg(pages);
+    const QString foot = QStringLiteral("第%1页共%1页").arg(pages);
+    if (!Compact(pageTexts.last()).endsWith(signatures + foot))
+        return QStringLiteral("pdftotext: the last page does not end with the signatures %1").arg(signatures);
+    if (text.count(QStringLiteral("校核：")) != 2 || text.count(QStringLiteral("校核:")) != 0)
+        return QStringLiteral("pdftotext: \"校核\" %1 times, not in the information and one signature block")
+            .arg(text.count(QStringLiteral("校核")));
+
     qsizetype goodRows = 0;
     for (std::size_t i = 0; i < result.rows.size(); ++i) {
         if (!result.rows[i].Good())
@@ -194,6 +243,21 @@ QString CheckProjectPdf(const QString& path, const ProjectDocument& document, bo
             return QStringLiteral("pdftotext: the sheet of row %1 is %2")
                 .arg(i + 1)
                 .arg(withSheets ? QStringLiteral("missing") : QStringLiteral("there"));
+        if (!withSheets)
+            continue;
+        // A page of its own, headed by its row, source and gas.
+        const RowInput& in = *result.rows[i].input;
+        const QString heading = Compact(QStringLiteral("第%1行%2—%3").arg(i + 1).arg(in.source, in.gas));
+        bool headed = false;
+        for (const QString& page : pageTexts)
+            headed = headed || (Compact(page).startsWith(heading) && Compact(page).contains(origin));
+        if (!headed)
+            return QStringLiteral("pdftotext: no page starts with the sheet of row %1 (%2)").arg(i + 1).arg(heading);
+    }
+    // A row of the table has no entry box: none of the calculator's box lines or notices.
+    for (const char* box : {"面积框", "风速框", "浓度限值框", "排放量框", "距离框"}) {
+        if (text.contains(QString::fromUtf8(box)))
+            return QStringLiteral("pdftotext: the calculator's %1 in a project's document").arg(QString::fromUtf8(box));
     }
     // Each sheet starts a page, after at least one page of summary and rows.
     if (withSheets && pages < goodRows + 1)
@@ -214,11 +278,12 @@ QString CheckProjectXlsx(const QString& path, const ProjectDocument& document)
         return QStringLiteral("workbook.xml: the sheets are not 汇总 and 计算明细:\n") + workbook;
     const QByteArray summaryXml = ZipEntry(path, QStringLiteral("xl/worksheets/sheet1.xml"));
     const QByteArray rowsXml = ZipEntry(path, QStringLiteral("xl/worksheets/sheet2.xml"));
-    for (const QByteArray* xml : {&summaryXml, &rowsXml}) {
-        if (!xml->contains("state=\"frozen\""))
-            return QStringLiteral("a sheet has no frozen header rows");
-    }
+    // 汇总 has three lines of information above its header row, 计算明细 none.
+    if (!summaryXml.contains("ySplit=\"4\"") || !rowsXml.contains("ySplit=\"1\"")
+        || !summaryXml.contains("state=\"frozen\"") || !rowsXml.contains("state=\"frozen\""))
+        return QStringLiteral("a sheet's header rows are not frozen");
     const QStringList strings = SharedStrings(ZipEntry(path, QStringLiteral("xl/sharedStrings.xml")));
+    const QByteArray styles = ZipEntry(path, QStringLiteral("xl/styles.xml"));
     const QMap<QString, QString> rows = Cells(rowsXml, strings);
     const QMap<QString, QString> summary = Cells(summaryXml, strings);
 
@@ -243,7 +308,11 @@ QString CheckProjectXlsx(const QString& path, const ProjectDocument& document)
                 return QStringLiteral("计算明细 %1%2: \"%3\" is not the input %4")
                     .arg(ColumnLetters(column)).arg(r).arg(at(rows, column, r), ShortestText(value));
         }
-        std::vector<std::pair<int, float>> computed{{11, record.L0}};
+        std::vector<std::pair<int, float>> computed;
+        if (record.HasRatio())
+            computed.emplace_back(11, record.L0);
+        else if (!at(rows, 11, r).isEmpty())
+            return QStringLiteral("计算明细 L%1: \"%2\" for a Qc/Cm that overflowed").arg(r).arg(at(rows, 11, r));
         if (record.HasResult())
             computed.insert(computed.end(), {{12, record.coefficients.A}, {13, record.coefficients.B},
                                              {14, record.coefficients.C}, {15, record.coefficients.D},
@@ -258,6 +327,9 @@ QString CheckProjectXlsx(const QString& path, const ProjectDocument& document)
                 return QStringLiteral("计算明细 %1%2: \"%3\" is not the shortest text %4 of the single")
                     .arg(ColumnLetters(column)).arg(r).arg(written, ShortestText(value));
         }
+        // The decimals the table shows, as the cells' number format: L to the centimetre.
+        if (record.HasResult() && FormatOf(rowsXml, styles, QStringLiteral("Q%1").arg(r)) != QStringLiteral("0.00"))
+            return QStringLiteral("计算明细 Q%1: L is not shown with two decimals").arg(r);
         if (record.HasResult() && record.level.defined && at(rows, 17, r) != Whole(record.level.adopted))
             return QStringLiteral("计算明细 R%1: the level is not %2").arg(r).arg(Whole(record.level.adopted));
     }
@@ -267,6 +339,18 @@ QString CheckProjectXlsx(const QString& path, const ProjectDocument& document)
         const std::size_t r = s + 5;
         if (at(summary, 0, r) != source.name)
             return QStringLiteral("汇总 A%1: not the source %2").arg(r).arg(source.name);
+        if (source.governingRow) {
+            // The governing L as its single's shortest text, and its level.
+            const std::optional<double> d = Parse<double>(at(summary, 3, r));
+            const std::optional<double> expected = Parse<double>(ShortestText(source.distance));
+            if (!d || !expected || !SameBits(*d, *expected))
+                return QStringLiteral("汇总 D%1: \"%2\" is not the shortest text %3 of the single")
+                    .arg(r).arg(at(summary, 3, r), ShortestText(source.distance));
+            if (FormatOf(summaryXml, styles, QStringLiteral("D%1").arg(r)) != QStringLiteral("0.00"))
+                return QStringLiteral("汇总 D%1: L is not shown with two decimals").arg(r);
+            if (source.level > 0.0 && at(summary, 4, r) != Whole(source.level))
+                return QStringLiteral("汇总 E%1: the level is not %2").arg(r).arg(Whole(source.level));
+        }
         const QString adopted = at(summary, 6, r);
         if (adopted != (source.adopted ? Whole(*source.adopted) : QString()))
             return QStringLiteral("汇总 G%1: \"%2\" is not the adopted distance of %3")
@@ -290,6 +374,16 @@ QString CheckRowsCsv(const QByteArray& csv, const ProjectDocument& document, Csv
         return QStringLiteral("the CSV reader refuses it at line %1: %2")
             .arg(reading.failure->line)
             .arg(reading.failure->message);
+    // The columns and their order, written out here rather than taken from the writer.
+    const QString header =
+        file ? QStringLiteral("行号,污染源,污染物,面积,风速,浓度限值,排气筒,排放量比例,反应指标,排放量,"
+                              "类别,Qc/Cm,系数A,系数B,系数C,系数D,计算距离L,级别")
+             : QStringLiteral("line,source,gas,area,wind,limit,stack,share,index,emission,"
+                              "class,L0,A,B,C,D,distance,level");
+    const QByteArray first = csv.mid(file ? 3 : 0, csv.indexOf(end) - (file ? 3 : 0));
+    if (QString::fromUtf8(first) != header)
+        return QStringLiteral("the header is not %1: %2").arg(header, QString::fromUtf8(first));
+
     const ProjectResult result = Evaluate(document.rows, document.raiseRule);
     std::vector<std::size_t> good;
     for (std::size_t i = 0; i < result.rows.size(); ++i)
@@ -323,6 +417,20 @@ QString CheckRowsCsv(const QByteArray& csv, const ProjectDocument& document, Csv
             || (was.selections.StackPresent && in.selections.StackAboveThird != was.selections.StackAboveThird)
             || (!was.selections.StackPresent && in.selections.AcuteBasis != was.selections.AcuteBasis))
             return QStringLiteral("row %1's inputs do not read back with the same bits").arg(i + 1);
+        // ... each written as the shortest text of its double, the choices as their words.
+        const Row& cells = reading.records[k].row;
+        const std::pair<Column, double> numbers[] = {{Column::Area, was.area}, {Column::Wind, was.wind},
+                                                     {Column::Limit, was.limit}, {Column::Emission, was.emission}};
+        for (const auto& [column, value] : numbers) {
+            if (cells[column] != ShortestText(value))
+                return QStringLiteral("row %1: %2 \"%3\" is not the shortest text %4")
+                    .arg(i + 1).arg(ColumnKey(column), cells[column], ShortestText(value));
+        }
+        for (const Column column : {Column::Stack, Column::Share, Column::Index}) {
+            if (cells[column] != ChoiceText(column, was.selections))
+                return QStringLiteral("row %1: %2 \"%3\" is not \"%4\"")
+                    .arg(i + 1).arg(ColumnKey(column), cells[column], ChoiceText(column, was.selections));
+        }
 
         const QString& line = physical[static_cast<qsizetype>(k)];
         const int number = lines.empty() ? static_cast<int>(i) + 1 : lines[i];
@@ -334,7 +442,11 @@ QString CheckRowsCsv(const QByteArray& csv, const ProjectDocument& document, Csv
                                                                       : QStringLiteral("III");
         if (tail[0] != roman)
             return QStringLiteral("row %1: class %2").arg(i + 1).arg(tail[0]);
-        std::vector<std::pair<int, float>> computed{{1, record.L0}};
+        std::vector<std::pair<int, float>> computed;
+        if (record.HasRatio())
+            computed.emplace_back(1, record.L0);
+        else if (!tail[1].isEmpty())
+            return QStringLiteral("row %1: \"%2\" for a Qc/Cm that overflowed").arg(i + 1).arg(tail[1]);
         if (record.HasResult())
             computed.insert(computed.end(), {{2, record.coefficients.A}, {3, record.coefficients.B},
                                              {4, record.coefficients.C}, {5, record.coefficients.D},

@@ -37,25 +37,28 @@ namespace hpd::test {
 
 // The project PDF: A4, every font embedded, "卫生" and the other texts copy back; the
 // title, the project's name, every source, the rule's clause where a source is raised,
-// the signature names, "第 1 页 共 M 页" to "第 M 页 共 M 页". With sheets, every good
-// row's sheet is there (its origin 项目汇总表第 N 行) on a page of its own; without,
-// none is.
+// the signature names, "第 1 页 共 M 页" to "第 M 页 共 M 页"; one signature block with
+// the project's names ends the last page, and none of the calculator's entry boxes is
+// named. With sheets, every good row's sheet is there (its origin 项目汇总表第 N 行) on a
+// page that starts with its heading 第 N 行 源 — 气; without, none is.
 [[nodiscard]] QString CheckProjectPdf(const QString& path, const ProjectDocument& document,
                                       bool withSheets);
 
 // One entry of a zip file, by unzip -p; empty when it is missing.
 [[nodiscard]] QByteArray ZipEntry(const QString& zipPath, const QString& entry);
 
-// The workbook: sheets 汇总 and 计算明细, their header rows frozen; in 计算明细 each
-// good row's inputs and computed numbers as numbers whose text is the shortest text of
-// the value (a single's, not its double's 0.0359999984…), its class and its level; in
-// 汇总 each source's adopted distance.
+// The workbook: sheets 汇总 and 计算明细, their header rows (4 and 1) frozen; in 计算明细
+// each good row's inputs and computed numbers as numbers whose text is the shortest text
+// of the value (a single's, not its double's 0.0359999984…), L with two decimals as its
+// format, no Qc/Cm where it overflowed, its level; in 汇总 each source's L (the same way),
+// level and adopted distance.
 [[nodiscard]] QString CheckProjectXlsx(const QString& path, const ProjectDocument& document);
 
-// A per-row CSV export (either flavour): read back by the project's CSV reader, its
-// records are the document's good rows in order, with every input double's bits, each
-// computed single's bits in its column, and line numbers lines (one per document row;
-// empty: 1-based row numbers).
+// A per-row CSV export (either flavour): its BOM and line ends, its header's columns in
+// their order; read back by the project's CSV reader, its records are the document's good
+// rows in order, each input written as the shortest text of its double, each computed
+// single as its own shortest text in its column, and line numbers lines (one per document
+// row; empty: 1-based row numbers).
 [[nodiscard]] QString CheckRowsCsv(const QByteArray& csv, const ProjectDocument& document,
                                    CsvFlavour flavour, std::span<const int> lines = {});
 

@@ -59,4 +59,20 @@ inline ProjectDocument SmallProject()
     return doc;
 }
 
+// Two rows that compute no distance, in ranges the table accepts:
+// - 1e4 kg/h over 1e-38 mg/m³ is Qc/Cm = 1e42, past the largest single (3.4e38): the
+//   calculation faults before it has an L0;
+// - 1e4 kg/h over 1e-30 mg/m³ is Qc/Cm = 1e34, an L0 whose root lies beyond the search.
+inline ProjectDocument FaultProject()
+{
+    ProjectDocument doc;
+    doc.info.name = QStringLiteral("溢出");
+    for (const char* limit : {"1e-38", "1e-30"})
+        doc.rows.push_back(MakeRow({QStringLiteral("源"), QString::fromLatin1(limit),
+                                    QStringLiteral("1000"), QStringLiteral("3"),
+                                    QString::fromLatin1(limit), QStringLiteral("无"), QString(),
+                                    QStringLiteral("慢性"), QStringLiteral("10000")}));
+    return doc;
+}
+
 } // namespace hpd::test

@@ -55,7 +55,10 @@ private Q_SLOTS:
     void flavours_differ_in_bom_line_ends_and_headers();
     void computed_numbers_are_the_shortest_texts_of_the_singles();
     void faulted_and_unsolved_rows_keep_inputs_class_and_L0_only();
+    void a_qc_over_cm_that_overflowed_is_no_number();
     void summary_lists_the_same_level_gases_and_leaves_a_blocked_source_unadopted();
+    void names_with_commas_quotes_and_line_breaks_survive_data();
+    void names_with_commas_quotes_and_line_breaks_survive();
     void file_write_is_atomic_and_reports_failure();
 };
 
@@ -175,12 +178,31 @@ void CsvWriterTest::faulted_and_unsolved_rows_keep_inputs_class_and_L0_only()
     record.sourceClass = SourceClass::I;
     record.L0 = 10.0f / 0.15f;
     record.distance = 123.0f; // whatever the record holds, no distance is written
+    record.trace.count = 1;   // a stage ran: the fault came after L0 was known
     for (const Outcome outcome : {Outcome::Fault, Outcome::Unsolved}) {
         record.outcome = outcome;
         QCOMPARE(CsvRowLine(7, input, record, CsvFlavour::Stream),
                  QByteArray("7,源,气,1000,3,0.15,有,大于,,10,I,") + ShortestText(record.L0).toLatin1()
                      + ",,,,,,\n");
     }
+}
+
+void CsvWriterTest::a_qc_over_cm_that_overflowed_is_no_number()
+{
+    const ProjectDocument doc = test::FaultProject();
+    const ProjectResult result = Evaluate(doc.rows, doc.raiseRule);
+    QVERIFY(result.rows[0].record && result.rows[0].record->outcome == Outcome::Fault);
+    QVERIFY(result.rows[1].record && result.rows[1].record->outcome == Outcome::Unsolved);
+    // The L0 of the unsolved row: Qc = 10000f over the single nearest 1e-30, in double,
+    // rounded to a single, as the calculation divides.
+    const float L0 = static_cast<float>(10000.0 / static_cast<double>(1e-30f));
+    const QByteArray csv = RowsCsv(result, CsvFlavour::Stream);
+    // The overflow leaves L0 empty: it is not Qc/Cm = 0.
+    QVERIFY2(csv.contains("\n1,源,1e-38,1000,3,1e-38,无,,慢性,10000,III,,,,,,,\n"), csv.constData());
+    QVERIFY2(csv.endsWith("\n2,源,1e-30,1000,3,1e-30,无,,慢性,10000,III," + ShortestText(L0).toLatin1()
+                          + ",,,,,,\n"),
+             csv.constData());
+    QCOMPARE(test::CheckRowsCsv(RowsCsv(result, CsvFlavour::File), doc, CsvFlavour::File), QString());
 }
 
 void CsvWriterTest::summary_lists_the_same_level_gases_and_leaves_a_blocked_source_unadopted()
@@ -209,6 +231,41 @@ void CsvWriterTest::summary_lists_the_same_level_gases_and_leaves_a_blocked_sour
                                             QString::number(tanks.level, 'f', 0))
                                        .toUtf8();
         QVERIFY2(csv.endsWith(blocked), csv.constData());
+    }
+}
+
+void CsvWriterTest::names_with_commas_quotes_and_line_breaks_survive_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("plain") << "车间" << "车间";
+    QTest::newRow("comma") << "罐区,北" << "\"罐区,北\"";
+    QTest::newRow("quotes") << "\"一号\"车间" << "\"\"\"一号\"\"车间\"";
+    QTest::newRow("LF") << "一号\n车间" << "\"一号\n车间\"";
+    QTest::newRow("CRLF") << "一号\r\n车间" << "\"一号\r\n车间\"";
+    QTest::newRow("CR") << "一号\r车间" << "\"一号\r车间\"";
+}
+
+void CsvWriterTest::names_with_commas_quotes_and_line_breaks_survive()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, field);
+    QCOMPARE(CsvField(name), field);
+    // As the source and the gas of a row, in both flavours, read back by the import.
+    ProjectDocument doc;
+    doc.rows = {test::MakeRow({name, name, QStringLiteral("1000"), QStringLiteral("3"),
+                               QStringLiteral("0.15"), QStringLiteral("有"), QStringLiteral("大于"),
+                               QString(), QStringLiteral("10")})};
+    const ProjectResult result = Evaluate(doc.rows, doc.raiseRule);
+    QVERIFY(result.rows[0].Good());
+    for (const CsvFlavour flavour : {CsvFlavour::Stream, CsvFlavour::File}) {
+        const QByteArray csv = RowsCsv(result, flavour);
+        QVERIFY(csv.contains((QStringLiteral("1,") + field + QLatin1Char(',') + field + QLatin1Char(',')).toUtf8()));
+        const CsvReading reading = ReadCsv(csv);
+        QVERIFY2(!reading.failure, qPrintable(reading.failure ? reading.failure->message : QString()));
+        QCOMPARE(reading.records.size(), std::size_t{1});
+        QCOMPARE(reading.records[0].row[Column::Source], name);
+        QCOMPARE(reading.records[0].row[Column::Gas], name);
     }
 }
 

@@ -64,6 +64,7 @@ private Q_SLOTS:
     void pdf_repeats_the_table_header_on_every_page();
     void report_paints_on_any_paged_device();
     void xlsx_holds_numbers_as_their_shortest_texts_in_two_sheets();
+    void rows_without_a_distance_show_no_false_figures();
     void failed_writes_leave_the_earlier_file_and_no_temporary();
     void example_project_exports_read_back();
 };
@@ -87,7 +88,8 @@ void ExportsTest::report_states_the_rule_basis_the_blocked_row_and_the_switch()
     for (const RowSheet& sheet : report.Sheets()) {
         bool origin = false;
         for (const CalcSheet::Row& line : sheet.lines) {
-            QVERIFY2(!line.item.endsWith(QStringLiteral("框")), qPrintable(line.item)); // 面积框, 风速框…
+            // 面积框, 风速框, 距离框显示值…: a table row has no entry box.
+            QVERIFY2(!line.item.contains(QStringLiteral("框")), qPrintable(line.item));
             origin = origin || line.value.contains(RowOrigin(sheet.row));
         }
         QVERIFY(origin);
@@ -222,6 +224,42 @@ void ExportsTest::xlsx_holds_numbers_as_their_shortest_texts_in_two_sheets()
     QVERIFY(test::ZipEntry(path, QStringLiteral("xl/styles.xml")).contains("formatCode=\"0.00\""));
 }
 
+void ExportsTest::rows_without_a_distance_show_no_false_figures()
+{
+    // A Qc/Cm that overflowed has no L0: the table of rows and the workbook leave it
+    // out rather than show a Qc/Cm of 0.
+    const ProjectDocument doc = test::FaultProject();
+    const ProjectResult result = Evaluate(doc.rows, doc.raiseRule);
+    const ProjectReport report(doc, result);
+    const QList<QStringList>& rows = report.RowSection().table.rows;
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows[0].mid(10), (QStringList{QStringLiteral("III类"), QStringLiteral("—"),
+                                           QStringLiteral("—"), QStringLiteral("—")}));
+    QVERIFY(rows[1][11] != QStringLiteral("—")); // the unsolved row keeps its L0
+    QCOMPARE(report.SourceSection().table.rows[0].last(), QStringLiteral("—"));
+    QVERIFY(AnyContains(report.SourceSection().notes, QStringLiteral("第 1 行（1e-38）计算出错")));
+
+    // An area so wide (1e30 m², r = 5.6e14 m) that L = 0 solves the equation: a root was
+    // found, and the source is blocked because a distance of 0 has no level, not because
+    // none was found.
+    ProjectDocument wide;
+    wide.rows = {test::MakeRow({QStringLiteral("场地"), QStringLiteral("氨"), QStringLiteral("1e30"),
+                                QStringLiteral("3"), QStringLiteral("0.1"), QStringLiteral("无"), QString(),
+                                QStringLiteral("慢性"), QStringLiteral("1")})};
+    const ProjectResult wideResult = Evaluate(wide.rows, wide.raiseRule);
+    QVERIFY(wideResult.rows[0].Solved() && !wideResult.rows[0].record->level.defined); // the premise
+    const ProjectReport wideReport(wide, wideResult);
+    QVERIFY2(AnyContains(wideReport.SourceSection().notes, QStringLiteral("第 1 行（氨）计算距离为 0")),
+             qPrintable(wideReport.SourceSection().notes.join(QLatin1Char('\n'))));
+    QVERIFY(!AnyContains(wideReport.SourceSection().notes, QStringLiteral("未找到")));
+    if (!test::UnzipAvailable())
+        QSKIP("unzip is not here");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("overflow.xlsx"));
+    QVERIFY(!WriteProjectXlsx(doc, result, path));
+    QCOMPARE(test::CheckProjectXlsx(path, doc), QString());
+}
+
 void ExportsTest::failed_writes_leave_the_earlier_file_and_no_temporary()
 {
     QTemporaryDir dir;
@@ -250,8 +288,20 @@ void ExportsTest::failed_writes_leave_the_earlier_file_and_no_temporary()
     QVERIFY(earlier.open(QIODevice::WriteOnly));
     earlier.write("not a workbook");
     earlier.close();
+    const QFileDevice::Permissions kept = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                          | QFileDevice::ReadUser | QFileDevice::WriteUser
+                                          | QFileDevice::ReadGroup;
+    QVERIFY(QFile::setPermissions(path, kept));
     QVERIFY(!WriteProjectXlsx(doc, result, path));
     QVERIFY(Bytes(path).startsWith("PK"));
+    // ... and keeps its permissions, as the PDF and CSV writers do; a new file gets the
+    // permissions any other new file gets, not the owner-only ones of a temporary file.
+    QCOMPARE(QFileInfo(path).permissions(), kept);
+    const QString fresh = dir.filePath(QStringLiteral("new.xlsx"));
+    const QString csv = dir.filePath(QStringLiteral("new.csv"));
+    QVERIFY(!WriteProjectXlsx(doc, result, fresh));
+    QVERIFY(!WriteRowsCsvFile(csv, result));
+    QCOMPARE(QFileInfo(fresh).permissions(), QFileInfo(csv).permissions());
 }
 
 void ExportsTest::example_project_exports_read_back()

@@ -296,7 +296,8 @@ private Q_SLOTS:
         QVERIFY2(found, qPrintable(lines.join(QLatin1Char('\n'))));
     }
 
-    // A sheet made without a window names where it came from and compares no box.
+    // A sheet made without a window names where it came from, compares no box, and
+    // shows no box: a table row has no distance box whose rounding it could report.
     void a_sheet_without_a_window_names_its_origin()
     {
         Entries entries;
@@ -305,6 +306,11 @@ private Q_SLOTS:
         const QStringList lines = Lines(sheet);
         QVERIFY(lines.contains(QStringLiteral("计算内容\t由排放量计算卫生防护距离(项目汇总表第 3 行)")));
         QVERIFY(!sheet.HasNotice());
+        for (const hpd::CalcSheet& without :
+             {sheet, hpd::CalcSheet(Emission(500.0f), QStringLiteral("项目汇总表第 4 行"))}) {
+            for (const hpd::CalcSheet::Row& row : without.Rows())
+                QVERIFY2(!row.item.contains(QStringLiteral("框")), qPrintable(row.item));
+        }
     }
 
     void the_default_file_name_carries_the_date_and_the_24_hour_time_data()
