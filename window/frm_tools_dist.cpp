@@ -134,7 +134,7 @@ void frmToolsDist::Wire()
     connect(Command1[1], &QPushButton::clicked, Text4, [this] { Command1_Click(1); });
 
     sheet_ = new hpd::SheetActions(this, Text2, {Text1[0], Text1[1], Text1[2], Text4, Text5});
-    new hpd::ProjectLink(this);
+    new hpd::ProjectLink(this, state_, *sheet_);
 
     Text1[0]->setFocus();
 }

@@ -16,7 +16,6 @@
 
 #include "model/calc_state.h"
 #include "model/number_text.h"
-#include "window/frm_tools_dist.h"
 #include "window/project_window.h"
 #include "window/sheet_actions.h"
 
@@ -75,7 +74,7 @@ QString AreaText(const QString& boxText, float radius, double area)
     return ShortestText(area);
 }
 
-QString BoxText(const frmToolsDist& calculator, const char* name)
+QString BoxText(const QWidget& calculator, const char* name)
 {
     const auto* box = calculator.findChild<QLineEdit*>(QString::fromLatin1(name));
     return box ? box->text() : QString();
@@ -83,8 +82,8 @@ QString BoxText(const frmToolsDist& calculator, const char* name)
 
 } // namespace
 
-ProjectLink::ProjectLink(frmToolsDist* calculator)
-    : QObject(calculator), calculator_(calculator),
+ProjectLink::ProjectLink(QWidget* calculator, const CalcState& state, const SheetActions& sheet)
+    : QObject(calculator), calculator_(calculator), state_(state), sheet_(sheet),
       open_(new QAction(QStringLiteral("项目汇总表…"), calculator)),
       add_(new QAction(QStringLiteral("加入项目汇总表"), calculator))
 {
@@ -117,7 +116,7 @@ ProjectLink::~ProjectLink()
     delete table_.data();
 }
 
-ProjectLink* ProjectLink::Of(const frmToolsDist& calculator)
+ProjectLink* ProjectLink::Of(const QWidget& calculator)
 {
     return calculator.findChild<ProjectLink*>(QStringLiteral("projectLink"), Qt::FindDirectChildrenOnly);
 }
@@ -168,8 +167,8 @@ bool ProjectLink::OpenFile(const QString& path)
 
 Row ProjectLink::CalculatorRow() const
 {
-    const CalcState& state = calculator_->state();
-    const auto& latest = calculator_->sheet().Latest();
+    const CalcState& state = state_;
+    const auto& latest = sheet_.Latest();
     const Selections selections = latest ? latest->selections : Selections{};
     const double area = latest ? static_cast<double>(latest->area) : 0.0;
     Row row;

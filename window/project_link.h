@@ -15,21 +15,25 @@
 #include "project/row.h"
 
 class QAction;
-class frmToolsDist;
+class QWidget;
 
 namespace hpd {
 
 class ProjectWindow;
+class SheetActions;
+struct CalcState;
 
 class ProjectLink final : public QObject {
     Q_OBJECT
 
 public:
-    explicit ProjectLink(frmToolsDist* calculator);
+    // The calculator's window, the state it keeps and its sheet's record of the last
+    // calculation: what a row from the calculator is made of.
+    ProjectLink(QWidget* calculator, const CalcState& state, const SheetActions& sheet);
     ~ProjectLink() override;
 
     // The calculator's link.
-    [[nodiscard]] static ProjectLink* Of(const frmToolsDist& calculator);
+    [[nodiscard]] static ProjectLink* Of(const QWidget& calculator);
 
     [[nodiscard]] QAction* OpenAction() const noexcept { return open_; }
     [[nodiscard]] QAction* AddAction() const noexcept { return add_; }
@@ -52,7 +56,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    frmToolsDist* calculator_;
+    QWidget* calculator_;
+    const CalcState& state_;
+    const SheetActions& sheet_;
     QAction* open_;
     QAction* add_;
     QPointer<ProjectWindow> table_;
