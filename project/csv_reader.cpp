@@ -24,11 +24,6 @@ QString ColumnLabel(Column c)
     return ColumnName(c) + QLatin1Char('(') + ColumnKey(c) + QLatin1Char(')');
 }
 
-bool IsBlank(const QByteArray& field)
-{
-    return field.trimmed().isEmpty();
-}
-
 // libcsv's state before a row has begun. A record starts on the line that is fed while
 // the parser is in it, so this is how a record's first line is known even when a quoted
 // field runs over several lines.
@@ -46,7 +41,15 @@ struct CsvReader::State {
     int line = 1;        // the line of the next byte
     bool lastWasCr = false;
     int recordLine = 1;  // the line the record being read started on
-    std::vector<QByteArray> fields;
+    // The record being read: its fields decoded as they come, and whether all of them
+    // are blank so far. Decoding at once spares each field a copy of its bytes, and the
+    // vector keeps its room from one record to the next.
+    std::vector<QString> texts;
+    bool blank = true;
+    // Stateless, so that a sequence cut at a field's end is an error of that field;
+    // the BOM was taken off the file's start, so one inside a field is kept. One per
+    // record, whose error it tells.
+    QStringDecoder decoder = NewDecoder();
     bool haveHeader = false;
     // For each field of a record, the column it fills, or nothing.
     std::vector<std::optional<Column>> columnOfField;
@@ -57,32 +60,30 @@ struct CsvReader::State {
             failure = CsvFailure{at, std::move(message)};
     }
 
+    static QStringDecoder NewDecoder()
+    {
+        return QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless
+                                                        | QStringDecoder::Flag::ConvertInitialBom);
+    }
+
     void EndRecord()
     {
-        std::vector<QByteArray> record = std::move(fields);
-        fields.clear();
-        if (failure)
+        const bool wasBlank = std::exchange(blank, true);
+        const bool badText = decoder.hasError();
+        decoder = NewDecoder();
+        if (failure || wasBlank) {
+            texts.clear();
             return;
-        bool blank = true;
-        for (const QByteArray& field : record)
-            blank = blank && IsBlank(field);
-        if (blank)
-            return;
-        std::vector<QString> texts;
-        texts.reserve(record.size());
-        // Stateless, so that a sequence cut at a field's end is an error of that field;
-        // the BOM was taken off the file's start, so one inside a field is kept.
-        QStringDecoder decoder(QStringDecoder::Utf8,
-                               QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-        for (const QByteArray& field : record)
-            texts.push_back(decoder(field));
-        if (decoder.hasError()) {
+        }
+        if (badText) {
+            texts.clear();
             Fail(recordLine, Utf8("第 %1 行：不是 UTF-8 编码的文本，请将文件另存为 UTF-8 的 CSV")
                                  .arg(recordLine));
             return;
         }
         if (!haveHeader) {
             Header(texts);
+            texts.clear();
             return;
         }
         CsvRecord out;
@@ -91,6 +92,7 @@ struct CsvReader::State {
             if (columnOfField[i])
                 out.row[*columnOfField[i]] = std::move(texts[i]);
         }
+        texts.clear();
         sink(std::move(out));
     }
 
@@ -132,8 +134,10 @@ struct CsvReader::State {
 
     static void OnField(void* text, std::size_t size, void* self)
     {
-        static_cast<State*>(self)->fields.emplace_back(static_cast<const char*>(text),
-                                                       static_cast<qsizetype>(size));
+        State& s = *static_cast<State*>(self);
+        const QByteArrayView field(static_cast<const char*>(text), static_cast<qsizetype>(size));
+        s.blank = s.blank && field.trimmed().isEmpty();
+        s.texts.push_back(s.decoder(field));
     }
 
     static void OnRecordEnd(int /*terminator*/, void* self)

@@ -2,6 +2,11 @@
 // SPDX-License-Identifier: MIT
 #include "project/row.h"
 
+#include <QAnyStringView>
+#include <QLatin1StringView>
+#include <QUtf8StringView>
+
+#include <array>
 #include <cmath>
 #include <string_view>
 
@@ -39,8 +44,22 @@ QString Reason(const char* utf8)
 // The strict reading of a number cell; the value, or the reason it has none.
 std::optional<double> ReadCell(const QString& text, QString& reason)
 {
-    const QByteArray utf8 = text.trimmed().toUtf8();
-    const StrictNumber n = ReadNumberStrict(std::string_view(utf8.constData(), utf8.size()));
+    // A number's text is short and ASCII: it is read from the stack, and only another
+    // text is encoded as UTF-8 on the heap, to be refused the same way.
+    const QStringView trimmed = QStringView(text).trimmed();
+    std::array<char, 64> ascii{};
+    bool short_ascii = trimmed.size() <= static_cast<qsizetype>(ascii.size());
+    for (qsizetype i = 0; short_ascii && i < trimmed.size(); ++i) {
+        const char16_t u = trimmed[i].unicode();
+        short_ascii = u < 0x80;
+        ascii[static_cast<std::size_t>(i)] = static_cast<char>(u);
+    }
+    QByteArray utf8;
+    if (!short_ascii)
+        utf8 = trimmed.toUtf8();
+    const StrictNumber n = ReadNumberStrict(
+        short_ascii ? std::string_view(ascii.data(), static_cast<std::size_t>(trimmed.size()))
+                    : std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
     if (n.ok())
         return n.value;
     switch (*n.error) {
@@ -56,7 +75,7 @@ std::optional<double> ReadCell(const QString& text, QString& reason)
 // though it reads as 0, being closer to 0 than any double.
 bool PositiveText(const QString& text)
 {
-    const QString t = text.trimmed();
+    const QStringView t = QStringView(text).trimmed();
     if (t.startsWith(QLatin1Char('-')))
         return false;
     for (const QChar c : t) {
@@ -107,12 +126,20 @@ std::optional<double> ReadEmission(const Row& row, std::vector<CellError>& error
 std::optional<bool> ReadChoice(const Row& row, Column c, std::vector<CellError>& errors)
 {
     const ChoiceSpec& choice = *ChoiceOf(c);
-    const QString text = row[c].trimmed();
-    if (text == FromUtf8View(choice.yes)
-        || text.compare(FromUtf8View(choice.yesEnglish), Qt::CaseInsensitive) == 0)
+    // Compared as views, so that a row's check makes no strings of the words.
+    const QStringView text = QStringView(row[c]).trimmed();
+    // The English words are ASCII, and so folded as QString folds them.
+    const auto word = [](std::string_view utf8) {
+        return QUtf8StringView(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    };
+    const auto english = [](std::string_view ascii) {
+        return QLatin1StringView(ascii.data(), static_cast<qsizetype>(ascii.size()));
+    };
+    if (QAnyStringView::equal(text, word(choice.yes))
+        || text.compare(english(choice.yesEnglish), Qt::CaseInsensitive) == 0)
         return true;
-    if (text == FromUtf8View(choice.no)
-        || text.compare(FromUtf8View(choice.noEnglish), Qt::CaseInsensitive) == 0)
+    if (QAnyStringView::equal(text, word(choice.no))
+        || text.compare(english(choice.noEnglish), Qt::CaseInsensitive) == 0)
         return false;
     if (text.isEmpty())
         errors.push_back({c, Reason("不能为空")});
@@ -185,20 +212,24 @@ CalcRecord ComputeRow(const RowInput& input)
                           input.selections, state.Emission, result, trace);
 }
 
-QString ChoiceText(Column c, Selections s)
+std::string_view ChoiceUtf8(Column c, Selections s)
 {
     const ChoiceSpec* choice = ChoiceOf(c);
     if (choice == nullptr)
         return {};
     switch (c) {
-    case Column::Stack: return FromUtf8View(s.StackPresent ? choice->yes : choice->no);
+    case Column::Stack: return s.StackPresent ? choice->yes : choice->no;
     case Column::Share:
-        return s.StackPresent ? FromUtf8View(s.StackAboveThird ? choice->yes : choice->no)
-                              : QString();
+        return s.StackPresent ? (s.StackAboveThird ? choice->yes : choice->no) : std::string_view();
     case Column::Index:
-        return s.StackPresent ? QString() : FromUtf8View(s.AcuteBasis ? choice->yes : choice->no);
+        return s.StackPresent ? std::string_view() : (s.AcuteBasis ? choice->yes : choice->no);
     default: return {};
     }
+}
+
+QString ChoiceText(Column c, Selections s)
+{
+    return FromUtf8View(ChoiceUtf8(c, s));
 }
 
 } // namespace hpd

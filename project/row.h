@@ -6,6 +6,7 @@
 
 #include <array>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "model/calc_record.h"
@@ -82,5 +83,7 @@ struct RowCheck {
 // A row's answers in the choice columns' canonical words (有/无, 大于/小于, 急性/慢性),
 // with the column that does not apply empty: for writing a good row back.
 [[nodiscard]] QString ChoiceText(Column c, Selections s);
+// The same words as UTF-8, for writers that build their bytes directly.
+[[nodiscard]] std::string_view ChoiceUtf8(Column c, Selections s);
 
 } // namespace hpd

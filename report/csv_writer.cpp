@@ -3,10 +3,13 @@
 #include "report/csv_writer.h"
 
 #include <QSaveFile>
+#include <QStringEncoder>
 #include <QStringList>
 
 #include <array>
 #include <charconv>
+#include <cmath>
+#include <string_view>
 #include <system_error>
 
 #include "report/utf8.h"
@@ -31,14 +34,20 @@ QString Whole(double metres)
     return QString::number(metres, 'f', 0);
 }
 
-QString ClassText(SourceClass k)
+std::string_view ClassWord(SourceClass k)
 {
     switch (k) {
-    case SourceClass::I: return QStringLiteral("I");
-    case SourceClass::II: return QStringLiteral("II");
-    case SourceClass::III: return QStringLiteral("III");
+    case SourceClass::I: return "I";
+    case SourceClass::II: return "II";
+    case SourceClass::III: return "III";
     }
     return {};
+}
+
+bool NeedsQuotes(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == u',' || u == u'"' || u == u'\r' || u == u'\n';
 }
 
 QByteArray Line(const QStringList& fields, CsvFlavour flavour)
@@ -58,6 +67,120 @@ QByteArray Header(const QStringList& fields, CsvFlavour flavour)
     if (flavour == CsvFlavour::File)
         line.prepend("\xEF\xBB\xBF");
     return line;
+}
+
+// A row's line is written some 100,000 times a run by the command line, so it is built
+// straight into its bytes: numbers from std::to_chars, texts encoded in place, and no
+// string per field. The bytes are those that Line() gives for the same fields.
+class RowLineBuilder {
+public:
+    explicit RowLineBuilder(QByteArray& out) : out_(out) {}
+
+    void Text(QStringView text)
+    {
+        Separator();
+        bool plain = true;
+        for (const QChar c : text)
+            plain = plain && !NeedsQuotes(c) && !c.isSurrogate();
+        if (!plain) {
+            // Quoting, and the lone surrogates that toUtf8() writes as '?' where an
+            // encoder writes U+FFFD: rare enough to take the long way.
+            out_.append(CsvField(text.toString()).toUtf8());
+            return;
+        }
+        const qsizetype at = out_.size();
+        out_.resize(at + encoder_.requiredSpace(text.size()));
+        const char* end = encoder_.appendToBuffer(out_.data() + at, text);
+        out_.truncate(end - out_.constData());
+    }
+
+    // One of the program's own words (UTF-8), which need no quotes.
+    void Word(std::string_view utf8)
+    {
+        Separator();
+        out_.append(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    }
+
+    // The shortest text that reads back as value, or a whole number: digits, a sign,
+    // a point and an exponent, none of which needs quotes.
+    template <typename T>
+    void Number(T value)
+    {
+        Separator();
+        // 32 characters hold any double's shortest form ("-2.2250738585072014e-308").
+        std::array<char, 32> buffer{};
+        const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+        if (ec == std::errc())
+            out_.append(buffer.data(), end - buffer.data());
+    }
+
+    // Whole metres as Whole() writes them.
+    void Metres(double metres)
+    {
+        // Levels and adopted distances are whole numbers of metres, which print as the
+        // integer itself; anything else goes through Qt's rounding.
+        constexpr double kExactInteger = 1e15;
+        if (metres >= 1.0 && metres < kExactInteger && std::trunc(metres) == metres) {
+            Number(static_cast<long long>(metres));
+            return;
+        }
+        Separator();
+        out_.append(Whole(metres).toLatin1());
+    }
+
+    void Empty() { Separator(); }
+
+    void End(CsvFlavour flavour) { out_.append(flavour == CsvFlavour::File ? "\r\n" : "\n"); }
+
+private:
+    void Separator()
+    {
+        if (!first_)
+            out_.append(',');
+        first_ = false;
+    }
+
+    QByteArray& out_;
+    QStringEncoder encoder_{QStringConverter::Utf8, QStringConverter::Flag::Stateless};
+    bool first_ = true;
+};
+
+void AppendRowLine(QByteArray& out, int line, const RowInput& input, const CalcRecord& record,
+                   CsvFlavour flavour)
+{
+    const Selections s = input.selections;
+    RowLineBuilder b(out);
+    b.Number(line);
+    b.Text(input.source);
+    b.Text(input.gas);
+    b.Number(input.area);
+    b.Number(input.wind);
+    b.Number(input.limit);
+    b.Word(ChoiceUtf8(Column::Stack, s));
+    b.Word(ChoiceUtf8(Column::Share, s));
+    b.Word(ChoiceUtf8(Column::Index, s));
+    b.Number(input.emission);
+    b.Word(ClassWord(record.sourceClass));
+    if (record.HasRatio())
+        b.Number(record.L0);
+    else
+        b.Empty();
+    if (record.HasResult()) {
+        const Coefficients& c = record.coefficients;
+        b.Number(c.A);
+        b.Number(c.B);
+        b.Number(c.C);
+        b.Number(c.D);
+        b.Number(record.distance);
+        if (record.level.defined)
+            b.Metres(record.level.adopted);
+        else
+            b.Empty();
+    } else {
+        for (int i = 0; i < 6; ++i)
+            b.Empty();
+    }
+    b.End(flavour);
 }
 
 } // namespace
@@ -106,29 +229,12 @@ QByteArray CsvRowHeader(CsvFlavour flavour)
 QByteArray CsvRowLine(int line, const RowInput& input, const CalcRecord& record,
                       CsvFlavour flavour)
 {
-    const Selections s = input.selections;
-    QStringList fields{QString::number(line),
-                       input.source,
-                       input.gas,
-                       ShortestText(input.area),
-                       ShortestText(input.wind),
-                       ShortestText(input.limit),
-                       ChoiceText(Column::Stack, s),
-                       ChoiceText(Column::Share, s),
-                       ChoiceText(Column::Index, s),
-                       ShortestText(input.emission),
-                       ClassText(record.sourceClass),
-                       record.HasRatio() ? ShortestText(record.L0) : QString()};
-    if (record.HasResult()) {
-        const Coefficients& c = record.coefficients;
-        fields << ShortestText(c.A) << ShortestText(c.B) << ShortestText(c.C)
-               << ShortestText(c.D) << ShortestText(record.distance)
-               << (record.level.defined ? Whole(record.level.adopted) : QString());
-    } else {
-        for (int i = 0; i < 6; ++i)
-            fields.append(QString());
-    }
-    return Line(fields, flavour);
+    // Room for a line of the usual size, so that it is allocated once.
+    constexpr qsizetype kTypicalLine = 192;
+    QByteArray out;
+    out.reserve(kTypicalLine);
+    AppendRowLine(out, line, input, record, flavour);
+    return out;
 }
 
 QByteArray CsvSummaryHeader(CsvFlavour flavour)
@@ -175,7 +281,7 @@ QByteArray RowsCsv(const ProjectResult& result, CsvFlavour flavour, std::span<co
         if (!outcome.Good())
             continue;
         const int line = lines.empty() ? static_cast<int>(i) + 1 : lines[i];
-        csv.append(CsvRowLine(line, *outcome.input, *outcome.record, flavour));
+        AppendRowLine(csv, line, *outcome.input, *outcome.record, flavour);
     }
     return csv;
 }
