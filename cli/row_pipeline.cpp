@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "cli/row_pipeline.h"
 
+#include <QByteArray>
+
 #include <utility>
 
 #include "cli/vector_state.h"
@@ -86,6 +88,9 @@ void RowPipeline::Read(Batch& batch) const
     // header's; a record on the reader's line k is on the file's line firstLine plus
     // what lies between.
     const int offset = batch.firstLine - headerLines_ - 1;
+    // Room for a record per line end, so that the items are allocated once, not grown
+    // row by row.
+    batch.items.reserve(static_cast<std::size_t>(batch.csv.count('\n') + 1));
     CsvReader reader([&](CsvRecord&& record) {
         PipelineItem item;
         item.line = record.line + offset;
@@ -117,9 +122,8 @@ void RowPipeline::Work(Batch& batch) const
         item.outcome = EvaluateRow(item.row);
     for (PipelineItem& item : items) {
         const RowOutcome& outcome = item.outcome;
-        // A NUL cannot be typed into either name, so it keeps "a"+"bc" from "ab"+"c".
         if (!outcome.source.isEmpty() && !outcome.gas.isEmpty())
-            item.pair = outcome.source + QChar(0) + outcome.gas;
+            item.pair.emplace(outcome.source, outcome.gas);
         prepare_(item);
     }
 }

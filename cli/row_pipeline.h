@@ -16,6 +16,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "project/csv_reader.h"
@@ -30,7 +31,9 @@ struct PipelineItem {
     int line = 0; // the CSV line its record starts on, or the project's 1-based row
     Row row;
     RowOutcome outcome;    // EvaluateRow: the row's own check and calculation
-    QString pair;          // its trimmed source and gas, for finding repeats; or empty
+    // Its trimmed source and gas, for finding repeats, when neither is empty. Two
+    // shared strings, not a joined one, so that no row makes a string for it.
+    std::optional<std::pair<QString, QString>> pair;
     QByteArray streamLine; // its standard-output line when its cells are good
     QByteArray fileLine;   // and its --csv file line, when asked for
 };

@@ -154,7 +154,7 @@ private:
     bool raiseRule_ = true;
 
     // The first line of each source-and-gas pair, to flag a later repeat.
-    QHash<QString, int> firstOfPair_;
+    QHash<std::pair<QString, QString>, int> firstOfPair_;
 
     std::vector<Row> rows_;
     std::vector<RowOutcome> outcomes_;
@@ -219,10 +219,10 @@ void Runner::Deliver(PipelineItem&& item)
     }
     // A repeated source-and-gas pair is the later row's fault.
     bool repeat = false;
-    if (!item.pair.isEmpty()) {
-        const auto earlier = firstOfPair_.constFind(item.pair);
+    if (item.pair) {
+        const auto earlier = firstOfPair_.constFind(*item.pair);
         if (earlier == firstOfPair_.constEnd()) {
-            firstOfPair_.insert(item.pair, item.line);
+            firstOfPair_.insert(*item.pair, item.line);
         } else {
             repeat = true;
             Message(Where(item.line) + QStringLiteral(": ") + ColumnName(Column::Gas)

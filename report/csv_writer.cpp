@@ -8,6 +8,7 @@
 
 #include <array>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <string_view>
 #include <system_error>
@@ -71,10 +72,21 @@ QByteArray Header(const QStringList& fields, CsvFlavour flavour)
 
 // A row's line is written some 100,000 times a run by the command line, so it is built
 // straight into its bytes: numbers from std::to_chars, texts encoded in place, and no
-// string per field. The bytes are those that Line() gives for the same fields.
+// string per field. The bytes are those that Line() gives for the same fields. The
+// room for the line is made once, enough for any usual line, and written through a
+// cursor; End() gives back what was not used.
 class RowLineBuilder {
 public:
-    explicit RowLineBuilder(QByteArray& out) : out_(out) {}
+    // names: the characters of the line's texts, together.
+    RowLineBuilder(QByteArray& out, qsizetype names) : out_(out), start_(out.size())
+    {
+        // A text's character takes 3 bytes at most in UTF-8; the rest is 18 fields of
+        // 32 characters at most and their separators.
+        constexpr qsizetype kFixedPart = 18 * 33 + 8;
+        out_.resize(start_ + 3 * names + kFixedPart);
+        cursor_ = out_.data() + start_;
+        limit_ = out_.data() + out_.size();
+    }
 
     void Text(QStringView text)
     {
@@ -85,20 +97,18 @@ public:
         if (!plain) {
             // Quoting, and the lone surrogates that toUtf8() writes as '?' where an
             // encoder writes U+FFFD: rare enough to take the long way.
-            out_.append(CsvField(text.toString()).toUtf8());
+            Bytes(CsvField(text.toString()).toUtf8());
             return;
         }
-        const qsizetype at = out_.size();
-        out_.resize(at + encoder_.requiredSpace(text.size()));
-        const char* end = encoder_.appendToBuffer(out_.data() + at, text);
-        out_.truncate(end - out_.constData());
+        Room(encoder_.requiredSpace(text.size()));
+        cursor_ = encoder_.appendToBuffer(cursor_, text);
     }
 
     // One of the program's own words (UTF-8), which need no quotes.
     void Word(std::string_view utf8)
     {
         Separator();
-        out_.append(utf8.data(), static_cast<qsizetype>(utf8.size()));
+        Bytes(QByteArrayView(utf8.data(), static_cast<qsizetype>(utf8.size())));
     }
 
     // The shortest text that reads back as value, or a whole number: digits, a sign,
@@ -108,10 +118,11 @@ public:
     {
         Separator();
         // 32 characters hold any double's shortest form ("-2.2250738585072014e-308").
-        std::array<char, 32> buffer{};
-        const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+        constexpr qsizetype kLongest = 32;
+        Room(kLongest);
+        const auto [end, ec] = std::to_chars(cursor_, cursor_ + kLongest, value);
         if (ec == std::errc())
-            out_.append(buffer.data(), end - buffer.data());
+            cursor_ = end;
     }
 
     // Whole metres as Whole() writes them.
@@ -125,22 +136,50 @@ public:
             return;
         }
         Separator();
-        out_.append(Whole(metres).toLatin1());
+        Bytes(Whole(metres).toLatin1());
     }
 
     void Empty() { Separator(); }
 
-    void End(CsvFlavour flavour) { out_.append(flavour == CsvFlavour::File ? "\r\n" : "\n"); }
+    void End(CsvFlavour flavour)
+    {
+        Bytes(flavour == CsvFlavour::File ? QByteArrayView("\r\n") : QByteArrayView("\n"));
+        out_.truncate(cursor_ - out_.constData());
+    }
 
 private:
     void Separator()
     {
-        if (!first_)
-            out_.append(',');
+        if (!first_) {
+            Room(1);
+            *cursor_++ = ',';
+        }
         first_ = false;
     }
 
+    void Bytes(QByteArrayView bytes)
+    {
+        Room(bytes.size());
+        std::memcpy(cursor_, bytes.data(), static_cast<std::size_t>(bytes.size()));
+        cursor_ += bytes.size();
+    }
+
+    // Makes sure that n more bytes fit: only an unusual line (a quoted name, a huge
+    // whole number) can need more than the constructor made room for.
+    void Room(qsizetype n)
+    {
+        if (limit_ - cursor_ >= n)
+            return;
+        const qsizetype used = cursor_ - out_.constData();
+        out_.resize(2 * (used + n));
+        cursor_ = out_.data() + used;
+        limit_ = out_.data() + out_.size();
+    }
+
     QByteArray& out_;
+    qsizetype start_;
+    char* cursor_ = nullptr;
+    char* limit_ = nullptr;
     QStringEncoder encoder_{QStringConverter::Utf8, QStringConverter::Flag::Stateless};
     bool first_ = true;
 };
@@ -149,7 +188,7 @@ void AppendRowLine(QByteArray& out, int line, const RowInput& input, const CalcR
                    CsvFlavour flavour)
 {
     const Selections s = input.selections;
-    RowLineBuilder b(out);
+    RowLineBuilder b(out, input.source.size() + input.gas.size());
     b.Number(line);
     b.Text(input.source);
     b.Text(input.gas);
@@ -229,10 +268,7 @@ QByteArray CsvRowHeader(CsvFlavour flavour)
 QByteArray CsvRowLine(int line, const RowInput& input, const CalcRecord& record,
                       CsvFlavour flavour)
 {
-    // Room for a line of the usual size, so that it is allocated once.
-    constexpr qsizetype kTypicalLine = 192;
     QByteArray out;
-    out.reserve(kTypicalLine);
     AppendRowLine(out, line, input, record, flavour);
     return out;
 }
