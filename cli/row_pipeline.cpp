@@ -122,8 +122,11 @@ void RowPipeline::Work(Batch& batch) const
         item.outcome = EvaluateRow(item.row);
     for (PipelineItem& item : items) {
         const RowOutcome& outcome = item.outcome;
+        // A NUL cannot be typed into either name, so it keeps "a"+"bc" from "ab"+"c".
+        // One joined string, not the two names: the names' own strings would then stay
+        // alive in the table of pairs, which holds every row's.
         if (!outcome.source.isEmpty() && !outcome.gas.isEmpty())
-            item.pair.emplace(outcome.source, outcome.gas);
+            item.pair = outcome.source + QChar(0) + outcome.gas;
         prepare_(item);
     }
 }

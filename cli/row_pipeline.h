@@ -16,7 +16,6 @@
 #include <mutex>
 #include <optional>
 #include <thread>
-#include <utility>
 #include <vector>
 
 #include "project/csv_reader.h"
@@ -31,9 +30,7 @@ struct PipelineItem {
     int line = 0; // the CSV line its record starts on, or the project's 1-based row
     Row row;
     RowOutcome outcome;    // EvaluateRow: the row's own check and calculation
-    // Its trimmed source and gas, for finding repeats, when neither is empty. Two
-    // shared strings, not a joined one, so that no row makes a string for it.
-    std::optional<std::pair<QString, QString>> pair;
+    QString pair;          // its trimmed source and gas, for finding repeats; or empty
     QByteArray streamLine; // its standard-output line when its cells are good
     QByteArray fileLine;   // and its --csv file line, when asked for
 };

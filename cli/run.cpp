@@ -154,7 +154,7 @@ private:
     bool raiseRule_ = true;
 
     // The first line of each source-and-gas pair, to flag a later repeat.
-    QHash<std::pair<QString, QString>, int> firstOfPair_;
+    QHash<QString, int> firstOfPair_;
 
     std::vector<Row> rows_;
     std::vector<RowOutcome> outcomes_;
@@ -191,6 +191,16 @@ bool Runner::StageOutputs()
 
 void Runner::Prepare(PipelineItem& item) const
 {
+    // A row that is not kept needs no more of its cells than a message may quote: the
+    // gas, for a repeat, when all of them are good. The others are freed here, on the
+    // worker that read them, rather than by the delivery thread from this worker's
+    // memory, where the two would contend for it.
+    if (!keep_ && item.outcome.errors.empty()) {
+        for (const ColumnSpec& spec : kColumns) {
+            if (spec.column != Column::Gas)
+                item.row[spec.column] = QString();
+        }
+    }
     if (!item.outcome.record)
         return;
     const RowInput& input = *item.outcome.input;
@@ -219,10 +229,10 @@ void Runner::Deliver(PipelineItem&& item)
     }
     // A repeated source-and-gas pair is the later row's fault.
     bool repeat = false;
-    if (item.pair) {
-        const auto earlier = firstOfPair_.constFind(*item.pair);
+    if (!item.pair.isEmpty()) {
+        const auto earlier = firstOfPair_.constFind(item.pair);
         if (earlier == firstOfPair_.constEnd()) {
-            firstOfPair_.insert(*item.pair, item.line);
+            firstOfPair_.insert(item.pair, item.line);
         } else {
             repeat = true;
             Message(Where(item.line) + QStringLiteral(": ") + ColumnName(Column::Gas)
