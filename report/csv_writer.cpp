@@ -159,6 +159,9 @@ private:
 
     void Bytes(QByteArrayView bytes)
     {
+        // An empty word has no data to copy from (memcpy must not be given null).
+        if (bytes.isEmpty())
+            return;
         Room(bytes.size());
         std::memcpy(cursor_, bytes.data(), static_cast<std::size_t>(bytes.size()));
         cursor_ += bytes.size();
