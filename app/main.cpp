@@ -1,9 +1,13 @@
 // SPDX-FileCopyrightText: 2026 The hpdcalc developers
 // SPDX-License-Identifier: MIT
 #include <QApplication>
+#include <QFileInfo>
+#include <QStringList>
+#include <QTimer>
 
 #include "window/app_info.h"
 #include "window/frm_tools_dist.h"
+#include "window/project_link.h"
 
 int main(int argc, char* argv[])
 {
@@ -12,6 +16,15 @@ int main(int argc, char* argv[])
 
     frmToolsDist window;
     window.show();
-    // Closing the one window ends the program; nothing is saved.
+    // A project file given on the command line, as the file manager passes the one
+    // double-clicked, opens in the table beside the calculator once the calculator is
+    // up. A file that cannot be opened is said so, and the calculator goes on alone.
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() > 1) {
+        const QString path = QFileInfo(arguments.at(1)).absoluteFilePath();
+        QTimer::singleShot(0, &window, [&window, path] { hpd::ProjectLink::Of(window)->OpenFile(path); });
+    }
+    // Closing the calculator ends the program, after the table has asked about its
+    // unsaved changes; nothing else is kept.
     return QApplication::exec();
 }

@@ -8,21 +8,32 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME hpdcalc)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The hpdcalc developers")
-set(CPACK_PACKAGE_CONTACT "The hpdcalc developers <hpdcalc@users.noreply.github.com>")
+# Debian's policy requires the Maintainer field, and the changelog's closing line, to give
+# an e-mail address. Without HPDCALC_CONTACT_EMAIL they give one under .invalid, the
+# top-level domain reserved for names that never resolve (RFC 2606): it says plainly
+# that the package names no address, and it keeps the fields well-formed.
+if(HPDCALC_CONTACT_EMAIL)
+  set(CPACK_PACKAGE_CONTACT "The hpdcalc developers <${HPDCALC_CONTACT_EMAIL}>")
+else()
+  set(CPACK_PACKAGE_CONTACT "The hpdcalc developers <no-address@hpdcalc.invalid>")
+endif()
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://github.com/hpdcalc/hpdcalc)
+if(HPDCALC_HOMEPAGE)
+  set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${HPDCALC_HOMEPAGE})
+endif()
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The X11 platform plugin (loaded at run time, so no library dependency shows it) and
 # a font with the window's Chinese text.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-noto-cjk")
-# Qt's own Chinese texts (message box buttons, context menus), and the font the
-# calculation sheet's PDF is set in, whose text copies back out as the same characters;
-# the program runs without either.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, fonts-wqy-microhei")
+# Qt's own Chinese texts (message box buttons, context menus), and the Song face the
+# calculation sheet's PDF is set in, whose text copies back out as the same characters
+# (AR PL UMing, or else AR PL SungtiL GB); the program runs without either.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "qt6-translations-l10n, fonts-arphic-uming | fonts-arphic-gbsn00lp")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "health protection distance of a fugitive-emission area source")
 # CPack puts the summary first and indents these lines under it.
@@ -34,8 +45,21 @@ distance the admissible emission rate, with the coefficients used.
 
 The window is in Simplified Chinese.")
 # Debian's policy asks every package for its copyright file and changelog; they are
-# added to the package only, so the program's own install stays what it is.
-set(HPDCALC_DEBIAN_DOCS ${PROJECT_SOURCE_DIR}/packaging/debian)
+# added to the package only, so the program's own install stays what it is. The
+# copyright file's optional upstream contact and source are left out when not given.
+set(HPDCALC_COPYRIGHT_UPSTREAM "")
+if(HPDCALC_CONTACT_EMAIL)
+  string(APPEND HPDCALC_COPYRIGHT_UPSTREAM
+         "Upstream-Contact: The hpdcalc developers <${HPDCALC_CONTACT_EMAIL}>\n")
+endif()
+if(HPDCALC_HOMEPAGE)
+  string(APPEND HPDCALC_COPYRIGHT_UPSTREAM "Source: ${HPDCALC_HOMEPAGE}\n")
+endif()
+set(HPDCALC_DEBIAN_DOCS ${PROJECT_BINARY_DIR}/debian)
+foreach(doc copyright changelog)
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/debian/${doc}.in ${HPDCALC_DEBIAN_DOCS}/${doc}
+                 @ONLY)
+endforeach()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/debian-docs.cmake.in
                ${PROJECT_BINARY_DIR}/debian-docs.cmake @ONLY)
 set(CPACK_INSTALL_SCRIPTS ${PROJECT_BINARY_DIR}/debian-docs.cmake)

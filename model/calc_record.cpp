@@ -5,6 +5,8 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <string>
+#include <string_view>
 
 #include "model/number_text.h"
 
@@ -112,6 +114,46 @@ std::string TwoDecimalsText(float value)
     if (error != std::errc{})
         return NumberText(value); // beyond 60 digits; no distance gets there
     return {buffer.data(), end};
+}
+
+std::string SixSignificantText(float value)
+{
+    if (!std::isfinite(value))
+        return NumberText(value);
+    if (value == 0.0f)
+        return "0.00000";
+    // The exponent after rounding to six digits decides the form: 99.99999 rounds to
+    // 1.00000e+02 and so prints as 100.000, not as 99.9999 or 100.00.
+    const double x = value;
+    std::array<char, 64> buffer{};
+    char* const first = buffer.data();
+    char* const last = first + buffer.size();
+    const char* end = std::to_chars(first, last, x, std::chars_format::scientific, 5).ptr;
+    const std::string_view scientific(first, static_cast<std::size_t>(end - first));
+    // from_chars takes a "-" but no "+": skip the exponent's sign and apply it here.
+    const std::size_t e = scientific.find('e');
+    int exponent = 0;
+    std::from_chars(scientific.data() + e + 2, end, exponent);
+    if (scientific[e + 1] == '-')
+        exponent = -exponent;
+    if (exponent < -4 || exponent >= 6)
+        return std::string(scientific);
+    end = std::to_chars(first, last, x, std::chars_format::fixed, 5 - exponent).ptr;
+    return {first, static_cast<std::size_t>(end - first)};
+}
+
+std::string ExactText(float value)
+{
+    std::array<char, 32> buffer{};
+    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    return {buffer.data(), error == std::errc{} ? end : buffer.data()};
+}
+
+std::string ExactText(double value)
+{
+    std::array<char, 32> buffer{};
+    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    return {buffer.data(), error == std::errc{} ? end : buffer.data()};
 }
 
 bool BoxAgrees(std::string_view boxText, float stored, std::string_view shown)

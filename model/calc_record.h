@@ -30,7 +30,10 @@ struct CalcRecord {
     Trigger trigger = Trigger::Activation;
     std::chrono::system_clock::time_point when;
 
-    float area = 0.0f;      // S [m^2], the last accepted area, kept beside CalcState
+    // S [m^2], the last accepted area as read, kept beside CalcState. A double: the
+    // radius is computed from it, and an area beyond the range of a single (1e40) is
+    // still a valid entry whose radius fits one.
+    double area = 0.0;
     float radius = 0.0f;    // r [m]
     float windSpeed = 0.0f; // u [m/s]
     float stdLimit = 0.0f;  // Cm [mg/m^3]
@@ -51,11 +54,18 @@ struct CalcRecord {
 
     [[nodiscard]] bool IsDistance() const noexcept { return trigger != Trigger::Backward; }
     [[nodiscard]] bool HasResult() const noexcept { return outcome == Outcome::Result; }
+    // Whether L0 holds Qc / Cm. A distance calculation whose Qc / Cm itself overflowed
+    // faulted before its first stage and has none: its L0 is the 0 it started with. An
+    // emission calculation has one with its result.
+    [[nodiscard]] bool HasRatio() const noexcept
+    {
+        return IsDistance() ? outcome != Outcome::Fault || trace.count > 0 : HasResult();
+    }
 };
 
 // The stored parameters of a calculation: the area beside the state's own fields.
 struct StoredInputs {
-    float area = 0.0f;
+    double area = 0.0;
     const CalcState& state;
 };
 
@@ -85,6 +95,19 @@ struct StoredInputs {
 
 // A value with exactly two decimals ("1331.42", "0.00"), for the unrounded result.
 [[nodiscard]] std::string TwoDecimalsText(float value);
+
+// A value with six significant digits, trailing zeros kept ("66.6667", "100.000"), and
+// an exponent outside 1e-4 to 1e6 ("1.23457e+07"): L0 at a report's precision, where
+// the single's own digits (66.66666, 99.99999) would read as rounding errors.
+[[nodiscard]] std::string SixSignificantText(float value);
+
+// The shortest text that reads back as exactly this single ("17.841242", "66.666664"):
+// what a checker compares with a calculation of their own.
+[[nodiscard]] std::string ExactText(float value);
+
+// The shortest text that reads back as exactly this double ("1000", "0.15", "1e+40"):
+// a value as read from a box, before it was stored as a single.
+[[nodiscard]] std::string ExactText(double value);
 
 // Whether a box's text stands for the stored value: it is what the window would write
 // for it (shown), or it reads, stored as a single, as that very value. "10.0" agrees

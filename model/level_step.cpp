@@ -33,6 +33,12 @@ double AdoptedLevel(float L) noexcept
     return LevelOf(L);
 }
 
+double LevelAbove(double level) noexcept
+{
+    // The next level is the level of any distance just above this one.
+    return LevelOf(level + 1.0);
+}
+
 LevelStep LevelStepOf(float L) noexcept
 {
     LevelStep step;
@@ -47,6 +53,17 @@ LevelStep LevelStepOf(float L) noexcept
     step.highestLevel = LevelOf(high);
     step.nearBoundary = step.lowestLevel != step.highestLevel;
     return step;
+}
+
+double LevelSpacing(double level) noexcept
+{
+    if (!(level > 0.0))
+        return 0.0;
+    if (level <= 100.0)
+        return 50.0;
+    if (level <= 1000.0)
+        return 100.0;
+    return 200.0;
 }
 
 } // namespace hpd

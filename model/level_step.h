@@ -10,6 +10,11 @@ namespace hpd {
 // the method gives no protection distance there.
 [[nodiscard]] double AdoptedLevel(float L) noexcept;
 
+// The level one above a level: 50 -> 100, 100 -> 200, 900 -> 1000, 1000 -> 1200. It is
+// where the standard's rule for several gases takes a source. level must be one of the
+// levels (50, 100, ..., 1000, 1200, ...).
+[[nodiscard]] double LevelAbove(double level) noexcept;
+
 // The adopted level of a computed distance, and whether the search's tolerance
 // leaves it open: a solved distance promises its root only within 1 m or 0.1 %
 // (SolvedBandAround), so when a level boundary lies inside that band the root may
@@ -23,5 +28,9 @@ struct LevelStep {
 };
 
 [[nodiscard]] LevelStep LevelStepOf(float L) noexcept;
+
+// The step (级差) that leads up to a level from the one below it: 50 m for the levels up
+// to 100 m, 100 m up to 1000 m, 200 m above; 0 for what is no level (0 or less).
+[[nodiscard]] double LevelSpacing(double level) noexcept;
 
 } // namespace hpd

@@ -23,6 +23,42 @@ constexpr bool IsDigit(char c) noexcept
     return c >= '0' && c <= '9';
 }
 
+// Whether a decimal number (digits, an optional point and an optional exponent, no
+// sign) that a double cannot hold stands above 1 in magnitude.
+bool MagnitudeAboveOne(std::string_view number) noexcept
+{
+    long long order = 0; // the power of ten of the leading digit, plus one
+    std::size_t i = 0;
+    while (i < number.size() && number[i] == '0')
+        ++i;
+    bool seenDigit = false;
+    while (i < number.size() && IsDigit(number[i])) {
+        ++order;
+        ++i;
+        seenDigit = true;
+    }
+    if (i < number.size() && number[i] == '.') {
+        ++i;
+        while (!seenDigit && i < number.size() && number[i] == '0') {
+            --order;
+            ++i;
+        }
+        while (i < number.size() && IsDigit(number[i]))
+            ++i;
+    }
+    if (i < number.size() && (number[i] == 'e' || number[i] == 'E')) {
+        ++i;
+        const bool negative = i < number.size() && number[i] == '-';
+        if (i < number.size() && (number[i] == '+' || number[i] == '-'))
+            ++i;
+        long long exponent = 0;
+        for (; i < number.size() && IsDigit(number[i]); ++i)
+            exponent = std::min(exponent * 10 + (number[i] - '0'), 1'000'000'000LL);
+        order += negative ? -exponent : exponent;
+    }
+    return order > 0;
+}
+
 // Writes the number text of value into [first, last), which must hold 16 characters.
 char* WriteNumberText(char* first, char* last, float value) noexcept
 {
@@ -64,7 +100,7 @@ std::string SmallEmissionText(float emission)
 
 } // namespace
 
-double ReadNumber(std::string_view text)
+Reading ReadLeniently(std::string_view text)
 {
     std::string compact;
     compact.reserve(text.size());
@@ -80,12 +116,79 @@ double ReadNumber(std::string_view text)
     // from_chars takes no "+" and would accept "inf", "nan" and a second sign: only a
     // digit or a decimal point may start the number proper.
     if (first == last || !(IsDigit(*first) || *first == '.'))
-        return 0.0;
+        return {};
     double value = 0.0;
     const auto [end, error] = std::from_chars(first, last, value, std::chars_format::general);
     if (error != std::errc{})
-        return 0.0; // no digits at all, or a number beyond the range of a double
-    return negative ? -value : value;
+        return {}; // no digits at all, or a number beyond the range of a double
+    return {negative ? -value : value, end == last ? ReadExtent::Whole : ReadExtent::Partial};
+}
+
+double ReadNumber(std::string_view text)
+{
+    return ReadLeniently(text).value;
+}
+
+// Whether text is one decimal number as a whole: an optional sign, digits with at most
+// one "." (at least one digit), an optional complete exponent.
+bool IsDecimalNumber(std::string_view text) noexcept
+{
+    std::size_t i = 0;
+    const auto digits = [&] {
+        const std::size_t from = i;
+        while (i < text.size() && IsDigit(text[i]))
+            ++i;
+        return i - from;
+    };
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    std::size_t mantissaDigits = digits();
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        mantissaDigits += digits();
+    }
+    if (mantissaDigits == 0)
+        return false;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            ++i;
+        if (digits() == 0)
+            return false;
+    }
+    return i == text.size();
+}
+
+StrictNumber ReadNumberStrict(std::string_view text)
+{
+    constexpr std::string_view kBlanks = " \t\r\n";
+    const std::size_t begin = text.find_first_not_of(kBlanks);
+    if (begin == std::string_view::npos)
+        return {0.0, StrictNumberError::Empty};
+    text = text.substr(begin, text.find_last_not_of(kBlanks) - begin + 1);
+
+    // The grammar is checked here, before from_chars sees the text: from_chars would
+    // take "inf", "nan" and a hexadecimal-looking "0x1" in part, and no "+".
+    if (!IsDecimalNumber(text))
+        return {0.0, StrictNumberError::NotANumber};
+    const bool negative = text.front() == '-';
+    if (text.front() == '+' || text.front() == '-')
+        text.remove_prefix(1);
+
+    double value = 0.0;
+    const char* const last = text.data() + text.size();
+    const auto [end, error] = std::from_chars(text.data(), last, value, std::chars_format::general);
+    if (error == std::errc::result_out_of_range) {
+        // from_chars says so for an overflow and for an underflow alike, and leaves
+        // value alone. The digits tell which: a number whose leading digit stands above
+        // the units overflowed, any other one is closer to 0 than the least subnormal.
+        if (MagnitudeAboveOne(text))
+            return {0.0, StrictNumberError::OutOfRange};
+        return {negative ? -0.0 : 0.0, std::nullopt};
+    }
+    if (error != std::errc{} || end != last)
+        return {0.0, StrictNumberError::NotANumber};
+    return {negative ? -value : value, std::nullopt};
 }
 
 std::string NumberText(float value)

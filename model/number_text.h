@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,41 @@ namespace hpd {
 // with no leading number, and a number beyond the range of a double, read as 0; the
 // result is never infinite or NaN.
 [[nodiscard]] double ReadNumber(std::string_view text);
+
+// Why a text is no number by the strict reading.
+enum class StrictNumberError {
+    Empty,      // nothing but blanks
+    NotANumber, // anything beyond one decimal number: "1,000", "12abc", "inf", "nan"
+    OutOfRange, // a number beyond the range of a double
+};
+
+// The outcome of the strict reading: a finite double, or why there is none.
+struct [[nodiscard]] StrictNumber {
+    double value = 0.0;
+    std::optional<StrictNumberError> error;
+
+    [[nodiscard]] bool ok() const noexcept { return !error; }
+};
+
+// Reads a cell's text strictly, as a table, a file and the command line must: after
+// blanks, tabs, CR and LF are trimmed from both ends, the whole text must be one decimal
+// number: an optional sign, digits with at most one "." (at least one digit), and an
+// optional exponent ("e" or "E", an optional sign, digits). Nothing else is taken, not
+// even the inf and nan that std::from_chars would. "." is the point whatever the locale.
+// A number too small for a double reads as 0 or a subnormal, as from_chars rounds it.
+[[nodiscard]] StrictNumber ReadNumberStrict(std::string_view text);
+
+// What the lenient reading made of a text: its value (ReadNumber's), and how much of the
+// text that value stands for. Whole: all of it, blanks aside ("1 000", "10."). Partial:
+// a leading number with more after it ("1,000" as 1, "2.5.3" as 2.5, "12 kg" as 12).
+// None: no number at all, or one beyond the range of a double ("abc", "1e999"), read
+// as 0.
+enum class ReadExtent { Whole, Partial, None };
+struct Reading {
+    double value = 0.0;
+    ReadExtent extent = ReadExtent::None;
+};
+[[nodiscard]] Reading ReadLeniently(std::string_view text);
 
 // A single written with seven significant digits, trailing zeros and a trailing point
 // dropped ("700", "0.021", "1.85"); magnitudes of 1e7 and above or below 1e-4 take an

@@ -15,24 +15,21 @@
 //     -> the result is stored back into the CalcState and written as number text
 //        into Text5 (distance) or Text4 (emission).
 //
-// A check runs only when the focus moves to another control of this window, and
-// always before the next key or click acts: after Tab or Enter as soon as the event
-// loop runs, after a mouse press at its release, before the button released on acts.
-// So its message box never opens while a mouse button is held, and what a click does
-// is the same however long the button is held and however busy the event loop is.
+// A box's check runs before the next input takes effect (window/focus_check.h); the
+// controls are built from the table of controls (window/form_layout.h).
 
 #include <QWidget>
 
 #include <array>
-#include <optional>
 #include <string_view>
-#include <vector>
 
 #include "model/calc_state.h"
 #include "model/calculation.h"
 #include "model/random_source.h"
 
 namespace hpd {
+class ControlEvents;
+class FocusCheck;
 class SheetActions;
 struct StageTrace;
 enum class Trigger;
@@ -40,9 +37,7 @@ enum class Trigger;
 
 class QButtonGroup;
 class QGroupBox;
-class QKeyEvent;
 class QLabel;
-class QMouseEvent;
 class QLineEdit;
 class QTextEdit;
 class QPushButton;
@@ -72,22 +67,10 @@ protected:
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
 
 private:
-    // Which entry box a focus event concerns.
-    enum class Box { Area, Wind, Limit, Emission, Distance };
-    class InputWatch;
-
-    void BuildControls();
-    // Sets each control's place from the table of controls, in pixels for this screen.
-    void PlaceControls();
-    // Names and descriptions for screen readers.
-    void DescribeControls();
-    void SetUpReport();
-    template <typename T>
-    [[nodiscard]] T* Find(const QString& name) const;
+    void Wire();
     void Load();
     void Activate();
     void RunFirstActivation();
@@ -104,23 +87,12 @@ private:
     bool Text4_LostFocus();
     bool Text5_LostFocus();
 
+    // The handler of the box's event.
+    void GotFocus(QLineEdit* box);
+    bool LostFocus(QLineEdit* box);
+    void EnterPressed(QLineEdit* box);
+
     void Recalculate();
-    // Runs the checks of the boxes that were left, if they have not run yet; false
-    // when an entry was refused.
-    bool RunPendingCheck();
-    // Queues the check of a box that was left, to run from the event loop or before
-    // the next key or click, whichever comes first.
-    void QueueCheck(Box box);
-    void WatchInputWhileQueued();
-    void ScheduleCheck();
-    // Called for every event of the application while a check is queued; true when
-    // the event is answered by a refusal and goes no further.
-    bool BeforeInput(QObject* receiver, QEvent* event);
-    // Runs the queued checks at the release of a press, before the release clicks.
-    void FinishPress(QObject* receiver, const QMouseEvent& release);
-    bool EnterPressed(QObject* watched, const QKeyEvent& key);
-    [[nodiscard]] bool IsTabStop(const QWidget* widget) const;
-    void Refuse(QLineEdit* box);
     void ShowNotice(const QString& text);
     // Shows a distance result, or the reason there is none; false without a value.
     bool AcceptDistance(const hpd::CalcResult& result);
@@ -130,9 +102,6 @@ private:
                       const hpd::StageTrace& trace);
     void KeepEmission(float L, const hpd::CalcResult& result);
 
-    [[nodiscard]] QLineEdit* BoxWidget(Box box) const;
-    [[nodiscard]] std::optional<Box> BoxOf(const QObject* object) const;
-
     // hpd::CalcPort
     [[nodiscard]] hpd::Selections CurrentSelections() const override;
     void ReplaceReport(std::string_view text) override;
@@ -140,8 +109,10 @@ private:
     hpd::CalcState state_;
     hpd::RandomSource random_;
     // The last accepted area S: the state keeps only the radius, the sheet reports both.
-    float area_ = 0.0f;
+    double area_ = 0.0;
     hpd::SheetActions* sheet_ = nullptr;
+    hpd::FocusCheck* checks_ = nullptr;
+    hpd::ControlEvents* events_ = nullptr;
 
     QGroupBox* Frame2 = nullptr;
     QGroupBox* Frame4 = nullptr;
@@ -162,16 +133,4 @@ private:
 
     bool activated_ = false;
     bool iconSet_ = false;
-    // The boxes that were left and whose checks are still to run, oldest first.
-    std::vector<Box> pendingChecks_;
-    // Installed on the application while checks are queued.
-    InputWatch* inputWatch_ = nullptr;
-    bool watchingInput_ = false;
-    // A mouse button went down after the focus moved; the checks wait for its release.
-    bool awaitingRelease_ = false;
-    bool checkScheduled_ = false;
-    // While the queued checks run, their message boxes included.
-    bool checking_ = false;
-    // While a refusal's message box is open, and while it gives the focus back.
-    bool refusing_ = false;
 };

@@ -10,6 +10,8 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
+#include "report/utf8.h"
+
 namespace hpd {
 
 void SetUpReportBox(QTextEdit& box, int linePitch)
@@ -29,7 +31,7 @@ void SetUpReportBox(QTextEdit& box, int linePitch)
 void ReplaceReportText(QTextEdit& box, std::string_view report)
 {
     // The box breaks lines at LF alone.
-    QString text = QString::fromUtf8(report.data(), static_cast<qsizetype>(report.size()));
+    QString text = Utf8(report);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     // Most calculations end with the coefficients they started with; laying the same
     // text out again would cost more than the calculation itself.

@@ -19,7 +19,7 @@
 #include <chrono>
 #include <memory>
 
-#include "window/calc_sheet.h"
+#include "report/calc_sheet.h"
 
 namespace hpd {
 
@@ -131,8 +131,8 @@ void SheetActions::ShowReportMenu(const QPoint& position)
 {
     std::unique_ptr<QMenu> menu(report_->createStandardContextMenu(position));
     menu->addSeparator();
-    menu->addAction(copy_);
-    menu->addAction(save_);
+    // The window's own actions, as its free background offers them: the sheet's first.
+    menu->addActions(window_->actions());
     menu->exec(report_->viewport()->mapToGlobal(position));
 }
 

@@ -45,7 +45,7 @@ TEST(CalcRecord, holds_every_figure_of_the_start_up_case)
 
     EXPECT_TRUE(r.IsDistance());
     ASSERT_EQ(r.outcome, Outcome::Result);
-    EXPECT_EQ(r.area, 1000.0f);
+    EXPECT_EQ(r.area, 1000.0);
     EXPECT_EQ(r.radius, 17.841242f); // sqrt(1000 / 3.1415927)
     EXPECT_EQ(r.windSpeed, 3.0f);
     EXPECT_EQ(r.stdLimit, 0.15f);
@@ -245,6 +245,43 @@ TEST(CalcRecord, a_box_agrees_with_the_value_it_shows_or_reads_as)
         SCOPED_TRACE(c.text);
         EXPECT_EQ(BoxAgrees(c.text, c.stored, c.shown), c.agrees);
     }
+}
+
+// The report's precisions. L0 of the start-up case is 10 / 0.15 rounded to a single,
+// 66.666664; to six significant digits 66.6667. A single just below 100 (99.99999)
+// rounds up to 1.00000e+02 and keeps its five zeros: 100.000. The exact texts are the
+// shortest that read back as the same single or double.
+TEST(CalcRecord, writes_derived_values_at_a_reports_precision_and_keeps_the_exact_ones)
+{
+    struct Six {
+        float value;
+        const char* text;
+    };
+    const Six six[] = {
+        {66.666664f, "66.6667"},
+        {99.99999f, "100.000"},  // rounding carries into a new digit
+        {100.0f, "100.000"},
+        {0.0f, "0.00000"},
+        {1.0f / 3.0f, "0.333333"},
+        {123456.7f, "123457"},   // 6 digits before the point, no point left
+        {999999.6f, "1.00000e+06"}, // rounds to a seventh integer digit
+        {0.00012345678f, "0.000123457"},
+        {0.000012345678f, "1.23457e-05"},
+    };
+    for (const Six& c : six) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(SixSignificantText(c.value), c.text);
+    }
+
+    EXPECT_EQ(ExactText(66.666664f), "66.666664");
+    EXPECT_EQ(ExactText(17.841242f), "17.841242"); // sqrt(1000 / 3.1415927) as a single
+    EXPECT_EQ(ExactText(1331.0f), "1331");
+    // 0.1f is 0.100000001490116...; 0.1 is the shortest text that reads back as it
+    EXPECT_EQ(ExactText(0.1f), "0.1");
+    // An area past a single's range is written as read, never as inf.
+    EXPECT_EQ(ExactText(1e40), "1e+40");
+    EXPECT_EQ(ExactText(1000.0), "1000");
+    EXPECT_EQ(ExactText(0.15), "0.15");
 }
 
 } // namespace

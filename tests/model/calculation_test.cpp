@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <ostream>
@@ -15,6 +16,7 @@
 #include "model/coefficients.h"
 #include "model/random_source.h"
 #include "model/root_search.h"
+#include "model/stage_trace.h"
 #include "tests/model/scripted_source.h"
 #include "tests/model/fake_window.h"
 
@@ -402,6 +404,57 @@ TEST(DistanceFromEmission, calls_a_result_solved_within_1_m_or_0_1_percent_of_th
         EXPECT_EQ(random.Draws(), c.twoStages ? 542u : 271u);
         EXPECT_EQ(window.report, ReportOf(c.twoStages ? ReportLines{"700", "0.036", "1.77", "0.84"}
                                                       : ReportLines{"700", "0.021", "1.85", "0.84"}));
+    }
+}
+
+// A stage moves on only when its result lies beyond its range's upper bound: a result
+// of exactly 1000 m is stage 1's, one of exactly 2000 m stage 2's. Each search is
+// scripted as above: a first draw lands on the chosen point, then 270 draws of 0 land
+// below it, on the side away from the root, until the step has fallen below 0.0001.
+// The 30.5 kg/h class II case has its roots above both bounds (1979.81 in range
+// 1, 2019.32 in range 2), so nothing below the chosen points beats them.
+TEST(DistanceFromEmission, a_stage_result_on_its_range_bound_stays_in_its_stage)
+{
+    // 0.525f is 0.52499997615814..., and 20000 times that, 10499.99952316..., rounds to
+    // the single 10500: singles there are 2^-10 apart, and the halfway point below 10500
+    // is 10499.99951171875. So the draw lands on (500 - 10000) + 10500 = 1000 from
+    // stage 1's start and on (1500 - 10000) + 10500 = 2000 from stage 2's. The draw
+    // 0.53125 lands on -9500 + 10625 = 1125, above 1000.
+    constexpr float kOnBound = 0.525f;
+    struct Case {
+        const char* name;
+        std::vector<float> firstDraws; // one per stage
+        float distance;
+        std::size_t stages;
+        Coefficients last;
+        ReportLines report;
+    };
+    const Case cases[] = {
+        {"stage_1_ends_on_1000", {kOnBound}, 1000, 1, {470, 0.021f, 1.85f, 0.84f},
+         {"470", "0.021", "1.85", "0.84"}},
+        {"stage_2_ends_on_2000", {0.53125f, kOnBound}, 2000, 2, {470, 0.036f, 1.77f, 0.84f},
+         {"470", "0.036", "1.77", "0.84"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<float> script;
+        for (const float first : c.firstDraws) {
+            script.push_back(first);
+            script.insert(script.end(), 270, 0.0f);
+        }
+        // Any further stage would draw past the end of the script and fail the test.
+        test::ScriptedSource random(std::move(script));
+        CalcState state = StartUpState();
+        FakeWindow window(kClassIIByStack);
+        StageTrace trace;
+        const CalcResult result = DistanceFromEmission(state, window, random, 30.5f, &trace);
+        ASSERT_FALSE(result.fault);
+        EXPECT_EQ(result.value, c.distance);
+        ASSERT_EQ(trace.count, c.stages);
+        EXPECT_EQ(trace.stages[trace.count - 1].result, c.distance);
+        EXPECT_EQ((Coefficients{state.A, state.B, state.C, state.D}), c.last);
+        EXPECT_EQ(window.report, ReportOf(c.report));
+        EXPECT_EQ(random.Draws(), 271u * c.stages);
     }
 }
 

@@ -1,6 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The hpdcalc developers
 // SPDX-License-Identifier: MIT
+#include <array>
+#include <charconv>
 #include <cmath>
+#include <optional>
+#include <string_view>
 #include <limits>
 #include <string>
 
@@ -11,36 +15,46 @@
 namespace hpd {
 namespace {
 
+// Each text with its value and how much of it the value stands for: the sheet names
+// every box whose text was read only in part (W whole, P partial, N no number).
 TEST(ReadNumber, reads_the_longest_leading_decimal_number_ignoring_blanks)
 {
+    constexpr ReadExtent W = ReadExtent::Whole;
+    constexpr ReadExtent P = ReadExtent::Partial;
+    constexpr ReadExtent N = ReadExtent::None;
     struct Case {
         const char* text;
         double value;
+        ReadExtent extent;
     };
     const Case cases[] = {
-        {"1000", 1000},         {"0.15", 0.15},       {"12 kg", 12},
-        {"1 000", 1000},        {" \t3\n", 3},        {"1\n2\t3 4", 1234},
-        {"+5", 5},              {"-3", -3},           {"-.5", -0.5},
-        {"5.", 5},              {".25", 0.25},        {"1.2.3", 1.2},
-        {"1e3", 1000},          {"2.5E-2", 0.025},    {"1 e 3", 1000},
-        {"1e", 1},              {"1e+", 1},           {"1e-x", 1},
-        {"1,5", 1},             {"1\r2", 1},          {"0x10", 0},
-        {"", 0},                {"   ", 0},           {"abc", 0},
-        {"-", 0},               {"+", 0},             {".", 0},
-        {"-.", 0},              {"+-5", 0},           {"--5", 0},
-        {".e5", 0},             {"inf", 0},           {"-inf", 0},
-        {"infinity", 0},        {"nan", 0},           {"NaN(1)", 0},
-        {"\xef\xbc\x91\xef\xbc\x92", 0}, // full-width digits "１２"
-        {"无效", 0},
+        {"1000", 1000, W},      {"0.15", 0.15, W},    {"12 kg", 12, P},
+        {"1 000", 1000, W},     {" \t3\n", 3, W},     {"1\n2\t3 4", 1234, W},
+        {"+5", 5, W},           {"-3", -3, W},        {"-.5", -0.5, W},
+        {"5.", 5, W},           {".25", 0.25, W},     {"1.2.3", 1.2, P},
+        {"1e3", 1000, W},       {"2.5E-2", 0.025, W}, {"1 e 3", 1000, W},
+        {"1e", 1, P},           {"1e+", 1, P},        {"1e-x", 1, P},
+        {"1,5", 1, P},          {"1,000", 1, P},      {"1\r2", 1, P},
+        {"0x10", 0, P},         {"1e40", 1e40, W},
+        {"", 0, N},             {"   ", 0, N},        {"abc", 0, N},
+        {"-", 0, N},            {"+", 0, N},          {".", 0, N},
+        {"-.", 0, N},           {"+-5", 0, N},        {"--5", 0, N},
+        {".e5", 0, N},          {"inf", 0, N},        {"-inf", 0, N},
+        {"infinity", 0, N},     {"nan", 0, N},        {"NaN(1)", 0, N},
+        {"\xef\xbc\x91\xef\xbc\x92", 0, N}, // full-width digits "１２"
+        {"无效", 0, N},
         // Beyond the range of a double the text is no usable number.
-        {"1e400", 0},           {"-1e400", 0},        {"1e-400", 0},
-        {"1e-310", 1e-310},     {"1.7976931348623157e308", 1.7976931348623157e308},
+        {"1e400", 0, N},        {"-1e400", 0, N},     {"1e-400", 0, N},
+        {"1e-310", 1e-310, W},  {"1.7976931348623157e308", 1.7976931348623157e308, W},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << '"' << c.text << '"');
         const double value = ReadNumber(c.text);
         EXPECT_EQ(value, c.value);
         EXPECT_TRUE(std::isfinite(value));
+        const Reading reading = ReadLeniently(c.text);
+        EXPECT_EQ(reading.value, value);
+        EXPECT_EQ(reading.extent, c.extent);
     }
 }
 
@@ -49,6 +63,59 @@ TEST(ReadNumber, survives_a_very_long_text)
     EXPECT_EQ(ReadNumber(std::string(10000, '1')), 0.0) << "a 10000-digit number is beyond a double";
     EXPECT_EQ(ReadNumber("0." + std::string(10000, '0') + "1"), 0.0);
     EXPECT_EQ(ReadNumber(std::string(5000, ' ') + "42" + std::string(5000, '\n')), 42.0);
+}
+
+TEST(ReadNumberStrict, takes_a_whole_trimmed_decimal_number_and_nothing_else)
+{
+    using E = StrictNumberError;
+    struct Case {
+        const char* text;
+        double value; // when error is empty
+        std::optional<E> error;
+    };
+    const Case cases[] = {
+        {"1000", 1000, {}},          {" \t0.15\r\n", 0.15, {}}, {"+5", 5, {}},
+        {"-3", -3, {}},              {"-.5", -0.5, {}},          {"5.", 5, {}},
+        {".25", 0.25, {}},           {"1e3", 1000, {}},          {"2.5E-2", 0.025, {}},
+        {"1e+3", 1000, {}},          {"0", 0, {}},
+        {"1e-310", 1e-310, {}},      {"1.7976931348623157e308", 1.7976931348623157e308, {}},
+        // Closer to 0 than any subnormal: the double nearest the number is 0.
+        {"1e-400", 0, {}},           {"0.0000e-99999", 0, {}},
+        {"", 0, E::Empty},           {" \t\r\n", 0, E::Empty},
+        // What the lenient reading would take in part, and from_chars in part or whole.
+        {"1,000", 0, E::NotANumber}, {"1,5", 0, E::NotANumber},   {"12abc", 0, E::NotANumber},
+        {"12 kg", 0, E::NotANumber}, {"1 000", 0, E::NotANumber}, {"inf", 0, E::NotANumber},
+        {"-inf", 0, E::NotANumber},  {"infinity", 0, E::NotANumber}, {"nan", 0, E::NotANumber},
+        {"NaN", 0, E::NotANumber},   {"0x10", 0, E::NotANumber},  {"1.2.3", 0, E::NotANumber},
+        {"1e", 0, E::NotANumber},    {"1e+", 0, E::NotANumber},   {".", 0, E::NotANumber},
+        {"-", 0, E::NotANumber},     {"+-5", 0, E::NotANumber},   {"--5", 0, E::NotANumber},
+        {".e5", 0, E::NotANumber},   {"5e3.5", 0, E::NotANumber}, {"1\n2", 0, E::NotANumber},
+        {"\xef\xbc\x91\xef\xbc\x92", 0, E::NotANumber}, // full-width digits "１２"
+        {"1e400", 0, E::OutOfRange}, {"-1e400", 0, E::OutOfRange},
+        {"1.8e308", 0, E::OutOfRange}, {"0.001e312", 0, E::OutOfRange},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << '"' << c.text << '"');
+        const StrictNumber n = ReadNumberStrict(c.text);
+        EXPECT_EQ(n.error, c.error);
+        if (!c.error) {
+            EXPECT_EQ(n.value, c.value);
+        }
+    }
+}
+
+TEST(ReadNumberStrict, reads_every_shortest_single_text_back_as_that_single)
+{
+    // The shortest text of a single (std::to_chars) is what the exports write; read
+    // back strictly and rounded to single it is the single again.
+    for (const float f : {0.15f, 0.036f, 17.841242f, 1331.4197f, 1e-38f, 3.4028235e38f,
+                          1e-45f, 0.00001f, 10000.0f}) {
+        std::array<char, 32> buffer{};
+        const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), f).ptr;
+        const StrictNumber n = ReadNumberStrict(std::string_view(buffer.data(), end));
+        ASSERT_TRUE(n.ok()) << buffer.data();
+        EXPECT_EQ(static_cast<float>(n.value), f) << buffer.data();
+    }
 }
 
 TEST(NumberText, writes_seven_significant_digits_without_trailing_zeros)

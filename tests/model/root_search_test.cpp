@@ -120,6 +120,59 @@ TEST(GetRoot, compares_residuals_as_singles_so_a_tie_there_is_no_improvement)
     EXPECT_EQ(random.Draws(), 270u);
 }
 
+// The far range, where the distance runs to tens of kilometres: the coefficients of the
+// third range and L0 = 66673.859375, a single (66673 + 110/128), whose root lies near
+// 87009.5. Residuals of some 65000 (those far below the root) are rounded to singles
+// 2^-8 apart, and the equation's square root is taken of some 2e7, where singles are 2
+// apart: how each is rounded decides what counts as an improvement.
+constexpr float kFarL0 = 66673.859375f;
+
+TEST(GetRoot, compares_the_start_residual_as_a_single)
+{
+    // From the third stage's start point 10000: 10000^0.76 = 1096.478100 and
+    // 10000^1.77 = 12022642.23 (C and D as singles), so
+    // f(10000) = 1096.478100 * sqrt(0.036 * 12022642.23 + 79.577478) / 380 = 1898.486395
+    // and the residual is 66673.859375 - 1898.486395 = 64775.372980. As a single that
+    // is 64775.37109375 (= 64775 + 95/256), the residual rounded down by 0.00189.
+    // The first draw, the single after 0.5, lands on 0 + 20000 * (0.5 + 2^-24) =
+    // 10000.0011921, the single 10000.0009765625 (= 10000 + 2^-10), whose residual
+    // 64775.372675 is smaller as a double but the same single: a tie, no improvement.
+    // The other 269 draws, 0, land below 10000, where the residual is larger still, until
+    // the step has halved 27 times: 270 draws, and the start point comes back. Comparing
+    // the start residual in double would move to 10000.0009765625 and draw once more.
+    std::vector<float> script{std::nextafter(0.5f, 1.0f)};
+    script.insert(script.end(), 269, 0.0f);
+    ScriptedSource random(std::move(script));
+    const RootEquation eq(kFarL0, kRadius, 380, 0.036f, 1.77f, 0.76f);
+    ASSERT_GT(ResidualAt(eq, 10000), 64775.37109375);
+    ASSERT_EQ(static_cast<float>(ResidualAt(eq, 10000)), 64775.37109375f);
+    ASSERT_EQ(static_cast<float>(ResidualAt(eq, 10000.0009765625)), 64775.37109375f);
+
+    float X = 10000;
+    EXPECT_EQ(GetRoot(X, kFarL0, kRadius, 380, 0.036f, 1.77f, 0.76f, random), 10000.0f);
+    EXPECT_EQ(random.Draws(), 270u);
+}
+
+TEST(GetRoot, takes_the_square_root_in_double)
+{
+    // From 82009.5 the draw 0.75 lands exactly on (82009.5 - 10000) + 15000 = 87009.5.
+    // There 87009.5^0.76 = 5676.369062 and 87009.5^1.77 = 553392051.5, so the square
+    // root's argument is 0.036 * 553392051.5 + 79.577478 = 19922192.574 (0.036 as the
+    // single 0.0359999984503), its root 4463.428343, and
+    // f = 5676.369062 * 4463.428343 / 380 = 66673.859364: the residual 0.0000106 is
+    // below 0.0001 and the search ends on this first improvement. A single square root
+    // would round the argument to 19922192 (singles are 2 apart there) and the root to
+    // 4463.428223, giving f = 66673.857565 and a residual of 0.0018: the search would go
+    // on drawing.
+    ScriptedSource random{0.75f};
+    const RootEquation eq(kFarL0, kRadius, 380, 0.036f, 1.77f, 0.76f);
+    ASSERT_LT(std::fabs(ResidualAt(eq, 87009.5)), 0.0001);
+
+    float X = 82009.5f;
+    EXPECT_EQ(GetRoot(X, kFarL0, kRadius, 380, 0.036f, 1.77f, 0.76f, random), 87009.5f);
+    EXPECT_EQ(random.Draws(), 1u);
+}
+
 TEST(GetRoot, the_draw_limit_stops_a_search_short_of_a_root_beyond_reach)
 {
     // The root of L0 = 1e8 lies near 7.42 million; the step never exceeds 10000, so 500

@@ -3,15 +3,22 @@
 //
 // Opens the window, waits for its first result and writes the calculation sheet of
 // that start-up case: the PDF to the file named on the command line, the plain text
-// to standard output.
+// to standard output. With --project PROJECT it writes instead the PDF that the project
+// table exports for that project file, as its 导出 PDF offers first: the summary and
+// the rows, without each row's sheet.
 #include <QApplication>
 #include <QLineEdit>
+#include <QStringList>
 #include <QTimer>
 
 #include <cstdio>
 
+#include "project/project.h"
+#include "project/project_file.h"
+#include "report/calc_sheet.h"
+#include "report/project_pdf.h"
+#include "report/project_report.h"
 #include "window/app_info.h"
-#include "window/calc_sheet.h"
 #include "window/frm_tools_dist.h"
 #include "window/sheet_actions.h"
 
@@ -19,11 +26,27 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     hpd::SetUpApplication();
-    if (argc != 2) {
-        std::fputs("usage: hpdcalc_sample_sheet FILE.pdf\n", stderr);
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() == 4 && arguments.at(1) == QLatin1String("--project")) {
+        hpd::ProjectReading reading = hpd::ReadProjectFile(arguments.at(2));
+        if (!reading.document) {
+            std::fprintf(stderr, "hpdcalc_sample_sheet: %s\n", qPrintable(reading.error));
+            return 1;
+        }
+        const hpd::Project project(std::move(*reading.document));
+        const auto error = hpd::WriteProjectPdf(hpd::ProjectReport(project.Document(), project.Result()),
+                                                false, arguments.at(3));
+        if (error)
+            std::fprintf(stderr, "hpdcalc_sample_sheet: %s\n", qPrintable(*error));
+        return error ? 1 : 0;
+    }
+    if (arguments.size() != 2) {
+        std::fputs("usage: hpdcalc_sample_sheet FILE.pdf\n"
+                   "       hpdcalc_sample_sheet --project PROJECT.hpdproj FILE.pdf\n",
+                   stderr);
         return 2;
     }
-    const QString file = QString::fromLocal8Bit(argv[1]);
+    const QString file = arguments.at(1);
 
     frmToolsDist window;
     window.show();

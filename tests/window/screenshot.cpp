@@ -2,45 +2,81 @@
 // SPDX-License-Identifier: MIT
 //
 // Saves a picture of the running window, with its first result and the window
-// manager's frame, to the PNG file named on the command line.
+// manager's frame, to the PNG file named on the command line. With --table PROJECT it
+// opens that project file in the table, as `hpdcalc PROJECT` does, and saves the
+// table's window instead, widened as a user would until the rows' columns show whole.
 #include <QApplication>
 #include <QLineEdit>
 #include <QScreen>
+#include <QHeaderView>
+#include <QStringList>
+#include <QTableView>
 #include <QTimer>
+
+#include <algorithm>
 
 #include <cstdio>
 
 #include "window/app_info.h"
 #include "window/frm_tools_dist.h"
+#include "window/project_link.h"
+#include "window/project_window.h"
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     hpd::SetUpApplication();
-    if (argc != 2) {
-        std::fputs("usage: hpdcalc_screenshot FILE.png\n", stderr);
+    const QStringList arguments = QCoreApplication::arguments();
+    QString project;
+    QString file;
+    if (arguments.size() == 2) {
+        file = arguments.at(1);
+    } else if (arguments.size() == 4 && arguments.at(1) == QLatin1String("--table")) {
+        project = arguments.at(2);
+        file = arguments.at(3);
+    } else {
+        std::fputs("usage: hpdcalc_screenshot [--table PROJECT.hpdproj] FILE.png\n", stderr);
         return 2;
     }
-    const QString file = QString::fromLocal8Bit(argv[1]);
 
     frmToolsDist window;
     window.show();
 
     int status = 1;
     int polls = 0;
+    bool opened = false;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &window, [&] {
         const auto* distance = window.findChild<QLineEdit*>(QStringLiteral("Text5"));
-        // Give the window manager time to draw its frame once the result is there.
-        if (++polls < 10 || !window.isActiveWindow() || distance->text().isEmpty()) {
-            if (polls > 100) {
-                std::fputs("hpdcalc_screenshot: the window showed no result\n", stderr);
-                QApplication::exit(1);
+        const auto fail = [](const char* why) {
+            std::fprintf(stderr, "hpdcalc_screenshot: %s\n", why);
+            QApplication::exit(1);
+        };
+        if (polls > 100)
+            return fail("the window showed no result");
+        // The table opens once the calculator is up, as at the program's start.
+        if (!project.isEmpty() && !opened && !distance->text().isEmpty()) {
+            opened = true;
+            polls = 0;
+            if (!hpd::ProjectLink::Of(window)->OpenFile(project))
+                return fail("the project file did not open");
+            hpd::ProjectWindow* table = hpd::ProjectLink::Of(window)->OpenedTable();
+            const auto* rows = table->findChild<QTableView*>(QStringLiteral("projectRows"));
+            const int missing = rows->horizontalHeader()->length() - rows->viewport()->width();
+            if (missing > 0) {
+                table->resize(table->width() + missing, table->height());
+                const QRect room = table->screen()->availableGeometry();
+                table->move(std::max(room.left(), std::min(table->x(), room.right() - table->frameGeometry().width())),
+                            table->y());
             }
-            return;
         }
-        const QRect frame = window.frameGeometry();
-        const QPixmap shot = window.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(),
+        QWidget* shown = project.isEmpty() ? static_cast<QWidget*>(&window)
+                                           : hpd::ProjectLink::Of(window)->OpenedTable();
+        // Give the window manager time to draw its frame once the result is there.
+        if (++polls < 10 || !shown || !shown->isActiveWindow() || distance->text().isEmpty())
+            return;
+        const QRect frame = shown->frameGeometry();
+        const QPixmap shot = shown->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(),
                                                          frame.height());
         status = shot.save(file, "PNG") ? 0 : 1;
         QApplication::exit(status);

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QPushButton>
@@ -28,12 +29,14 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 #include <memory>
 #include <vector>
 
 #include "tests/window/window_test_support.h"
 #include "window/app_info.h"
-#include "window/calc_sheet.h"
+#include "model/number_text.h"
+#include "report/calc_sheet.h"
 #include "window/sheet_actions.h"
 #include "window/frm_tools_dist.h"
 
@@ -62,13 +65,23 @@ QStringList TableRows(const QString& html)
                 continue; // covered by a spanning cell
             QTextCursor cursor = cell.firstCursorPosition();
             cursor.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
-            cells << cursor.selectedText();
+            // A cell kept on one line holds its blanks as no-break spaces.
+            cells << cursor.selectedText().replace(QChar::Nbsp, QLatin1Char(' '));
         }
         while (cells.size() > 1 && cells.back().isEmpty())
             cells.removeLast();
         rows << cells.join(QLatin1Char('\t'));
     }
     return rows;
+}
+
+// The plain-text line whose item is the given one.
+QString LineOf(const QStringList& lines, const QString& item)
+{
+    for (const QString& line : lines)
+        if (line.startsWith(item + QLatin1Char('\t')))
+            return line;
+    return QStringLiteral("<no %1>").arg(item);
 }
 
 // The value cell of the plain-text line whose item is the given one.
@@ -196,14 +209,47 @@ private:
                 return;
             }
             // Return on a later tick than the typing: the dialog takes a typed path only
-            // once it has caught up with the text.
+            // once it has caught up with the text. The name box's completer may have
+            // opened its list meanwhile, on a busy machine; Return would then pick an
+            // entry of the list instead of accepting the typed path.
+            if (QCompleter* completer = name->completer(); completer && completer->popup()->isVisible()) {
+                completer->popup()->hide();
+                return;
+            }
             drive->done = true;
             QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : name, Qt::Key_Return);
         });
         timer->start(50);
+        const QPointer<QTimer> driver(timer);
         PressInWindow(Qt::Key_S, Qt::ControlModifier);
+        // The dialog has closed: its driver goes with it, before its next tick could
+        // type this path into the next test's dialog.
+        delete driver.data();
         suggestedName_ = QFileInfo(drive->suggested).fileName();
         return drive->done;
+    }
+
+    // Types text into a box as a user does: a click into it, select all, the keys.
+    void TypeInto(const QString& name, const QString& text)
+    {
+        QLineEdit* box = Box(name);
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTRY_VERIFY(box->hasFocus());
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, text);
+    }
+
+    QStringList CopiedSheet()
+    {
+        PressInWindow(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        return ClipboardLines();
+    }
+
+    // The latest record's trigger, once a calculation after start has been kept.
+    [[nodiscard]] std::optional<hpd::Trigger> LatestTrigger() const
+    {
+        const auto& record = ui_.window()->sheet().Latest();
+        return record ? std::optional(record->trigger) : std::nullopt;
     }
 
     hpd::test::WindowUnderTest ui_;
@@ -243,8 +289,30 @@ private Q_SLOTS:
 
         const QStringList lines = ClipboardLines();
         QCOMPARE(lines.value(0), QStringLiteral("卫生防护距离计算书"));
-        QCOMPARE(TableRows(mime->html()), lines.mid(1));
-        QVERIFY(lines.size() > 30);
+        QCOMPARE(lines.value(1), QStringLiteral("项目\t数值\t单位\t说明\t精确值"));
+        // The HTML has the plain text's rows, less the exact values, which only the
+        // plain text carries, and with superscripts where the plain text writes "^".
+        // Its cells run on into empty neighbours, so empty cells count for nothing.
+        const qsizetype signatures = lines.indexOf(QStringLiteral("计算:"));
+        QVERIFY(signatures > 2);
+        QStringList expected;
+        for (const QString& line : lines.mid(1, signatures - 1)) {
+            QStringList cells = line.split(QLatin1Char('\t')).mid(0, 4);
+            cells.removeAll(QString());
+            expected << cells.join(QLatin1Char('\t')).replace(QLatin1Char('^'), QString()).replace(QStringLiteral("²)"), QStringLiteral("2)"));
+        }
+        QStringList rows = TableRows(mime->html());
+        for (QString& row : rows) {
+            QStringList cells = row.split(QLatin1Char('\t'));
+            cells.removeAll(QString());
+            row = cells.join(QLatin1Char('\t'));
+        }
+        QCOMPARE(rows, expected);
+        QVERIFY(mime->html().contains(QStringLiteral("L<sup>C</sup>")));
+        QVERIFY(mime->html().contains(QStringLiteral("r<sup>2</sup>")));
+        QCOMPARE(lines.mid(signatures, 3),
+                 (QStringList{QStringLiteral("计算:"), QStringLiteral("校核:"), QStringLiteral("审核:")}));
+        QVERIFY(lines.value(signatures + 3).startsWith(QStringLiteral("日期:\t")));
 
         // Class II by the stack's share: stage 1 about 1050.54, stage 2 about 1055.87,
         // rounded 1056 by "→", adopted at 1200, the next level above 1000 + 55.87.
@@ -254,11 +322,20 @@ private Q_SLOTS:
         QVERIFY(lines.contains(QStringLiteral("无组织排放量 Qc\t10\tkg/h")));
         QVERIFY(lines.contains(QStringLiteral("排气筒的污染物排放量\t小于允许的1/3")));
         QVERIFY(lines.contains(QStringLiteral("污染源类别\tII类\t\t有排气筒、排放量小于允许的1/3 → II类")));
-        QVERIFY(lines.contains(QStringLiteral("第2级搜索 系数\tA = 470, B = 0.036, C = 1.77, D = 0.84")));
-        QVERIFY(std::abs(ValueOf(lines, QStringLiteral("第1级搜索 结果")).toDouble() - 1050.54) <= 0.01);
+        // r = sqrt(1000 / 3.1415927) = 17.841242 as a single; L0 = 10 / 0.15 = 66.666664.
+        QVERIFY(lines.contains(QStringLiteral("等效半径 r\t17.84\tm\t\t17.841242")));
+        QVERIFY(lines.contains(QStringLiteral("L0 = Qc/Cm\t66.6667\t(kg/h)/(mg/m³)\t\t66.666664")));
+        const QStringList second = LineOf(lines, QStringLiteral("第2级搜索")).split(QLatin1Char('\t'));
+        QCOMPARE(second.size(), 5);
+        QVERIFY(second[3].startsWith(QStringLiteral("1000 m < L ≤ 2000 m 段系数 A = 470, B = 0.036, C = 1.77, D = 0.84;自 1500 m 起搜索")));
+        // The exact single rounds to the shown two decimals.
+        QCOMPARE(QString::number(second[4].toDouble(), 'f', 2), second[1]);
+        QVERIFY(std::abs(ValueOf(lines, QStringLiteral("第1级搜索")).toDouble() - 1050.54) <= 0.01);
         QVERIFY(std::abs(ValueOf(lines, QStringLiteral("卫生防护距离计算值 L")).toDouble() - 1055.87) <= 0.01);
         QVERIFY(lines.contains(QStringLiteral("距离框显示值\t1056\tm\t四舍五入")));
         QCOMPARE(ValueOf(lines, QStringLiteral("卫生防护距离采用值")), QStringLiteral("1200"));
+        // The coefficients appear once, in the stage that used them.
+        QCOMPARE(mime->text().count(QStringLiteral("A = 470, B = 0.036, C = 1.77, D = 0.84")), 1);
         QVERIFY(!mime->text().contains(QStringLiteral("注意")));
     }
 
@@ -285,21 +362,24 @@ private Q_SLOTS:
         QTest::mouseClick(ui_.window()->windowHandle(), Qt::RightButton, {},
                           report->viewport()->mapTo(ui_.window(), QPoint(20, 10)));
         QTRY_VERIFY(shown());
-        // The box's own copy and select-all come first, then a separator and the sheet.
+        // The box's own copy and select-all come first, then a separator, the sheet and
+        // the way to the project table.
         QVERIFY(entries.contains(QStringLiteral("edit-copy")));
         QVERIFY(entries.contains(QStringLiteral("select-all")));
-        QCOMPARE(entries.mid(entries.size() - 3),
-                 (QStringList{QStringLiteral("-"), QStringLiteral("copySheet"), QStringLiteral("saveSheet")}));
+        QCOMPARE(entries.mid(entries.size() - 6),
+                 (QStringList{QStringLiteral("-"), QStringLiteral("copySheet"), QStringLiteral("saveSheet"),
+                              QStringLiteral("-"), QStringLiteral("openProjectTable"),
+                              QStringLiteral("addToProjectTable")}));
         QTRY_VERIFY(QApplication::clipboard()->mimeData()->hasHtml());
         QCOMPARE(ClipboardLines().value(0), QStringLiteral("卫生防护距离计算书"));
     }
 
-    void the_free_background_offers_the_sheet_too()
+    void the_free_background_offers_the_sheet_and_the_project_table()
     {
         QStringList entries;
         const auto shown = WhenShown([] { return OpenMenu(); }, [&entries](QWidget* w) {
             for (QAction* action : static_cast<QMenu*>(w)->actions())
-                entries << action->objectName();
+                entries << (action->isSeparator() ? QStringLiteral("-") : action->objectName());
             static_cast<QMenu*>(w)->close();
         });
         // Left of the two frames, where the window shows nothing but its background.
@@ -307,7 +387,9 @@ private Q_SLOTS:
         QCOMPARE(ui_.window()->childAt(free), nullptr);
         QTest::mouseClick(ui_.window()->windowHandle(), Qt::RightButton, {}, free);
         QTRY_VERIFY(shown());
-        QCOMPARE(entries, (QStringList{QStringLiteral("copySheet"), QStringLiteral("saveSheet")}));
+        QCOMPARE(entries, (QStringList{QStringLiteral("copySheet"), QStringLiteral("saveSheet"),
+                                       QStringLiteral("-"), QStringLiteral("openProjectTable"),
+                                       QStringLiteral("addToProjectTable")}));
     }
 
     // A new emission typed but not computed from, then a class change: the distance
@@ -327,7 +409,7 @@ private Q_SLOTS:
         const QStringList lines = ClipboardLines();
         QCOMPARE(ValueOf(lines, QStringLiteral("无组织排放量 Qc")), QStringLiteral("10"));
         QCOMPARE(ValueOf(lines, QStringLiteral("排放量框")), QStringLiteral("12"));
-        const int notice = static_cast<int>(lines.indexOf(QStringLiteral("注意:窗口中的输入框与本计算书不一致")));
+        const int notice = static_cast<int>(lines.indexOf(QStringLiteral("注意")));
         QVERIFY(notice > 0);
         QVERIFY(notice < lines.indexOf(QStringLiteral("一、输入参数")));
         QVERIFY(mime_text_has(QStringLiteral("按已存储的排放量")));
@@ -362,6 +444,129 @@ private Q_SLOTS:
         QVERIFY(!mime_text_has(QStringLiteral("注意")));
     }
 
+    // What started the calculation, and how the distance box showed its result: the
+    // start-up and "→" round, a recalculation after a class or parameter change takes
+    // the whole part. A sheet that named the start-up after "→", or said 四舍五入 after
+    // an option click, would misreport the box's figure.
+    void the_sheet_names_what_started_the_calculation_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("shownNote");
+        QTest::newRow("start-up") << "" << "由排放量计算卫生防护距离(程序启动时)" << "四舍五入";
+        QTest::newRow("→") << "Command1_0" << "由排放量计算卫生防护距离(按“→”)" << "四舍五入";
+        QTest::newRow("an option click")
+            << "Option2_1" << "由排放量计算卫生防护距离(参数或类别变更后按已存储的排放量重算)"
+            << "取整数部分";
+        QTest::newRow("an area typed and left by Tab")
+            << "Text1_0" << "由排放量计算卫生防护距离(参数或类别变更后按已存储的排放量重算)"
+            << "取整数部分";
+    }
+    void the_sheet_names_what_started_the_calculation()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, content);
+        QFETCH(QString, shownNote);
+        const hpd::CalcRecord first = *ui_.window()->sheet().Latest();
+        if (action == QLatin1String("Command1_0")) {
+            QTest::mouseClick(Control<QPushButton>(action), Qt::LeftButton);
+        } else if (action == QLatin1String("Option2_1")) {
+            auto* option = Control<QRadioButton>(action);
+            QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(6, option->height() / 2));
+        } else if (action == QLatin1String("Text1_0")) {
+            TypeInto(action, QStringLiteral("2000"));
+            QTest::keyClick(Box(action), Qt::Key_Tab);
+        }
+        if (!action.isEmpty())
+            QTRY_VERIFY(ui_.window()->sheet().Latest()->when != first.when
+                        || LatestTrigger() != first.trigger);
+        const QStringList lines = CopiedSheet();
+        QCOMPARE(ValueOf(lines, QStringLiteral("计算内容")), content);
+        QCOMPARE(LineOf(lines, QStringLiteral("距离框显示值")).section(QLatin1Char('\t'), 3), shownNote);
+        if (action == QLatin1String("Text1_0")) {
+            // The new area, taken and computed from: no box stands for another value.
+            QCOMPARE(ValueOf(lines, QStringLiteral("无组织排放源面积 S")), QStringLiteral("2000"));
+            QVERIFY2(!lines.contains(QStringLiteral("注意")), qPrintable(lines.join(QLatin1Char('\n'))));
+        }
+    }
+
+    // "←" leaves 9.99457 stored and 9.99 in the emission box; the option click then
+    // recalculates from the stored value. The box stands for it: no notice.
+    void after_backward_and_an_option_click_no_box_is_flagged()
+    {
+        TypeInto(QStringLiteral("Text5"), QStringLiteral("1331"));
+        QTest::mouseClick(Control<QPushButton>(QStringLiteral("Command1_1")), Qt::LeftButton);
+        QTRY_COMPARE(Box(QStringLiteral("Text4"))->text(), QStringLiteral("9.99"));
+        auto* below = Control<QRadioButton>(QStringLiteral("Option2_1"));
+        QTest::mouseClick(below, Qt::LeftButton, {}, QPoint(6, below->height() / 2));
+        QTRY_COMPARE(LatestTrigger(), std::optional(hpd::Trigger::Recalculation));
+
+        const QStringList lines = CopiedSheet();
+        QVERIFY2(!lines.contains(QStringLiteral("注意")), qPrintable(lines.join(QLatin1Char('\n'))));
+        QCOMPARE(ValueOf(lines, QStringLiteral("无组织排放量 Qc")),
+                 QString::fromStdString(hpd::NumberText(ui_.window()->state().Emission)));
+        QCOMPARE(ValueOf(lines, QStringLiteral("污染源类别")), QStringLiteral("II类"));
+    }
+
+    // "←" at exactly 1000 takes the coefficients of L ≤ 1000 (the table's ranges are
+    // L ≤ 1000 and 1000 < L ≤ 2000), and 1000 lies on the boundary itself, which the
+    // sheet notes: "→" from the emission it gives lands some metres away.
+    void backward_at_exactly_1000_names_the_range_up_to_1000()
+    {
+        TypeInto(QStringLiteral("Text5"), QStringLiteral("1000"));
+        QTest::mouseClick(Control<QPushButton>(QStringLiteral("Command1_1")), Qt::LeftButton);
+        QTRY_COMPARE(LatestTrigger(), std::optional(hpd::Trigger::Backward));
+        const QStringList lines = CopiedSheet();
+        QCOMPARE(ValueOf(lines, QStringLiteral("距离分段")), QStringLiteral("L ≤ 1000 m 段"));
+        // Class I at u = 3, range 1: A 700, B 0.021, C 1.85, D 0.84.
+        QCOMPARE(ValueOf(lines, QStringLiteral("系数")), QStringLiteral("A = 700, B = 0.021, C = 1.85, D = 0.84"));
+        QVERIFY2(LineOf(lines, QStringLiteral("系数分段边界")).startsWith(QStringLiteral("系数分段边界\t1000 m\t\tL = 1000.00 m")),
+                 qPrintable(lines.join(QLatin1Char('\n'))));
+    }
+
+    // The lenient reading takes "1,000" as 1 and "2.5.3" as 2.5; an area of 1e40 passes
+    // (its radius, 5.64e19, fits a single) and is reported as read, not as inf.
+    void what_a_box_really_gave_is_named_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("a comma in the area") << "Text1_0" << "1,000" << R"(面积框 "1,000" 按 1 读取)";
+        QTest::newRow("a second point in the wind speed")
+            << "Text1_1" << "2.5.3" << R"(风速框 "2.5.3" 按 2.5 读取)";
+        QTest::newRow("an area past a single's range")
+            << "Text1_0" << "1e40" << "无组织排放源面积 S\t1e+40\tm²";
+    }
+    void what_a_box_really_gave_is_named()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        TypeInto(box, text);
+        QTest::keyClick(Box(box), Qt::Key_Tab);
+        QTRY_COMPARE(LatestTrigger(), std::optional(hpd::Trigger::Recalculation));
+        const QString sheet = ClipboardTextAfterCopy();
+        QVERIFY2(sheet.contains(expected), qPrintable(sheet));
+        QVERIFY2(!sheet.contains(QStringLiteral("inf")), qPrintable(sheet));
+        QCOMPARE(Box(box)->text(), text); // the box keeps what was typed
+    }
+
+    // A name typed without ".pdf" gets it, before the dialog asks about overwriting.
+    void a_name_typed_without_pdf_is_saved_with_it()
+    {
+        QTemporaryDir temporary;
+        QVERIFY(temporary.isValid());
+        QVERIFY(SaveThroughDialog(temporary.filePath(QStringLiteral("sheet"))));
+        QTRY_VERIFY(QFileInfo::exists(temporary.filePath(QStringLiteral("sheet.pdf"))));
+        QCOMPARE(QDir(temporary.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("sheet.pdf")});
+        // The suggested name is the default one for this minute, or the next when the
+        // clock turned while the dialog opened.
+        const QDateTime now = QDateTime::currentDateTime();
+        QVERIFY2(suggestedName_ == hpd::DefaultPdfName(now) || suggestedName_ == hpd::DefaultPdfName(now.addSecs(-60)),
+                 qPrintable(suggestedName_));
+    }
+
     void ctrl_s_writes_an_a4_pdf_with_the_whole_sheet_and_its_font()
     {
         QTemporaryDir temporary;
@@ -375,8 +580,8 @@ private Q_SLOTS:
 
         QVERIFY(SaveThroughDialog(path));
         QTRY_VERIFY(QFileInfo::exists(path));
-        QVERIFY(suggestedName_.startsWith(QStringLiteral("卫生防护距离计算书-")));
-        QVERIFY(suggestedName_.endsWith(QStringLiteral(".pdf")));
+        QVERIFY2(suggestedName_.startsWith(QStringLiteral("卫生防护距离计算书-")), qPrintable(suggestedName_));
+        QVERIFY2(suggestedName_.endsWith(QStringLiteral(".pdf")), qPrintable(suggestedName_));
         QCOMPARE(suggestedName_.size(), QStringLiteral("卫生防护距离计算书-20261222-0730.pdf").size());
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("防护 距离.pdf")});
 
@@ -397,11 +602,13 @@ private Q_SLOTS:
         for (const QString& expected :
              {QStringLiteral("卫生防护距离计算书"), QStringLiteral("GB/T 13201-91"),
               QStringLiteral("无组织排放源面积 S"), QStringLiteral("1000"), QStringLiteral("m²"),
-              QStringLiteral("17.84124"), QStringLiteral("0.15"), QStringLiteral("mg/m³"),
-              QStringLiteral("kg/h"), QStringLiteral("I类"), QStringLiteral("66.66666"),
+              QStringLiteral("17.84"), QStringLiteral("0.15"), QStringLiteral("mg/m³"),
+              QStringLiteral("kg/h"), QStringLiteral("I类"), QStringLiteral("66.6667"),
               QStringLiteral("1317.7"), QStringLiteral("1331.42"), QStringLiteral("四舍五入"),
               QStringLiteral("卫生防护距离采用值"), QStringLiteral("1400"),
-              QStringLiteral("A = 700, B = 0.036, C = 1.77, D = 0.84")})
+              QStringLiteral("A = 700, B = 0.036, C = 1.77, D = 0.84"),
+              QStringLiteral("计算:"), QStringLiteral("校核:"), QStringLiteral("审核:"),
+              QStringLiteral("第 1 页 共 1 页")})
             QVERIFY2(squeezed(text).contains(squeezed(expected)), qPrintable(expected + QStringLiteral(" not in:\n") + text));
 
         const QString fonts = Run(QStringLiteral("pdffonts"), {path});
@@ -410,12 +617,15 @@ private Q_SLOTS:
             const QStringList columns = line.simplified().split(QLatin1Char(' '));
             // name, type..., encoding, emb, sub, uni, object, id
             if (columns.size() >= 7 && columns[columns.size() - 5] == QLatin1String("yes")
-                && (columns[0].contains(QLatin1String("WenQuanYi")) || columns[0].contains(QLatin1String("CJK"))
+                && (columns[0].contains(QLatin1String("UMing")) || columns[0].contains(QLatin1String("WenQuanYi"))
+                    || columns[0].contains(QLatin1String("CJK"))
                     || columns[0].contains(QLatin1String("SimSun"))))
                 embeddedCjk = true;
         }
         QVERIFY2(embeddedCjk, qPrintable(fonts));
-        QVERIFY(Run(QStringLiteral("pdfinfo"), {path}).contains(QStringLiteral("(A4)")));
+        const QString info = Run(QStringLiteral("pdfinfo"), {path});
+        QVERIFY(info.contains(QStringLiteral("(A4)")));
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("\\nPages: +1\\n"))), qPrintable(info));
     }
 
     void an_unwritable_target_gives_the_message_and_leaves_nothing_data()
@@ -449,37 +659,57 @@ private Q_SLOTS:
     }
 
     // QSaveFile writes beside the target and renames at the end: when that fails, an
-    // earlier file of the name keeps its bytes and no temporary file stays behind.
+    // earlier file of the name keeps its bytes and no temporary file stays behind. A
+    // read-only folder stops an ordinary user, but not root, who runs the CI; a name of
+    // 254 bytes stops everyone, as the temporary file's longer name exceeds the 255
+    // bytes a file name may have.
+    void a_failed_write_leaves_an_earlier_file_as_it_was_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("readOnlyFolder");
+        QTest::newRow("read-only folder") << QStringLiteral("计算书.pdf") << true;
+        QTest::newRow("no room for the temporary name, even for root")
+            << QString(250, QLatin1Char('x')) + QStringLiteral(".pdf") << false;
+    }
     void a_failed_write_leaves_an_earlier_file_as_it_was()
     {
+        QFETCH(QString, name);
+        QFETCH(bool, readOnlyFolder);
         QTemporaryDir temporary;
         QVERIFY(temporary.isValid());
-        const QString path = temporary.filePath(QStringLiteral("计算书.pdf"));
+        const QString path = temporary.filePath(name);
         QFile earlier(path);
-        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        if (!earlier.open(QIODevice::WriteOnly))
+            QSKIP("this system takes no file of that name at all (a path limit of 260 characters)");
         earlier.write("earlier");
         earlier.close();
-        QVERIFY(QFile::setPermissions(temporary.path(), QFile::ReadOwner | QFile::ExeOwner));
-        // Root may write into a read-only folder, and on Windows a folder's read-only
-        // attribute stops no one: there the write cannot be made to fail this way.
-        QFile probe(temporary.filePath(QStringLiteral("probe")));
-        if (probe.open(QIODevice::WriteOnly)) {
-            probe.close();
-            probe.remove();
+        const auto writable = [&temporary] {
             QFile::setPermissions(temporary.path(),
                                   QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-            QSKIP("this user may write into a read-only folder");
+        };
+        if (readOnlyFolder) {
+            QVERIFY(QFile::setPermissions(temporary.path(), QFile::ReadOwner | QFile::ExeOwner));
+            // Root may write into a read-only folder, and on Windows a folder's read-only
+            // attribute stops no one; the other row covers them.
+            QFile probe(temporary.filePath(QStringLiteral("probe")));
+            if (probe.open(QIODevice::WriteOnly)) {
+                probe.close();
+                probe.remove();
+                writable();
+                QSKIP("this user may write into a read-only folder");
+            }
         }
 
         const auto& record = ui_.window()->sheet().Latest();
         QVERIFY(record.has_value());
         QString error;
-        QVERIFY(!hpd::WriteSheetPdf(hpd::CalcSheet(*record, {}), path, &error));
+        const bool written = hpd::WriteSheetPdf(hpd::CalcSheet(*record, hpd::BoxTexts{}), path, &error);
+        writable();
+        QVERIFY(!written);
         QVERIFY(!error.isEmpty());
-        QFile::setPermissions(temporary.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QVERIFY(earlier.open(QIODevice::ReadOnly));
         QCOMPARE(earlier.readAll(), QByteArray("earlier"));
-        QCOMPARE(QDir(temporary.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("计算书.pdf")});
+        QCOMPARE(QDir(temporary.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
     }
 
     // The results that have no plain number: each says what it is, and none passes
@@ -543,6 +773,12 @@ private Q_SLOTS:
     }
 
 private:
+    QString ClipboardTextAfterCopy()
+    {
+        PressInWindow(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        return QApplication::clipboard()->mimeData()->text();
+    }
+
     static bool mime_text_has(const QString& text)
     {
         return QApplication::clipboard()->mimeData()->text().contains(text);

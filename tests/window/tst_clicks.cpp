@@ -171,15 +171,22 @@ private Q_SLOTS:
     void accepted_entry_lets_the_click_act_after_its_notice_data()
     {
         QTest::addColumn<Press>("press");
-        QTest::newRow("quick") << Press::Quick;
-        QTest::newRow("held") << Press::Held;
+        QTest::addColumn<int>("readFor");
+        QTest::newRow("quick") << Press::Quick << 0;
+        QTest::newRow("held") << Press::Held << 0;
+        // The notice stays open as long as a user takes to read it: the release has
+        // long been delivered when it closes.
+        QTest::newRow("quick, notice read for 300 ms") << Press::Quick << 300;
+        QTest::newRow("held, notice read for 300 ms") << Press::Held << 300;
     }
     void accepted_entry_lets_the_click_act_after_its_notice()
     {
         QFETCH(Press, press);
+        QFETCH(int, readFor);
         QVERIFY(Prepare(Before::LimitAcceptedWithNotice));
         QTest::qWait(20);
         QVERIFY(ui_.watcher().Idle());
+        ui_.watcher().AnswerAfter(readFor);
 
         QVERIFY(Click(Control<QPushButton>(QStringLiteral("Command1_0")), press));
         // "→" then computes 0.01 kg/h over 0.001 mg/m3, Qc / Cm = 10 for class I at
@@ -193,6 +200,76 @@ private Q_SLOTS:
         QCOMPARE(Bits(ui_.window()->state().Emission), Bits(0.01f));
         QCOMPARE(Bits(ui_.window()->state().StdLimit), Bits(0.001f));
         QTRY_COMPARE(QApplication::focusWidget(), Control<QWidget>(QStringLiteral("Command1_0")));
+    }
+
+    // Dragged off before its release, a press clicks nothing, though the entry it left
+    // is accepted: the check runs, and no calculation follows.
+    void accepted_press_dragged_off_its_arrow_computes_nothing_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("arrow");
+        QTest::newRow("emission 20, \u2192") << "Text4" << "20" << "Command1_0";
+        QTest::newRow("distance 1200, \u2190") << "Text5" << "1200" << "Command1_1";
+    }
+    void accepted_press_dragged_off_its_arrow_computes_nothing()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        QFETCH(QString, arrow);
+        QVERIFY(hpd::test::TypeInto(Box(box), text));
+        QTest::qWait(50);
+        QVERIFY(ui_.watcher().Idle());
+        // Activation, and the area box's recalculation when the click above left it.
+        QVERIFY(SameState(ui_.window()->state(), hpd::test::StartUpAfter(2)));
+        const QStringList reportBefore = ui_.ReportLines();
+        auto* button = Control<QPushButton>(arrow);
+
+        QVERIFY(hpd::test::PressOn(button));
+        QTRY_VERIFY(button->isDown());
+        const auto* report = Control<QWidget>(QStringLiteral("Text2"));
+        const QPoint off = report->mapToGlobal(report->rect().center());
+        QVERIFY(hpd::test::Xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                                    QString::number(off.x()), QString::number(off.y())}));
+        QTRY_VERIFY(!button->isDown());
+        QVERIFY(hpd::test::ReleaseButton());
+        QTest::qWait(200);
+
+        QVERIFY(ui_.watcher().Idle());
+        QVERIFY(SameState(ui_.window()->state(), hpd::test::StartUpAfter(2)));
+        QCOMPARE(ui_.ReportLines(), reportBefore);
+        QCOMPARE(Box(QStringLiteral("Text4"))->text(), box == "Text4" ? text : QStringLiteral("10"));
+        QCOMPARE(Box(QStringLiteral("Text5"))->text(), box == "Text5" ? text : QStringLiteral("1331"));
+    }
+
+    // Two boxes left before the event loop runs, the first refused: the second box's
+    // check, queued behind it, is dropped, and typing on in the refused box does not
+    // run it either. It would recalculate, accepted; the state shows any calculation.
+    void refusal_drops_the_checks_queued_behind_it()
+    {
+        auto* wind = Box(QStringLiteral("Text1_1"));
+        QVERIFY(hpd::test::TypeInto(wind, QStringLiteral("abc")));
+        QTest::qWait(20);
+        QVERIFY(ui_.watcher().Idle());
+        const hpd::CalcState before = hpd::test::StartUpAfter(2);
+        QVERIFY(SameState(ui_.window()->state(), before));
+        // One calculation more would show.
+        QVERIFY(!SameState(hpd::test::StartUpAfter(3), before));
+
+        QTest::mouseClick(Box(QStringLiteral("Text1_2")), Qt::LeftButton);
+        QTest::mouseClick(Box(QStringLiteral("Text4")), Qt::LeftButton);
+        QTRY_COMPARE(QApplication::focusWidget(), wind);
+        QTest::qWait(100);
+        const auto boxes = ui_.watcher().Take();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].text, kRefusal);
+
+        QTest::keyClicks(wind, QStringLiteral("3"));
+        QTest::qWait(100);
+        QVERIFY(ui_.watcher().Idle());
+        QVERIFY(SameState(ui_.window()->state(), before));
+        QCOMPARE(Box(QStringLiteral("Text5"))->text(), QStringLiteral("1331"));
+        QCOMPARE(wind->text(), QStringLiteral("3"));
     }
 
     void accepted_entry_lets_an_option_click_act_after_its_notice_data()

@@ -4,11 +4,15 @@
 // The window worked from the keyboard alone, with keys that xdotool sends through the
 // X server: Enter and Return, Escape, Tab and Shift+Tab, Space and the arrow keys.
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextEdit>
+
+#include <optional>
 
 #include "model/calc_state.h"
 #include "tests/window/user_input.h"
@@ -24,6 +28,25 @@ using hpd::test::Keys;
 using hpd::test::ReportFor;
 using hpd::test::SameState;
 using hpd::test::TypeInto;
+
+// Counts the key repeats the X server sends while a key is held.
+class RepeatCounter final : public QObject {
+public:
+    RepeatCounter() { QApplication::instance()->installEventFilter(this); }
+    ~RepeatCounter() override { QApplication::instance()->removeEventFilter(this); }
+    RepeatCounter(const RepeatCounter&) = delete;
+    RepeatCounter& operator=(const RepeatCounter&) = delete;
+    int repeats = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && watched->isWidgetType()
+            && static_cast<QKeyEvent*>(event)->isAutoRepeat())
+            ++repeats;
+        return false;
+    }
+};
 
 QString FocusName()
 {
@@ -105,11 +128,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("shown");
         // Class II throughout: "→" shows about 1055.87 rounded.
         QTest::newRow("emission 10 by Return") << "Text4" << "10" << "Return" << "Text5" << "1056";
-        // The box is not left, so a value that leaving it would refuse is not checked
-        // either: "→" reads -3, and the search ends at 0, the only point of its range.
-        QTest::newRow("emission -3 is not checked") << "Text4" << "-3" << "KP_Enter" << "Text5" << "0";
-        // At 0 m the powers of the distance vanish: no emission, written ".".
-        QTest::newRow("distance 0 is not checked") << "Text5" << "0" << "Return" << "Text4" << ".";
+        QTest::newRow("emission 10 by Enter") << "Text4" << "10" << "KP_Enter" << "Text5" << "1056";
+        // Class II at 1331 m: the same B, C and D as class I, A 470 for 700; Qc goes with
+        // 1 / A, so 9.99457 * 700 / 470 = 14.8855 kg/h, shown 14.89.
+        QTest::newRow("distance 1331 by Return") << "Text5" << "1331" << "Return" << "Text4" << "14.89";
     }
     void enter_in_the_emission_or_distance_box_acts_as_its_arrow()
     {
@@ -134,6 +156,132 @@ private Q_SLOTS:
         // The arrow stored what it read.
         const hpd::CalcState& s = ui_.window()->state();
         QCOMPARE(Bits(box == "Text4" ? s.Emission : s.Distance), Bits(text.toFloat()));
+    }
+
+    // Enter acts as the click on the box's arrow, and that click leaves the box: what
+    // leaving it would refuse is refused, and nothing is computed.
+    void enter_in_the_emission_or_distance_box_refuses_as_leaving_it_does_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("emission abc, read as 0") << "Text4" << "abc" << "Return";
+        QTest::newRow("emission 0.00001, not above the least") << "Text4" << "0.00001" << "KP_Enter";
+        QTest::newRow("emission 10001, above the most") << "Text4" << "10001" << "Return";
+        QTest::newRow("emission -3") << "Text4" << "-3" << "KP_Enter";
+        QTest::newRow("distance 0") << "Text5" << "0" << "Return";
+        QTest::newRow("distance -100") << "Text5" << "-100" << "KP_Enter";
+    }
+    void enter_in_the_emission_or_distance_box_refuses_as_leaving_it_does()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        QFETCH(QString, key);
+        auto* entry = Box(box);
+        auto* other = Box(box == "Text4" ? QStringLiteral("Text5") : QStringLiteral("Text4"));
+        QVERIFY(TypeInto(entry, text));
+        QTest::qWait(20);
+        QVERIFY(ui_.watcher().Idle());
+        const hpd::CalcState before = ui_.window()->state();
+        const QStringList reportBefore = ui_.ReportLines();
+        const QString otherBefore = other->text();
+        QSignalSpy beeps(ui_.window(), &frmToolsDist::beeped);
+
+        QVERIFY(Keys({key}));
+        QTRY_VERIFY(!ui_.watcher().Idle());
+        QTest::qWait(100);
+        const auto boxes = ui_.watcher().Take();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].text, kRefusal);
+        QCOMPARE(boxes[0].title, hpd::test::kNoticeTitle);
+        QCOMPARE(beeps.size(), 1);
+        QCOMPARE(QApplication::focusWidget(), entry);
+        QCOMPARE(entry->text(), text);
+        QCOMPARE(entry->selectedText(), text);
+        QCOMPARE(other->text(), otherBefore);
+        QCOMPARE(ui_.ReportLines(), reportBefore);
+        QVERIFY(SameState(ui_.window()->state(), before));
+    }
+
+    // From the same start, Enter in the box and a click on its arrow draw the same
+    // numbers and so end bit for bit alike: state, both boxes and the report.
+    void enter_gives_exactly_what_a_click_on_its_arrow_gives_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("arrow");
+        QTest::newRow("emission 20, \u2192") << "Text4" << "20" << "Command1_0";
+        QTest::newRow("emission 0.5, \u2192") << "Text4" << "0.5" << "Command1_0";
+        QTest::newRow("distance 1200, \u2190") << "Text5" << "1200" << "Command1_1";
+    }
+    void enter_gives_exactly_what_a_click_on_its_arrow_gives()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        QFETCH(QString, arrow);
+        const QString result = box == "Text4" ? QStringLiteral("Text5") : QStringLiteral("Text4");
+        struct After {
+            hpd::CalcState state;
+            QString emission;
+            QString distance;
+            QStringList report;
+        };
+        const auto act = [&](bool byEnter) -> std::optional<After> {
+            const QString shown = Box(result)->text();
+            if (!TypeInto(Box(box), text))
+                return std::nullopt;
+            QTest::qWait(20);
+            if (!(byEnter ? Keys({"Return"})
+                          : hpd::test::QuickClick(Control<QWidget>(arrow))))
+                return std::nullopt;
+            if (!QTest::qWaitFor([&] { return Box(result)->text() != shown; }))
+                return std::nullopt;
+            QTest::qWait(50);
+            return After{ui_.window()->state(), Box(QStringLiteral("Text4"))->text(),
+                         Box(QStringLiteral("Text5"))->text(), ui_.ReportLines()};
+        };
+        const auto byEnter = act(true);
+        QVERIFY(byEnter);
+        QVERIFY(ui_.watcher().Idle());
+        QVERIFY(ui_.Close());
+        QVERIFY(ui_.Open());
+        const auto byClick = act(false);
+        QVERIFY(byClick);
+        QVERIFY(SameState(byEnter->state, byClick->state));
+        QCOMPARE(byEnter->emission, byClick->emission);
+        QCOMPARE(byEnter->distance, byClick->distance);
+        QCOMPARE(byEnter->report, byClick->report);
+        QVERIFY(ui_.watcher().Idle());
+    }
+
+    // A held Return presses once: the key's repeats compute nothing more. The program's
+    // generator makes every calculation's state known ahead, one more moving it.
+    void held_return_computes_once_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("on the focused \u2192") << "Command1_0";
+        QTest::newRow("in the emission box") << "Text4";
+    }
+    void held_return_computes_once()
+    {
+        QFETCH(QString, focus);
+        // Leaving the area box recalculates: the second calculation after activation.
+        Control<QWidget>(focus)->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(FocusName(), focus);
+        QTest::qWait(50);
+        QVERIFY(SameState(ui_.window()->state(), hpd::test::StartUpAfter(2)));
+        QVERIFY(!SameState(hpd::test::StartUpAfter(3), hpd::test::StartUpAfter(4)));
+
+        RepeatCounter counter;
+        QVERIFY(hpd::test::Xdotool({QStringLiteral("keydown"), QStringLiteral("Return")}));
+        QTest::qWait(1500);
+        QVERIFY(hpd::test::Xdotool({QStringLiteral("keyup"), QStringLiteral("Return")}));
+        QTest::qWait(100);
+        if (counter.repeats == 0)
+            QSKIP("the X server repeated no key");
+        QVERIFY(SameState(ui_.window()->state(), hpd::test::StartUpAfter(3)));
+        QCOMPARE(Box(QStringLiteral("Text5"))->text(), QStringLiteral("1331"));
+        QVERIFY(ui_.watcher().Idle());
     }
 
     void enter_in_the_distance_box_computes_the_emission()

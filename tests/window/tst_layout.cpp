@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -101,6 +102,106 @@ std::optional<QPoint> InkIn(const QImage& image, const QRect& device, QRgb backg
             if (image.pixel(x, y) != background)
                 return QPoint(x, y);
     return std::nullopt;
+}
+
+// The rows and columns, in device pixels, where painting text into the box changes it.
+struct Ink {
+    QRect text;    // where the text's pixels lie; empty without any
+    QRect inner;   // the box's inside: within its border, as the empty box shows it
+    int wholeRows = 0; // how many rows the text's ink spans where nothing cuts it
+};
+
+// How much a pixel must darken to count as ink: the faint edge that antialiasing gives a
+// glyph at a fractional scale, a quarter of full strength or less, does not.
+constexpr int kFaint = 64;
+
+Ink TextInk(QLineEdit* box, const QString& text)
+{
+    const qreal ratio = box->devicePixelRatioF();
+    const auto shot = [box, ratio] {
+        QImage image((QSizeF(box->size()) * ratio).toSize(), QImage::Format_RGB32);
+        image.setDevicePixelRatio(ratio);
+        image.fill(kGround);
+        box->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+        return image;
+    };
+    const QString saved = box->text();
+    box->setText(QString());
+    const QImage empty = shot();
+    box->setText(text);
+    const QImage full = shot();
+    box->setText(saved);
+
+    Ink ink;
+    // The text's ink drawn freely in the box's font, at two baselines a logical pixel
+    // apart, as a box may place it: the rows it spans when nothing cuts it.
+    for (const int baseline : {box->height(), box->height() + 1}) {
+        QImage free((QSizeF(box->width() + 20, 3 * box->height()) * ratio).toSize(), QImage::Format_RGB32);
+        free.setDevicePixelRatio(ratio);
+        free.fill(Qt::white);
+        QPainter painter(&free);
+        painter.setFont(box->font());
+        painter.setPen(Qt::black);
+        painter.drawText(QPoint(4, baseline), text);
+        painter.end();
+        int top = free.height();
+        int bottom = -1;
+        for (int y = 0; y < free.height(); ++y)
+            for (int x = 0; x < free.width(); ++x)
+                if (qGray(free.pixel(x, y)) < 255 - kFaint) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        const int rows = bottom - top + 1;
+        ink.wholeRows = ink.wholeRows == 0 ? rows : std::min(ink.wholeRows, rows);
+    }
+    for (int y = 0; y < full.height(); ++y)
+        for (int x = 0; x < full.width(); ++x)
+            if (std::abs(qGray(full.pixel(x, y)) - qGray(empty.pixel(x, y))) > kFaint)
+                ink.text |= QRect(x, y, 1, 1);
+    // The inside: the run of the inside's colour through the box's centre, across and
+    // down; the border and its shading lie beyond it.
+    const QPoint centre = empty.rect().center();
+    const QRgb inside = empty.pixel(centre);
+    int top = centre.y();
+    int bottom = centre.y();
+    int left = centre.x();
+    int right = centre.x();
+    while (top > 0 && empty.pixel(centre.x(), top - 1) == inside)
+        --top;
+    while (bottom < empty.height() - 1 && empty.pixel(centre.x(), bottom + 1) == inside)
+        ++bottom;
+    while (left > 0 && empty.pixel(left - 1, centre.y()) == inside)
+        --left;
+    while (right < empty.width() - 1 && empty.pixel(right + 1, centre.y()) == inside)
+        ++right;
+    ink.inner = QRect(QPoint(left, top), QPoint(right, bottom));
+    return ink;
+}
+
+// Where a label draws text, in device pixels of its own.
+QRect LabelInk(QLabel* label, const QString& text)
+{
+    const qreal ratio = label->devicePixelRatioF();
+    const QString saved = label->text();
+    const auto shot = [label, ratio] {
+        QImage image((QSizeF(label->size()) * ratio).toSize(), QImage::Format_RGB32);
+        image.setDevicePixelRatio(ratio);
+        image.fill(kGround);
+        label->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+        return image;
+    };
+    label->setText(QString());
+    const QImage empty = shot();
+    label->setText(text);
+    const QImage full = shot();
+    label->setText(saved);
+    QRect ink;
+    for (int y = 0; y < full.height(); ++y)
+        for (int x = 0; x < full.width(); ++x)
+            if (std::abs(qGray(full.pixel(x, y)) - qGray(empty.pixel(x, y))) > kFaint)
+                ink |= QRect(x, y, 1, 1);
+    return ink;
 }
 
 } // namespace
@@ -206,6 +307,84 @@ private Q_SLOTS:
                 QVERIFY2(overlap.width() <= ui_.window()->Twips(drawn.width()) + 1
                              && overlap.height() <= ui_.window()->Twips(drawn.height()) + 1,
                          qPrintable(pair + QStringLiteral(" overlap more than drawn")));
+            }
+        }
+    }
+
+    // Every entry box shows its text whole: the ink of tall and descending glyphs lies
+    // inside the box's border, and above the strip that the box below covers, where the
+    // table lays the parameter boxes over each other. The label on its line draws the
+    // same text on the same rows: their baselines meet.
+    void every_box_shows_its_text_inside_its_border_data()
+    {
+        QTest::addColumn<QString>("text");
+        // What the boxes take: numbers, and the units and letters the lenient reading
+        // skips. Short enough for the narrowest box, so that none scrolls its text.
+        QTest::newRow("digits") << "1000.5";
+        QTest::newRow("a unit with a descender") << "12 kg";
+        QTest::newRow("descenders") << "gjpqy";
+        QTest::newRow("exponent") << "1E-5";
+        QTest::newRow("ascenders") << "1kh";
+    }
+    void every_box_shows_its_text_inside_its_border()
+    {
+        QFETCH(QString, text);
+        const QString family = QFontInfo(ui_.Control<QWidget>(QStringLiteral("Label1_0"))->font()).family();
+        const bool standIn = hpd::test::OnWindowsPlatform() && family != QLatin1String("SimSun")
+            && family != QStringLiteral("宋体");
+        // No box has the focus, so none shows a cursor or a selection.
+        ui_.Control<QWidget>(QStringLiteral("Text2"))->setFocus(Qt::OtherFocusReason);
+        QTest::qWait(50);
+        for (const hpd::ControlSpec& spec : hpd::kControls) {
+            if (spec.kind != hpd::ControlKind::TextBox)
+                continue;
+            const QString name = Name(spec.name);
+            QLineEdit* box = ui_.Box(name);
+            const Ink ink = TextInk(box, text);
+            QRect visible = ink.inner;
+            // The box below in the same container, laid over this one's lower strip.
+            for (const hpd::ControlSpec& other : hpd::kControls) {
+                if (other.kind != hpd::ControlKind::TextBox || other.container != spec.container
+                    || other.name == spec.name)
+                    continue;
+                const QRect below = ui_.Box(Name(other.name))->geometry();
+                if (below.top() > box->y() && below.top() <= box->geometry().bottom()
+                    && below.left() < box->geometry().right() && box->x() < below.right()) {
+                    const int cover = static_cast<int>(std::floor((below.top() - box->y()) * box->devicePixelRatioF()));
+                    visible.setBottom(std::min(visible.bottom(), cover - 1));
+                }
+            }
+            const QString where = QStringLiteral("%1: text on rows %2-%3 (%10 whole), columns %4-%5; inside rows %6-%7, columns %8-%9")
+                                      .arg(name)
+                                      .arg(ink.text.top())
+                                      .arg(ink.text.bottom())
+                                      .arg(ink.text.left())
+                                      .arg(ink.text.right())
+                                      .arg(visible.top())
+                                      .arg(visible.bottom())
+                                      .arg(visible.left())
+                                      .arg(visible.right())
+                                      .arg(ink.wholeRows);
+            QVERIFY2(!ink.text.isEmpty(), qPrintable(where));
+            QVERIFY2(visible.contains(ink.text), qPrintable(where));
+            // Nothing of the ink is cut off, by the border or by the box's own clip.
+            QVERIFY2(ink.text.height() >= ink.wholeRows, qPrintable(where));
+
+            // The label on the box's line, given the same text, draws it on the same rows.
+            // Under Wine the font standing in for 宋体 draws the labels' lines apart from
+            // the boxes' (as the content check above skips for); that is not checked there.
+            for (const hpd::ControlSpec& label : hpd::kControls) {
+                if (label.beside != spec.name || standIn)
+                    continue;
+                auto* beside = ui_.Control<QLabel>(Name(label.name));
+                const QRect rows = LabelInk(beside, text);
+                QVERIFY2(std::abs(rows.top() - ink.text.top()) <= 1
+                             && std::abs(rows.bottom() - ink.text.bottom()) <= 1,
+                         qPrintable(QStringLiteral("%1 draws it on rows %2-%3")
+                                        .arg(Name(label.name))
+                                        .arg(rows.top())
+                                        .arg(rows.bottom())
+                                    + QStringLiteral("; ") + where));
             }
         }
     }

@@ -93,6 +93,31 @@ private Q_SLOTS:
         QCOMPARE(wind->selectedText(), QStringLiteral("abc"));
     }
 
+    // The title bar of the refusal's box holds its title beside the window manager's
+    // icon and buttons, each about as wide as the bar is tall: the box is wide enough
+    // for the title and four of them.
+    void notice_is_wide_enough_for_its_title()
+    {
+        ui_.watcher().AnswerAfter(300);
+        QVERIFY(TypeInto(Box(QStringLiteral("Text1_1")), QStringLiteral("abc")));
+        QTest::keyClick(Box(QStringLiteral("Text1_1")), Qt::Key_Tab);
+        QTRY_VERIFY_WITH_TIMEOUT(!ui_.watcher().Idle(), 3000);
+        const auto boxes = ui_.watcher().Take();
+        QCOMPARE(boxes.size(), 1);
+        const auto& notice = boxes[0];
+        QCOMPARE(notice.title, hpd::test::kNoticeTitle);
+        const int bar = notice.geometry.top() - notice.frame.top();
+        const int title = QFontMetrics(QApplication::font()).horizontalAdvance(notice.title);
+        qInfo("notice %d px wide, title %d px, title bar %d px", notice.geometry.width(), title, bar);
+        if (bar <= 0)
+            QSKIP("the window manager gave the box no title bar");
+        QVERIFY2(notice.geometry.width() >= title + 4 * bar,
+                 qPrintable(QStringLiteral("%1 px wide for a title of %2 px and a bar %3 px tall")
+                                .arg(notice.geometry.width())
+                                .arg(title)
+                                .arg(bar)));
+    }
+
     void accepted_entry_rings_no_bell()
     {
         if (!hpd::test::CanSendServerInput())

@@ -15,6 +15,10 @@
 #include "window/app_info.h"
 #include "window/frm_tools_dist.h"
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 class WindowsLookTest : public QObject {
     Q_OBJECT
 
@@ -28,6 +32,26 @@ private Q_SLOTS:
     void the_style_is_windows_vista()
     {
         QCOMPARE(QApplication::style()->name(), QStringLiteral("windowsvista"));
+    }
+
+    // A fixed-size dialog's title bar: a caption with the system menu and the close
+    // button, no minimize or maximize button, and a thin border that cannot be dragged.
+    void title_bar_is_a_fixed_dialogs()
+    {
+#ifdef Q_OS_WIN
+        frmToolsDist window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const auto style = static_cast<DWORD>(
+            GetWindowLongPtrW(reinterpret_cast<HWND>(window.winId()), GWL_STYLE));
+        QVERIFY((style & WS_CAPTION) == WS_CAPTION);
+        QVERIFY(style & WS_SYSMENU);
+        QVERIFY(!(style & WS_MAXIMIZEBOX));
+        QVERIFY(!(style & WS_MINIMIZEBOX));
+        QVERIFY(!(style & WS_THICKFRAME));
+#else
+        QSKIP("a Windows window's style");
+#endif
     }
 
     void every_frame_title_sits_on_the_frame_line()

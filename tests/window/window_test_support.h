@@ -16,9 +16,12 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "message_watcher.h"
 #include "model/calc_state.h"
+#include "model/calculation.h"
+#include "model/random_source.h"
 #include "window/frm_tools_dist.h"
 
 namespace hpd::test {
@@ -64,6 +67,30 @@ inline bool AllFinite(const hpd::CalcState& s)
         if (!std::isfinite(value))
             return false;
     return true;
+}
+
+// The state a fresh window holds after `calculations` distance calculations from the
+// start-up entries (class I, 10 kg/h), the first being its activation's: the program's
+// generator starts from the same state in every window, so this is, bit for bit, what
+// the window shows after that many, and one more moves it. A stray calculation shows as
+// a state equal to this one for one calculation more.
+inline hpd::CalcState StartUpAfter(int calculations)
+{
+    class ClassI final : public hpd::CalcPort {
+    public:
+        [[nodiscard]] hpd::Selections CurrentSelections() const override { return {}; }
+        void ReplaceReport(std::string_view) override {}
+    };
+    ClassI port;
+    hpd::RandomSource random;
+    hpd::CalcState state;
+    state.Radius = hpd::RadiusFromArea(1000.0);
+    state.WindSpeed = 3.0f;
+    state.StdLimit = 0.15f;
+    state.Emission = 10.0f;
+    for (int i = 0; i < calculations; ++i)
+        state.Distance = hpd::DistanceFromEmission(state, port, random, state.Emission).value;
+    return state;
 }
 
 // A freshly opened window, as at program start, and the watcher that closes and

@@ -1,0 +1,45 @@
+// SPDX-FileCopyrightText: 2026 The hpdcalc developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// How data moves through the command line:
+//
+//   FILE (CSV, streamed in chunks through hpd::CsvReader, or a .hpdproj read whole)
+//     -> rows of nine cell texts with their line numbers
+//     -> RowPipeline: hpd::EvaluateRow of each row on every core, each row's output
+//        lines formatted there too (report/csv_writer.h), handed back in input order
+//     -> in order: a repeated source-and-gas pair flagged, every bad cell reported on
+//        standard error, each good row's line written to standard output and to the
+//        --csv file as it comes
+//     -> at the end, when asked for (--summary, --pdf, --xlsx, --save): the rows kept
+//        and put together by hpd::Summarize, the per-source lines and the files
+//     -> the files put in place only when the whole run has succeeded; exit status.
+
+#include <QString>
+
+namespace hpd::cli {
+
+// The exit status, as diff and grep use it.
+enum ExitStatus : int {
+    kAllGood = 0,  // every row good and solved
+    kBadRows = 1,  // some row bad, faulted or unsolved: the good ones were written
+    kFailure = 2,  // misuse, an unreadable or malformed input, an output not written
+};
+
+struct Options {
+    QString input;         // a path, or "-" for standard input
+    bool summary = false;  // one line per source instead of per row
+    bool noRaise = false;  // the several-gases rule off, whatever the file says
+    QString pdf;           // the files to write; empty when not asked for
+    QString xlsx;
+    QString csv;
+    QString save;
+    bool sheets = false;   // the PDF adds every row's calculation sheet
+    int jobs = 0;          // worker threads; 0 for one per core
+};
+
+// Runs the command line's work and returns its exit status. Writes to standard
+// output and standard error.
+[[nodiscard]] int Run(const Options& options);
+
+} // namespace hpd::cli

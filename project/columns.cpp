@@ -1,0 +1,114 @@
+// SPDX-FileCopyrightText: 2026 The hpdcalc developers
+// SPDX-License-Identifier: MIT
+#include "project/columns.h"
+
+#include <algorithm>
+
+namespace hpd {
+
+QString FromUtf8View(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString ColumnName(Column c)
+{
+    return FromUtf8View(SpecOf(c).name);
+}
+
+QString ColumnKey(Column c)
+{
+    return FromUtf8View(SpecOf(c).key);
+}
+
+QString ColumnUnit(Column c)
+{
+    return FromUtf8View(SpecOf(c).unit);
+}
+
+QString ColumnHeader(Column c)
+{
+    const ColumnSpec& spec = SpecOf(c);
+    if (spec.unit.empty())
+        return ColumnName(c);
+    return ColumnName(c) + QStringLiteral(" (") + ColumnUnit(c) + QLatin1Char(')');
+}
+
+namespace {
+
+// A header split into the name and the text of a closing parenthesis, ASCII or full
+// width ("面积 (m²)", "面积（m²）"); the unit is null when there is none.
+struct SplitHeader {
+    QStringView name;
+    QStringView unit;
+};
+
+SplitHeader Split(QStringView header)
+{
+    const QStringView h = header.trimmed();
+    if (h.endsWith(QLatin1Char(')')) || h.endsWith(QChar(0xFF09))) {
+        const qsizetype open = std::max(h.lastIndexOf(QLatin1Char('(')), h.lastIndexOf(QChar(0xFF08)));
+        if (open > 0)
+            return {h.left(open).trimmed(), h.sliced(open + 1, h.size() - open - 2).trimmed()};
+    }
+    return {h, {}};
+}
+
+std::optional<Column> ColumnOfName(QStringView name)
+{
+    for (const ColumnSpec& spec : kColumns) {
+        if (name.compare(FromUtf8View(spec.key), Qt::CaseInsensitive) == 0
+            || name == FromUtf8View(spec.name))
+            return spec.column;
+    }
+    return std::nullopt;
+}
+
+// Whether unit is c's own unit, as written or as typed without superscripts (m2,
+// mg/m3), in any case. A column without a unit takes any note in parentheses.
+bool IsUnitOf(Column c, QStringView unit)
+{
+    switch (c) {
+    case Column::Area:
+        return unit == FromUtf8View(SpecOf(c).unit) || unit == QChar(0x33A1) // ㎡
+               || unit.compare(QLatin1String("m2"), Qt::CaseInsensitive) == 0
+               || unit.compare(QLatin1String("m^2"), Qt::CaseInsensitive) == 0;
+    case Column::Limit:
+        return unit == FromUtf8View(SpecOf(c).unit)
+               || unit.compare(QLatin1String("mg/m3"), Qt::CaseInsensitive) == 0
+               || unit.compare(QLatin1String("mg/m^3"), Qt::CaseInsensitive) == 0;
+    case Column::Wind:
+    case Column::Emission:
+        return unit.compare(FromUtf8View(SpecOf(c).unit), Qt::CaseInsensitive) == 0;
+    default: return true;
+    }
+}
+
+} // namespace
+
+std::optional<Column> ColumnOfHeader(QStringView header)
+{
+    const SplitHeader split = Split(header);
+    const std::optional<Column> c = ColumnOfName(split.name);
+    // A number column headed with another unit holds other numbers (emissions in t/a,
+    // areas in km²): reading them in the column's own unit would be wrong throughout.
+    if (c && !split.unit.isNull() && !IsUnitOf(*c, split.unit))
+        return std::nullopt;
+    return c;
+}
+
+std::optional<Column> ColumnOfHeaderName(QStringView header)
+{
+    return ColumnOfName(Split(header).name);
+}
+
+const ChoiceSpec* ChoiceOf(Column c) noexcept
+{
+    for (const ChoiceSpec& choice : kChoices) {
+        if (choice.column == c)
+            return &choice;
+    }
+    return nullptr;
+}
+
+} // namespace hpd

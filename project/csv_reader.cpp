@@ -1,0 +1,245 @@
+// SPDX-FileCopyrightText: 2026 The hpdcalc developers
+// SPDX-License-Identifier: MIT
+#include "project/csv_reader.h"
+
+#include <QStringDecoder>
+#include <QStringList>
+
+#include <array>
+#include <utility>
+
+#include <csv.h>
+
+namespace hpd {
+
+namespace {
+
+QString Utf8(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+QString ColumnLabel(Column c)
+{
+    return ColumnName(c) + QLatin1Char('(') + ColumnKey(c) + QLatin1Char(')');
+}
+
+bool IsBlank(const QByteArray& field)
+{
+    return field.trimmed().isEmpty();
+}
+
+// libcsv's state before a row has begun. A record starts on the line that is fed while
+// the parser is in it, so this is how a record's first line is known even when a quoted
+// field runs over several lines.
+constexpr int kRowNotBegun = 0;
+
+} // namespace
+
+struct CsvReader::State {
+    Sink sink;
+    std::optional<CsvFailure> failure;
+
+    csv_parser parser{};
+    bool bomChecked = false;
+    QByteArray head; // the first bytes, until it is known whether they are a BOM
+    int line = 1;        // the line of the next byte
+    bool lastWasCr = false;
+    int recordLine = 1;  // the line the record being read started on
+    std::vector<QByteArray> fields;
+    bool haveHeader = false;
+    // For each field of a record, the column it fills, or nothing.
+    std::vector<std::optional<Column>> columnOfField;
+
+    void Fail(int at, QString message)
+    {
+        if (!failure)
+            failure = CsvFailure{at, std::move(message)};
+    }
+
+    void EndRecord()
+    {
+        std::vector<QByteArray> record = std::move(fields);
+        fields.clear();
+        if (failure)
+            return;
+        bool blank = true;
+        for (const QByteArray& field : record)
+            blank = blank && IsBlank(field);
+        if (blank)
+            return;
+        std::vector<QString> texts;
+        texts.reserve(record.size());
+        // Stateless, so that a sequence cut at a field's end is an error of that field;
+        // the BOM was taken off the file's start, so one inside a field is kept.
+        QStringDecoder decoder(QStringDecoder::Utf8,
+                               QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        for (const QByteArray& field : record)
+            texts.push_back(decoder(field));
+        if (decoder.hasError()) {
+            Fail(recordLine, Utf8("第 %1 行：不是 UTF-8 编码的文本，请将文件另存为 UTF-8 的 CSV")
+                                 .arg(recordLine));
+            return;
+        }
+        if (!haveHeader) {
+            Header(texts);
+            return;
+        }
+        CsvRecord out;
+        out.line = recordLine;
+        for (std::size_t i = 0; i < texts.size() && i < columnOfField.size(); ++i) {
+            if (columnOfField[i])
+                out.row[*columnOfField[i]] = std::move(texts[i]);
+        }
+        sink(std::move(out));
+    }
+
+    void Header(const std::vector<QString>& names)
+    {
+        haveHeader = true;
+        std::array<bool, kColumnCount> seen{};
+        columnOfField.assign(names.size(), std::nullopt);
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const std::optional<Column> c = ColumnOfHeader(names[i]);
+            if (!c) {
+                if (const auto named = ColumnOfHeaderName(names[i])) {
+                    Fail(recordLine, Utf8("第 %1 行：列“%2”的单位须为 %3")
+                                         .arg(recordLine)
+                                         .arg(names[i].trimmed(), ColumnUnit(*named)));
+                    return;
+                }
+                continue; // a computed or unknown column
+            }
+            if (seen[IndexOf(*c)]) {
+                Fail(recordLine, Utf8("第 %1 行：表头中列 %2 出现了两次")
+                                     .arg(recordLine)
+                                     .arg(ColumnLabel(*c)));
+                return;
+            }
+            seen[IndexOf(*c)] = true;
+            columnOfField[i] = c;
+        }
+        QStringList missing;
+        for (const ColumnSpec& spec : kColumns) {
+            if (!seen[IndexOf(spec.column)])
+                missing.push_back(ColumnLabel(spec.column));
+        }
+        if (!missing.isEmpty())
+            Fail(recordLine, Utf8("第 %1 行：表头缺少列 %2")
+                                 .arg(recordLine)
+                                 .arg(missing.join(Utf8("、"))));
+    }
+
+    static void OnField(void* text, std::size_t size, void* self)
+    {
+        static_cast<State*>(self)->fields.emplace_back(static_cast<const char*>(text),
+                                                       static_cast<qsizetype>(size));
+    }
+
+    static void OnRecordEnd(int /*terminator*/, void* self)
+    {
+        static_cast<State*>(self)->EndRecord();
+    }
+
+    // Feeds one piece that ends at a line end or at the end of the bytes.
+    void Parse(const char* data, std::size_t size)
+    {
+        if (parser.pstate == kRowNotBegun)
+            recordLine = line;
+        if (csv_parse(&parser, data, size, OnField, OnRecordEnd, this) != size) {
+            Fail(line, csv_error(&parser) == CSV_EPARSE
+                           ? Utf8("第 %1 行：引号用法有误（字段中的引号须成对，并用于包住整个字段）")
+                                 .arg(line)
+                           : Utf8("第 %1 行：%2").arg(line).arg(Utf8(csv_strerror(csv_error(&parser)))));
+            return;
+        }
+        // A line ends at LF, at CR, or at CR LF, which is one line end: the LF of a CR LF
+        // comes as a piece of its own right after the CR's.
+        const char last = data[size - 1];
+        if (last == '\r' || (last == '\n' && !(size == 1 && lastWasCr)))
+            ++line;
+        lastWasCr = last == '\r';
+    }
+
+    void Split(QByteArrayView bytes)
+    {
+        qsizetype from = 0;
+        for (qsizetype i = 0; i < bytes.size() && !failure; ++i) {
+            if (bytes[i] == '\n' || bytes[i] == '\r') {
+                Parse(bytes.data() + from, static_cast<std::size_t>(i + 1 - from));
+                from = i + 1;
+            }
+        }
+        if (!failure && from < bytes.size()) {
+            Parse(bytes.data() + from, static_cast<std::size_t>(bytes.size() - from));
+        }
+    }
+};
+
+CsvReader::CsvReader(Sink sink) : state_(std::make_unique<State>())
+{
+    state_->sink = std::move(sink);
+    // Strict: a quote inside an unquoted field, or text after a closing quote, is a
+    // malformed file, and so is a quote still open at the end.
+    csv_init(&state_->parser, CSV_STRICT | CSV_STRICT_FINI);
+}
+
+CsvReader::~CsvReader()
+{
+    csv_free(&state_->parser);
+}
+
+bool CsvReader::Feed(QByteArrayView bytes)
+{
+    State& s = *state_;
+    if (s.failure)
+        return false;
+    if (!s.bomChecked) {
+        s.head.append(bytes.data(), bytes.size());
+        if (s.head.size() < 3)
+            return true;
+        s.bomChecked = true;
+        const QByteArray head = std::exchange(s.head, {});
+        s.Split(QByteArrayView(head).sliced(head.startsWith("\xEF\xBB\xBF") ? 3 : 0));
+        return !s.failure;
+    }
+    s.Split(bytes);
+    return !s.failure;
+}
+
+bool CsvReader::Finish()
+{
+    State& s = *state_;
+    if (!s.bomChecked) {
+        s.bomChecked = true;
+        const QByteArray head = std::exchange(s.head, {});
+        s.Split(head == "\xEF\xBB\xBF" ? QByteArrayView() : QByteArrayView(head));
+    }
+    if (s.failure)
+        return false;
+    if (s.parser.pstate == kRowNotBegun)
+        s.recordLine = s.line;
+    if (csv_fini(&s.parser, State::OnField, State::OnRecordEnd, &s) != 0)
+        s.Fail(s.recordLine, Utf8("第 %1 行开始的字段缺少结尾的引号").arg(s.recordLine));
+    if (!s.failure && !s.haveHeader)
+        s.Fail(1, Utf8("第 1 行：文件中没有表头"));
+    return !s.failure;
+}
+
+const std::optional<CsvFailure>& CsvReader::Failure() const noexcept
+{
+    return state_->failure;
+}
+
+CsvReading ReadCsv(QByteArrayView bytes)
+{
+    CsvReading reading;
+    CsvReader reader([&](CsvRecord&& record) { reading.records.push_back(std::move(record)); });
+    if (!reader.Feed(bytes) || !reader.Finish()) {
+        reading.records.clear();
+        reading.failure = reader.Failure();
+    }
+    return reading;
+}
+
+} // namespace hpd

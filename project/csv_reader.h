@@ -1,0 +1,72 @@
+// SPDX-FileCopyrightText: 2026 The hpdcalc developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "project/row.h"
+
+namespace hpd {
+
+// One data record of a CSV file: the line it starts on (the header is line 1; a
+// quoted field may run over several lines) and its nine cells as read.
+struct CsvRecord {
+    int line = 0;
+    Row row;
+};
+
+// Why a CSV file was refused: a malformed file, with the line where it shows.
+struct CsvFailure {
+    int line = 0;
+    QString message;
+};
+
+// Reads the nine columns from CSV (libcsv): UTF-8 (a BOM is allowed), commas, RFC 4180
+// quoting, CRLF or LF. The first record is the header: each of the nine columns named
+// once, by key or Chinese name (ColumnOfHeader), in any order; other columns (the
+// computed ones an export adds, unknown ones) are ignored. Empty lines, and records
+// whose fields are all empty, are skipped. A record shorter than the header has empty
+// cells for the rest. Cell values are not checked here: a bad value is a cell that the
+// evaluation flags. What is refused: an unclosed or stray quote, text that is no UTF-8,
+// a header without one of the nine columns, with one twice, or with a number column
+// headed by another unit than its own ("排放量 (t/a)").
+//
+// Fed in chunks, it hands each record to the sink as soon as it ends, so a front end can
+// stream; after a failure it takes nothing more.
+class CsvReader {
+public:
+    using Sink = std::function<void(CsvRecord&&)>;
+
+    explicit CsvReader(Sink sink);
+    ~CsvReader();
+    CsvReader(const CsvReader&) = delete;
+    CsvReader& operator=(const CsvReader&) = delete;
+
+    // The next bytes of the file. False once the file is known to be malformed.
+    bool Feed(QByteArrayView bytes);
+    // The end of the file: the last record, and an unclosed quote. False if malformed.
+    bool Finish();
+
+    [[nodiscard]] const std::optional<CsvFailure>& Failure() const noexcept;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// A whole file read: all its records, or the failure and no records.
+struct CsvReading {
+    std::vector<CsvRecord> records;
+    std::optional<CsvFailure> failure;
+};
+
+[[nodiscard]] CsvReading ReadCsv(QByteArrayView bytes);
+
+} // namespace hpd

@@ -1,0 +1,256 @@
+// SPDX-FileCopyrightText: 2026 The hpdcalc developers
+// SPDX-License-Identifier: MIT
+#include "project/project_file.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QJsonValue>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cmath>
+
+namespace hpd {
+
+namespace {
+
+// The top-level keys.
+constexpr QLatin1StringView kFormatKey{"format"};
+constexpr QLatin1StringView kVersionKey{"version"};
+constexpr QLatin1StringView kInfoKey{"info"};
+constexpr QLatin1StringView kRuleKey{"raiseRule"};
+constexpr QLatin1StringView kRowsKey{"rows"};
+
+QString Utf8(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+QString Quoted(const QString& key)
+{
+    return QLatin1Char('"') + key + QLatin1Char('"');
+}
+
+QString Missing(const QString& key)
+{
+    return Utf8("缺少字段 ") + Quoted(key);
+}
+
+QString WrongType(const QString& key, const char* type)
+{
+    return Utf8("字段 ") + Quoted(key) + Utf8(" 须为") + Utf8(type);
+}
+
+QString OfRow(std::size_t row, const QString& what)
+{
+    return Utf8("第 %1 行：").arg(row + 1) + what;
+}
+
+// The line and column of a byte offset, for a JSON syntax error.
+QString Position(QByteArrayView bytes, qsizetype offset)
+{
+    offset = std::clamp<qsizetype>(offset, 0, bytes.size());
+    qsizetype line = 1;
+    qsizetype lineStart = 0;
+    for (qsizetype i = 0; i < offset; ++i) {
+        if (bytes[i] == '\n') {
+            ++line;
+            lineStart = i + 1;
+        }
+    }
+    // The column in characters: the UTF-8 continuation bytes do not count.
+    qsizetype column = 1;
+    for (qsizetype i = lineStart; i < offset; ++i) {
+        if ((static_cast<unsigned char>(bytes[i]) & 0xC0) != 0x80)
+            ++column;
+    }
+    return Utf8("第 %1 行第 %2 列").arg(line).arg(column);
+}
+
+// A string field of object, or the message why it is not one.
+std::optional<QString> StringField(const QJsonObject& object, const QString& key, QString& error)
+{
+    const auto it = object.constFind(key);
+    if (it == object.constEnd()) {
+        error = Missing(key);
+        return std::nullopt;
+    }
+    if (!it->isString()) {
+        error = WrongType(key, "字符串");
+        return std::nullopt;
+    }
+    return it->toString();
+}
+
+// Reads the format name and version first: a newer file may be laid out otherwise, and
+// then the version is what the user must hear of, not a field it lacks.
+std::optional<QString> CheckFormat(const QJsonObject& top)
+{
+    const auto format = top.constFind(kFormatKey);
+    if (format == top.constEnd())
+        return Utf8("不是 hpdcalc 项目文件：") + Missing(kFormatKey);
+    if (!format->isString() || format->toString() != FromUtf8View(kProjectFormat))
+        return Utf8("不是 hpdcalc 项目文件：字段 ") + Quoted(kFormatKey) + Utf8(" 须为 ")
+               + Quoted(FromUtf8View(kProjectFormat));
+    const auto version = top.constFind(kVersionKey);
+    if (version == top.constEnd())
+        return Missing(kVersionKey);
+    // A JSON number is a double; a version is a whole number from 1 up.
+    const double v = version->toDouble(-1.0);
+    if (!version->isDouble() || v != std::floor(v) || v < 1.0)
+        return WrongType(kVersionKey, "正整数");
+    if (v > kProjectVersion)
+        return Utf8("文件格式版本 %1 比本程序能读的版本 %2 新，请用更新的 hpdcalc 打开")
+            .arg(QString::number(v, 'f', 0))
+            .arg(kProjectVersion);
+    return std::nullopt;
+}
+
+} // namespace
+
+QByteArray ProjectJson(const ProjectDocument& document)
+{
+    QJsonObject info;
+    for (const InfoFieldSpec& field : kInfoFields)
+        info.insert(FromUtf8View(field.key), document.info.*field.member);
+    QJsonArray rows;
+    for (const Row& row : document.rows) {
+        QJsonObject cells;
+        for (const ColumnSpec& column : kColumns)
+            cells.insert(FromUtf8View(column.key), row[column.column]);
+        rows.append(cells);
+    }
+    QJsonObject top;
+    top.insert(kInfoKey, info);
+    top.insert(kRuleKey, document.raiseRule);
+    top.insert(kRowsKey, rows);
+    // QJsonObject orders its keys alphabetically; the format and the version go first,
+    // where someone opening the file looks for them.
+    QByteArray bytes = QJsonDocument(top).toJson(QJsonDocument::Indented);
+    const QByteArray head = QByteArray("{\n    \"") + kFormatKey.latin1() + "\": \""
+                            + QByteArray(kProjectFormat.data(), kProjectFormat.size())
+                            + "\",\n    \"" + kVersionKey.latin1() + "\": "
+                            + QByteArray::number(kProjectVersion) + ",\n";
+    bytes.replace(0, 2, head); // the "{\n" that every indented object starts with
+    return bytes;
+}
+
+ProjectReading ParseProjectJson(QByteArrayView bytes)
+{
+    ProjectReading reading;
+    QJsonParseError parseError{};
+    const QJsonDocument json = QJsonDocument::fromJson(bytes.toByteArray(), &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        reading.error = Utf8("不是有效的 JSON（") + Position(bytes, parseError.offset)
+                        + Utf8("：") + parseError.errorString() + Utf8("）");
+        return reading;
+    }
+    if (!json.isObject()) {
+        reading.error = Utf8("不是 hpdcalc 项目文件：内容须为一个 JSON 对象");
+        return reading;
+    }
+    const QJsonObject top = json.object();
+    if (auto error = CheckFormat(top)) {
+        reading.error = *error;
+        return reading;
+    }
+
+    ProjectDocument document;
+    const auto info = top.constFind(kInfoKey);
+    if (info == top.constEnd()) {
+        reading.error = Missing(kInfoKey);
+        return reading;
+    }
+    if (!info->isObject()) {
+        reading.error = WrongType(kInfoKey, "对象");
+        return reading;
+    }
+    const QJsonObject infoObject = info->toObject();
+    for (const InfoFieldSpec& field : kInfoFields) {
+        QString error;
+        const QString key = FromUtf8View(field.key);
+        const auto value = StringField(infoObject, key, error);
+        if (!value) {
+            reading.error = Utf8("项目信息 ") + Quoted(kInfoKey) + Utf8(" 中") + error;
+            return reading;
+        }
+        document.info.*field.member = *value;
+    }
+
+    const auto rule = top.constFind(kRuleKey);
+    if (rule == top.constEnd()) {
+        reading.error = Missing(kRuleKey);
+        return reading;
+    }
+    if (!rule->isBool()) {
+        reading.error = WrongType(kRuleKey, " true 或 false");
+        return reading;
+    }
+    document.raiseRule = rule->toBool();
+
+    const auto rows = top.constFind(kRowsKey);
+    if (rows == top.constEnd()) {
+        reading.error = Missing(kRowsKey);
+        return reading;
+    }
+    if (!rows->isArray()) {
+        reading.error = WrongType(kRowsKey, "数组");
+        return reading;
+    }
+    const QJsonArray rowArray = rows->toArray();
+    document.rows.reserve(static_cast<std::size_t>(rowArray.size()));
+    for (qsizetype i = 0; i < rowArray.size(); ++i) {
+        const auto r = static_cast<std::size_t>(i);
+        const QJsonValue value = rowArray.at(i);
+        if (!value.isObject()) {
+            reading.error = OfRow(r, Utf8("须为一个对象"));
+            return reading;
+        }
+        const QJsonObject cells = value.toObject();
+        Row row;
+        for (const ColumnSpec& column : kColumns) {
+            QString error;
+            const auto text = StringField(cells, FromUtf8View(column.key), error);
+            if (!text) {
+                reading.error = OfRow(r, error);
+                return reading;
+            }
+            row[column.column] = *text;
+        }
+        document.rows.push_back(std::move(row));
+    }
+    reading.document = std::move(document);
+    return reading;
+}
+
+ProjectReading ReadProjectFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {std::nullopt, Utf8("无法打开：") + file.errorString()};
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return {std::nullopt, Utf8("无法读取：") + file.errorString()};
+    return ParseProjectJson(bytes);
+}
+
+std::optional<QString> WriteProjectFile(const QString& path, const ProjectDocument& document)
+{
+    const QByteArray bytes = ProjectJson(document);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return Utf8("无法写入：") + file.errorString();
+    if (file.write(bytes) != bytes.size()) {
+        const QString why = file.errorString();
+        file.cancelWriting();
+        return Utf8("无法写入：") + why;
+    }
+    if (!file.commit())
+        return Utf8("无法保存：") + file.errorString();
+    return std::nullopt;
+}
+
+} // namespace hpd

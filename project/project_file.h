@@ -1,0 +1,51 @@
+// SPDX-FileCopyrightText: 2026 The hpdcalc developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <optional>
+#include <string_view>
+
+#include "project/project.h"
+
+namespace hpd {
+
+// The project file (.hpdproj): a JSON object, UTF-8, indented, holding
+//   "format": kProjectFormat, "version": kProjectVersion,
+//   "info": {the seven keys of kInfoFields: strings},
+//   "raiseRule": true or false,
+//   "rows": [{the nine keys of kColumns: the cells' texts as strings}, ...].
+// docs/project-format.md is the reference.
+inline constexpr std::string_view kProjectFormat = "hpdcalc-project";
+inline constexpr int kProjectVersion = 1;
+inline constexpr std::string_view kProjectSuffix = "hpdproj";
+
+// A file read: the document, or the one message that says what is wrong with it
+// ("第 3 行：字段 \"wind\" 须为字符串"). Never both, never a part of a document.
+struct ProjectReading {
+    std::optional<ProjectDocument> document;
+    QString error;
+};
+
+// The file's bytes for a document. A cell is written exactly as its text, so a good
+// value reads back as the same double and a bad one is flagged again when opened.
+[[nodiscard]] QByteArray ProjectJson(const ProjectDocument& document);
+
+// Reads a document from a file's bytes, checking the whole structure first: bad JSON,
+// a missing or wrongly typed field, an unknown format and a newer version each give
+// their message. Cell values are not checked here: a value out of range is a cell that
+// the evaluation flags, not a broken file. Fields it does not know are ignored.
+[[nodiscard]] ProjectReading ParseProjectJson(QByteArrayView bytes);
+
+// Reads a file from disk; a file that cannot be read says why.
+[[nodiscard]] ProjectReading ReadProjectFile(const QString& path);
+
+// Writes the document through QSaveFile: the earlier file stays intact unless the
+// whole new one was written. Nothing on success, else why it failed.
+[[nodiscard]] std::optional<QString> WriteProjectFile(const QString& path,
+                                                      const ProjectDocument& document);
+
+} // namespace hpd

@@ -1,0 +1,204 @@
+// SPDX-FileCopyrightText: 2026 The hpdcalc developers
+// SPDX-License-Identifier: MIT
+#include "project/row.h"
+
+#include <cmath>
+#include <string_view>
+
+#include "model/calculation.h"
+#include "model/number_text.h"
+#include "model/random_source.h"
+#include "model/stage_trace.h"
+
+namespace hpd {
+
+namespace {
+
+// The calculation needs the class selections from somewhere and writes a report that
+// a row does not show: the row's own answers, and no report.
+class RowPort final : public CalcPort {
+public:
+    explicit RowPort(Selections s) : selections_(s) {}
+    [[nodiscard]] Selections CurrentSelections() const override { return selections_; }
+    void ReplaceReport(std::string_view /*text*/) override {}
+
+private:
+    Selections selections_;
+};
+
+bool Storable(float value)
+{
+    return std::isfinite(value) && value != 0.0f;
+}
+
+QString Reason(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+// The strict reading of a number cell; the value, or the reason it has none.
+std::optional<double> ReadCell(const QString& text, QString& reason)
+{
+    const QByteArray utf8 = text.trimmed().toUtf8();
+    const StrictNumber n = ReadNumberStrict(std::string_view(utf8.constData(), utf8.size()));
+    if (n.ok())
+        return n.value;
+    switch (*n.error) {
+    case StrictNumberError::Empty: reason = Reason("不能为空"); break;
+    case StrictNumberError::NotANumber: reason = Reason("须为一个数"); break;
+    case StrictNumberError::OutOfRange: reason = Reason("超出数值范围"); break;
+    }
+    return std::nullopt;
+}
+
+// Whether a number's text (one the strict reading took) stands for a value above 0:
+// no minus sign and a digit other than 0 before any exponent. A text like 1e-400 is one,
+// though it reads as 0, being closer to 0 than any double.
+bool PositiveText(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.startsWith(QLatin1Char('-')))
+        return false;
+    for (const QChar c : t) {
+        if (c == QLatin1Char('e') || c == QLatin1Char('E'))
+            break;
+        if (c >= QLatin1Char('1') && c <= QLatin1Char('9'))
+            return true;
+    }
+    return false;
+}
+
+// A parameter the model stores as a single: greater than 0, and its single (for the
+// area, the radius) finite and not 0, as the calculator's boxes demand.
+std::optional<double> ReadParameter(const Row& row, Column c, std::vector<CellError>& errors)
+{
+    QString reason;
+    const std::optional<double> v = ReadCell(row[c], reason);
+    if (v) {
+        const float stored = c == Column::Area ? RadiusFromArea(*v) : static_cast<float>(*v);
+        // A positive number too small for a double is out of range, as one too small
+        // for a single is; "须大于 0" would tell whoever typed it something untrue.
+        if (!(*v > 0.0) && !PositiveText(row[c]))
+            reason = Reason("须大于 0");
+        else if (!Storable(stored))
+            reason = c == Column::Area ? Reason("超出范围：等效半径须为非零的单精度数")
+                                       : Reason("超出单精度数的范围");
+        else
+            return v;
+    }
+    errors.push_back({c, reason});
+    return std::nullopt;
+}
+
+std::optional<double> ReadEmission(const Row& row, std::vector<CellError>& errors)
+{
+    QString reason;
+    const std::optional<double> v = ReadCell(row[Column::Emission], reason);
+    if (v) {
+        if (*v > 0.00001 && *v <= 10000.0)
+            return v;
+        reason = Reason("须大于 0.00001 且不大于 10000");
+    }
+    errors.push_back({Column::Emission, reason});
+    return std::nullopt;
+}
+
+// A choice cell: true for the first word of its pair, false for the second.
+std::optional<bool> ReadChoice(const Row& row, Column c, std::vector<CellError>& errors)
+{
+    const ChoiceSpec& choice = *ChoiceOf(c);
+    const QString text = row[c].trimmed();
+    if (text == FromUtf8View(choice.yes)
+        || text.compare(FromUtf8View(choice.yesEnglish), Qt::CaseInsensitive) == 0)
+        return true;
+    if (text == FromUtf8View(choice.no)
+        || text.compare(FromUtf8View(choice.noEnglish), Qt::CaseInsensitive) == 0)
+        return false;
+    if (text.isEmpty())
+        errors.push_back({c, Reason("不能为空")});
+    else
+        errors.push_back({c, Reason("须为“") + FromUtf8View(choice.yes) + Reason("”或“")
+                                 + FromUtf8View(choice.no) + Reason("”")});
+    return std::nullopt;
+}
+
+} // namespace
+
+RowCheck CheckRow(const Row& row)
+{
+    RowCheck check;
+    std::vector<CellError>& errors = check.errors;
+    RowInput input;
+    input.source = row[Column::Source].trimmed();
+    if (input.source.isEmpty())
+        errors.push_back({Column::Source, Reason("不能为空")});
+    input.gas = row[Column::Gas].trimmed();
+    if (input.gas.isEmpty())
+        errors.push_back({Column::Gas, Reason("不能为空")});
+    const auto area = ReadParameter(row, Column::Area, errors);
+    const auto wind = ReadParameter(row, Column::Wind, errors);
+    const auto limit = ReadParameter(row, Column::Limit, errors);
+    const auto stack = ReadChoice(row, Column::Stack, errors);
+    // Only the answer that applies is read; with the stack cell itself bad, neither
+    // is, since which one applies is unknown.
+    std::optional<bool> share;
+    std::optional<bool> index;
+    if (stack && *stack)
+        share = ReadChoice(row, Column::Share, errors);
+    else if (stack)
+        index = ReadChoice(row, Column::Index, errors);
+    const auto emission = ReadEmission(row, errors);
+    if (!errors.empty())
+        return check;
+
+    input.area = *area;
+    input.wind = *wind;
+    input.limit = *limit;
+    input.emission = *emission;
+    input.selections.StackPresent = *stack;
+    input.selections.StackAboveThird = share.value_or(true);
+    input.selections.AcuteBasis = index.value_or(true);
+    check.input = std::move(input);
+    return check;
+}
+
+CalcState StateOf(const RowInput& input)
+{
+    CalcState state;
+    state.Radius = RadiusFromArea(input.area);
+    state.WindSpeed = static_cast<float>(input.wind);
+    state.StdLimit = static_cast<float>(input.limit);
+    state.Emission = static_cast<float>(input.emission);
+    return state;
+}
+
+CalcRecord ComputeRow(const RowInput& input)
+{
+    CalcState state = StateOf(input);
+    RowPort port(input.selections);
+    RandomSource random; // the start state, as the program's at start-up
+    StageTrace trace;
+    const CalcResult result = DistanceFromEmission(state, port, random, state.Emission, &trace);
+    if (!result.fault && result.solved)
+        state.Distance = result.value;
+    return RecordDistance(Trigger::Forward, {static_cast<float>(input.area), state},
+                          input.selections, state.Emission, result, trace);
+}
+
+QString ChoiceText(Column c, Selections s)
+{
+    const ChoiceSpec* choice = ChoiceOf(c);
+    if (choice == nullptr)
+        return {};
+    switch (c) {
+    case Column::Stack: return FromUtf8View(s.StackPresent ? choice->yes : choice->no);
+    case Column::Share:
+        return s.StackPresent ? FromUtf8View(s.StackAboveThird ? choice->yes : choice->no)
+                              : QString();
+    case Column::Index:
+        return s.StackPresent ? QString() : FromUtf8View(s.AcuteBasis ? choice->yes : choice->no);
+    default: return {};
+    }
+}
+
+} // namespace hpd

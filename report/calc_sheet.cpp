@@ -1,0 +1,495 @@
+// SPDX-FileCopyrightText: 2026 The hpdcalc developers
+// SPDX-License-Identifier: MIT
+#include "report/calc_sheet.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <chrono>
+#include <cmath>
+#include <string>
+
+#include "model/number_text.h"
+#include "model/search_tolerance.h"
+#include "report/pdf.h"
+#include "report/utf8.h"
+
+namespace hpd {
+
+namespace {
+
+QString Num(float value)
+{
+    return Utf8(NumberText(value));
+}
+
+QString Exact(float value)
+{
+    return Utf8(ExactText(value));
+}
+
+QString Exact(double value)
+{
+    return Utf8(ExactText(value));
+}
+
+QString TwoDecimals(float value)
+{
+    return Utf8(TwoDecimalsText(value));
+}
+
+// A level is a whole number of metres.
+QString Whole(double value)
+{
+    return QString::number(value, 'f', 0);
+}
+
+const QString kMetre = QStringLiteral("m");
+
+QString TriggerText(Trigger trigger)
+{
+    switch (trigger) {
+    case Trigger::Activation: return QStringLiteral("由排放量计算卫生防护距离(程序启动时)");
+    case Trigger::Forward: return QStringLiteral("由排放量计算卫生防护距离(按“→”)");
+    case Trigger::Recalculation:
+        return QStringLiteral("由排放量计算卫生防护距离(参数或类别变更后按已存储的排放量重算)");
+    case Trigger::Backward: return QStringLiteral("由距离计算允许排放量(按“←”)");
+    }
+    return {};
+}
+
+QString FaultText(FpFault fault)
+{
+    switch (fault) {
+    case FpFault::Overflow: return QStringLiteral("计算结果超出数值范围");
+    case FpFault::InvalidOperation: return QStringLiteral("输入值使公式无效");
+    case FpFault::DivisionByZero: return QStringLiteral("除数为零");
+    }
+    return {};
+}
+
+QString RangeText(float L)
+{
+    if (L > 2000.0f)
+        return QStringLiteral("L > 2000 m 段");
+    if (L > 1000.0f)
+        return QStringLiteral("1000 m < L ≤ 2000 m 段");
+    return QStringLiteral("L ≤ 1000 m 段");
+}
+
+QString CoefficientsText(const Coefficients& c)
+{
+    return QStringLiteral("A = %1, B = %2, C = %3, D = %4")
+        .arg(Num(c.A), Num(c.B), Num(c.C), Num(c.D));
+}
+
+// The rows of the 注意 section.
+class NoticeRows {
+public:
+    explicit NoticeRows(QList<CalcSheet::Row>& rows) : rows_(rows) {}
+
+    // A box that the lenient reading took only in part: it names the box, its text and
+    // the value used, as 面积框 "1,000" 按 1 读取.
+    void Partial(const QString& box, const QString& text)
+    {
+        const Reading reading = ReadLeniently(text.toStdString());
+        if (reading.extent == ReadExtent::Whole)
+            return;
+        const QString read = QStringLiteral("%1 \"%2\" 按 %3 读取").arg(box, text, Exact(reading.value));
+        const QString why = reading.extent == ReadExtent::Partial
+                                ? QStringLiteral(":只取了开头的数,其后的字符未读入")
+                                : QStringLiteral(":框中没有可读的数");
+        Add(box, text, read + why);
+    }
+
+    void Add(const QString& item, const QString& value, const QString& note)
+    {
+        rows_.append(CalcSheet::Row{item, value, {}, note, {}, {}, false});
+    }
+
+private:
+    QList<CalcSheet::Row>& rows_;
+};
+
+QDateTime WhenOf(const CalcRecord& record)
+{
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        record.when.time_since_epoch())
+                        .count();
+    return QDateTime::fromMSecsSinceEpoch(ms);
+}
+
+// The coefficient range boundary that the search's tolerance around L reaches across,
+// where the coefficients on its two sides differ; 0 for none.
+float BoundaryNear(const CalcRecord& record, float L)
+{
+    const SolvedBand band = SolvedBandAround(L);
+    for (const float boundary : {1000.0f, 2000.0f}) {
+        if (band.low > boundary || boundary > band.high)
+            continue;
+        const float above = std::nextafter(boundary, 2.0f * boundary);
+        if (CoefficientsFor(boundary, record.windSpeed, record.sourceClass)
+            != CoefficientsFor(above, record.windSpeed, record.sourceClass))
+            return boundary;
+    }
+    return 0.0f;
+}
+
+} // namespace
+
+CalcSheet::CalcSheet(const CalcRecord& record, const BoxTexts& boxes)
+    : CalcSheet(record, &boxes, {})
+{
+}
+
+CalcSheet::CalcSheet(const CalcRecord& record, const QString& origin)
+    : CalcSheet(record, nullptr, origin)
+{
+}
+
+CalcSheet::CalcSheet(const CalcRecord& record, const BoxTexts* boxes, const QString& origin)
+    : date_(WhenOf(record).toString(QStringLiteral("yyyy年M月d日")))
+{
+    AddBasis(record, origin);
+    AddNotice(record, boxes);
+    AddInputs(record);
+    AddClass(record);
+    if (record.IsDistance()) {
+        AddDistanceWorking(record);
+        AddDistanceResult(record, boxes != nullptr);
+    } else {
+        AddEmissionWorking(record);
+        AddEmissionResult(record, boxes != nullptr);
+    }
+}
+
+QString CalcSheet::Title()
+{
+    return QStringLiteral("卫生防护距离计算书");
+}
+
+QStringList CalcSheet::Signatures()
+{
+    return {QStringLiteral("计算"), QStringLiteral("校核"), QStringLiteral("审核")};
+}
+
+void CalcSheet::Add(const QString& item, const QString& value, const QString& unit,
+                    const QString& note, const QString& exact)
+{
+    rows_.append(Row{item, value, unit, note, exact, {}, false});
+}
+
+void CalcSheet::Heading(const QString& text)
+{
+    rows_.append(Row{text, {}, {}, {}, {}, {}, true});
+}
+
+void CalcSheet::AddBasis(const CalcRecord& record, const QString& origin)
+{
+    Heading(QStringLiteral("计算依据"));
+    Add(QStringLiteral("计算方法"), QStringLiteral("GB/T 13201-91"));
+    // Superscripts on paper; in the plain text, which has none for C, D and 0.5, the
+    // spreadsheet's own notation.
+    rows_.append(Row{QStringLiteral("计算公式"),
+                     QStringLiteral("Qc/Cm = (1/A)·(B·L^C + 0.25·r²)^0.5·L^D"),
+                     {}, {}, {},
+                     QStringLiteral("Qc/Cm = (1/A)·(B·L<sup>C</sup> + 0.25·r<sup>2</sup>)"
+                                    "<sup>0.5</sup>·L<sup>D</sup>"),
+                     false});
+    rows_.append(Row{QStringLiteral("等效半径"), QStringLiteral("r = (S/π)^0.5,π 取 3.1415927"), {},
+                     {}, {},
+                     QStringLiteral("r = (S/π)<sup>0.5</sup>,π 取 3.1415927"), false});
+    Add(QStringLiteral("计算时间"), WhenOf(record).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    Add(QStringLiteral("计算程序"),
+        QStringLiteral("hpdcalc %1").arg(QCoreApplication::applicationVersion()));
+    if (origin.isEmpty())
+        Add(QStringLiteral("计算内容"), TriggerText(record.trigger));
+    else
+        Add(QStringLiteral("计算内容"),
+            QStringLiteral("%1(%2)")
+                .arg(record.IsDistance() ? QStringLiteral("由排放量计算卫生防护距离")
+                                         : QStringLiteral("由距离计算允许排放量"),
+                     origin));
+}
+
+void CalcSheet::AddNotice(const CalcRecord& record, const BoxTexts* boxes)
+{
+    QList<Row> notes;
+    NoticeRows notice(notes);
+    // A box either stands for the value the calculation used, and then may still have
+    // been read only in part, or it shows another value, which the sheet flags instead.
+    const auto check = [&](const QString& box, const QString& text, bool agrees,
+                           const QString& stale) {
+        if (agrees)
+            notice.Partial(box, text);
+        else
+            notice.Add(box, text, stale);
+    };
+    const auto parameter = [&](const QString& box, const QString& text, float stored,
+                               const QString& unit) {
+        check(box, text, BoxAgrees(text.toStdString(), stored, NumberText(stored)),
+              QStringLiteral("框中的值与本次计算所用的 %1 %2 不同,"
+                             "尚未采用。")
+                  .arg(Num(stored), unit));
+    };
+    if (boxes) {
+        // The area is kept as read, in double: the radius is computed from that value.
+        check(QStringLiteral("面积框"), boxes->area,
+              ReadNumber(boxes->area.toStdString()) == record.area,
+              QStringLiteral("框中的值与本次计算所用的 %1 m² 不同,"
+                             "尚未采用。")
+                  .arg(Exact(record.area)));
+        parameter(QStringLiteral("风速框"), boxes->wind, record.windSpeed, QStringLiteral("m/s"));
+        parameter(QStringLiteral("浓度限值框"), boxes->limit, record.stdLimit,
+                  QStringLiteral("mg/m³"));
+
+        const auto agrees = [](const QString& text, float stored, const std::string& shown) {
+            return BoxAgrees(text.toStdString(), stored, shown);
+        };
+        if (record.IsDistance()) {
+            check(QStringLiteral("排放量框"), boxes->emission,
+                  agrees(boxes->emission, record.emission, EmissionText(record.emission)),
+                  QStringLiteral("框中的值与本次距离计算所用的已存储排放量 %1 kg/h 不同:"
+                                 "参数或类别变更后的重算按已存储的排放量进行,按“→”才按框中的值计算。")
+                      .arg(Num(record.emission)));
+            if (record.HasResult()
+                && !agrees(boxes->distance, record.distance, ShownText(record)))
+                notice.Add(QStringLiteral("距离框"), boxes->distance,
+                           QStringLiteral("框中的值不是本次计算的结果 %1 m。")
+                               .arg(Utf8(ShownText(record))));
+        } else {
+            if (record.HasResult()
+                && !agrees(boxes->emission, record.emission, EmissionText(record.emission)))
+                notice.Add(QStringLiteral("排放量框"), boxes->emission,
+                           QStringLiteral("框中的值不是本次由距离算得的允许排放量 %1 kg/h。")
+                               .arg(Num(record.emission)));
+            check(QStringLiteral("距离框"), boxes->distance,
+                  agrees(boxes->distance, record.distance, NumberText(record.distance)),
+                  QStringLiteral("框中的值与本次计算所用的距离 %1 m 不同。")
+                      .arg(Num(record.distance)));
+        }
+    }
+
+    // Across a range boundary the coefficients jump, and the method's two directions
+    // no longer invert each other exactly there.
+    const bool distanceKnown = record.IsDistance() ? record.HasResult() : true;
+    if (const float boundary = distanceKnown ? BoundaryNear(record, record.distance) : 0.0f;
+        boundary > 0.0f)
+        notice.Add(QStringLiteral("系数分段边界"), Num(boundary) + QStringLiteral(" m"),
+                   QStringLiteral("L = %1 m 与分段边界 %2 m 之差在搜索容差(1 m 或 0.1%)以内,"
+                                  "边界两侧系数不同:按“←”与“→”互算的距离可相差数米,"
+                                  "为本方法分段取系数所致。")
+                       .arg(TwoDecimals(record.distance), Num(boundary)));
+    if (notes.isEmpty())
+        return;
+    notice_ = true;
+    Heading(QStringLiteral("注意"));
+    rows_.append(notes);
+}
+
+void CalcSheet::AddInputs(const CalcRecord& record)
+{
+    Heading(QStringLiteral("一、输入参数"));
+    // As read: an area past the range of a single (1e40) is still the value the radius
+    // was computed from.
+    Add(QStringLiteral("无组织排放源面积 S"), Exact(record.area), QStringLiteral("m²"));
+    Add(QStringLiteral("等效半径 r"), TwoDecimals(record.radius), kMetre, {}, Exact(record.radius));
+    Add(QStringLiteral("近五年平均风速 u"), Num(record.windSpeed), QStringLiteral("m/s"));
+    Add(QStringLiteral("环境标准浓度限值 Cm"), Num(record.stdLimit), QStringLiteral("mg/m³"));
+    if (record.IsDistance())
+        Add(QStringLiteral("无组织排放量 Qc"), Num(record.emission), QStringLiteral("kg/h"));
+    else
+        Add(QStringLiteral("卫生防护距离 L(给定)"), Num(record.distance), kMetre);
+}
+
+void CalcSheet::AddClass(const CalcRecord& record)
+{
+    const Selections& s = record.selections;
+    Heading(QStringLiteral("二、污染源类别与风速分级"));
+    Add(QStringLiteral("排放同种有害气体的排气筒"), s.StackPresent ? QStringLiteral("有") : QStringLiteral("无"));
+    if (s.StackPresent)
+        Add(QStringLiteral("排气筒的污染物排放量"),
+            s.StackAboveThird ? QStringLiteral("大于允许的1/3") : QStringLiteral("小于允许的1/3"));
+    else
+        Add(QStringLiteral("无组织排放的有害物容许浓度"),
+            s.AcuteBasis ? QStringLiteral("按急性反应指标确定") : QStringLiteral("按慢性反应指标确定"));
+    Add(QStringLiteral("污染源类别"), Utf8(ClassName(record.sourceClass)), {},
+        Utf8(ClassReason(s)));
+    Add(QStringLiteral("风速分级"), Utf8(WindClassRange(record.windClass)), QStringLiteral("m/s"),
+        QStringLiteral("u = %1 m/s").arg(Num(record.windSpeed)));
+}
+
+void CalcSheet::AddDistanceWorking(const CalcRecord& record)
+{
+    Heading(QStringLiteral("三、计算过程"));
+    if (record.outcome == Outcome::Fault) {
+        Add(QStringLiteral("计算中断"), {}, {}, FaultText(*record.fault));
+        return;
+    }
+    Add(QStringLiteral("L0 = Qc/Cm"), Utf8(SixSignificantText(record.L0)),
+        QStringLiteral("(kg/h)/(mg/m³)"), {}, Exact(record.L0));
+    // One row a stage: the range its coefficients belong to, the coefficients, where
+    // its search started and where it ended. The last stage's coefficients are the
+    // ones the result was computed with.
+    const StageTrace& trace = record.trace;
+    for (std::size_t i = 0; i < trace.count; ++i) {
+        const StageRecord& stage = trace.stages[i];
+        const bool last = i + 1 == trace.count;
+        QString outcome;
+        // A stage hands on when its result lies above its own range.
+        const float upper = stage.representative > 1000.0f ? 2000.0f : 1000.0f;
+        if (!last)
+            outcome = QStringLiteral("大于 %1 m,进入第%2级").arg(Num(upper)).arg(i + 2);
+        else if (record.outcome == Outcome::Unsolved)
+            outcome = QStringLiteral("搜索止于此处,未达到方程的根");
+        else
+            outcome = QStringLiteral("取为计算结果,所用系数即本级系数");
+        Add(QStringLiteral("第%1级搜索").arg(i + 1), TwoDecimals(stage.result), kMetre,
+            QStringLiteral("%1系数 %2;自 %3 m 起搜索;%4")
+                .arg(RangeText(stage.representative), CoefficientsText(stage.coefficients),
+                     Num(stage.start), outcome),
+            Exact(stage.result));
+    }
+}
+
+void CalcSheet::AddEmissionWorking(const CalcRecord& record)
+{
+    Heading(QStringLiteral("三、计算过程"));
+    Add(QStringLiteral("距离分段"), RangeText(record.distance), {},
+        QStringLiteral("按给定距离 %1 m 取系数").arg(Num(record.distance)));
+    Add(QStringLiteral("系数"), CoefficientsText(record.coefficients));
+    if (record.outcome == Outcome::Result)
+        Add(QStringLiteral("L0 = Qc/Cm"), Utf8(SixSignificantText(record.L0)),
+            QStringLiteral("(kg/h)/(mg/m³)"), {}, Exact(record.L0));
+}
+
+void CalcSheet::AddDistanceResult(const CalcRecord& record, bool window)
+{
+    Heading(QStringLiteral("四、计算结果"));
+    if (record.outcome == Outcome::Fault) {
+        Add(QStringLiteral("卫生防护距离"), QStringLiteral("无"), {},
+            QStringLiteral("计算出错:%1,没有结果").arg(FaultText(*record.fault)));
+        return;
+    }
+    if (record.outcome == Outcome::Unsolved) {
+        Add(QStringLiteral("卫生防护距离"), QStringLiteral("无"), {},
+            QStringLiteral("在搜索范围内未找到卫生防护距离"));
+        return;
+    }
+    Add(QStringLiteral("卫生防护距离计算值 L"), TwoDecimals(record.distance), kMetre,
+        QStringLiteral("未修约"), Exact(record.distance));
+    // What the window's distance box shows; a sheet made without a window has no box.
+    if (window)
+        Add(QStringLiteral("距离框显示值"), Utf8(ShownText(record)), kMetre,
+            record.trigger == Trigger::Recalculation ? QStringLiteral("取整数部分")
+                                                     : QStringLiteral("四舍五入"));
+    const LevelStep& level = record.level;
+    if (!level.defined) {
+        Add(QStringLiteral("卫生防护距离采用值"), QStringLiteral("无"), {},
+            record.emission > 0.0f
+                ? QStringLiteral("计算距离为 0,按本方法不给出卫生防护距离,不取级差")
+                : QStringLiteral("排放量为零,按本方法不存在卫生防护距离,不取级差"));
+        return;
+    }
+    QString note = QStringLiteral("取偏宽的一级(级差:100 m 以内 50 m,1000 m 以内 100 m,"
+                                  "以上 200 m)");
+    if (level.nearBoundary)
+        note = QStringLiteral("计算值接近级差边界:根可在 ±1 m 或 ±0.1% 内偏离计算值,"
+                              "采用值可能为 %1 m 至 %2 m,请复核。")
+                   .arg(Whole(level.lowestLevel), Whole(level.highestLevel))
+            + note;
+    Add(QStringLiteral("卫生防护距离采用值"), Whole(level.adopted), kMetre, note);
+}
+
+void CalcSheet::AddEmissionResult(const CalcRecord& record, bool window)
+{
+    Heading(QStringLiteral("四、计算结果"));
+    if (record.outcome != Outcome::Result) {
+        Add(QStringLiteral("允许排放量 Qc"), QStringLiteral("无"), {},
+            QStringLiteral("计算出错:%1,没有结果").arg(FaultText(*record.fault)));
+        return;
+    }
+    Add(QStringLiteral("允许排放量 Qc"), Num(record.emission), QStringLiteral("kg/h"),
+        QStringLiteral("7 位有效数字"), Exact(record.emission));
+    if (window)
+        Add(QStringLiteral("排放量框显示值"), Utf8(ShownText(record)), QStringLiteral("kg/h"),
+            QStringLiteral("保留两位小数"));
+}
+
+QString CalcSheet::HtmlBody() const
+{
+    // The header row goes in <thead>: a paginated layout repeats it on every page the
+    // table runs onto. A row with nothing beside its value lets the value run on into
+    // the empty cells, so that texts such as the trigger stay on one line, and a note
+    // with no unit beside it takes the unit's column too.
+    QString html = QStringLiteral(
+                       "<p align=\"center\" style=\"font-size: 16pt; font-weight: bold; margin-bottom: 6px\">%1</p>"
+                       "<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\" width=\"100%\">"
+                       "<thead><tr><th width=\"25%\">项目</th><th width=\"14%\">数值</th>"
+                       "<th width=\"12%\">单位</th><th width=\"49%\">说明</th></tr></thead>")
+                       .arg(Title());
+    for (const Row& row : rows_) {
+        if (row.heading) {
+            html += QStringLiteral("<tr><th colspan=\"4\" align=\"left\">%1</th></tr>")
+                        .arg(row.item.toHtmlEscaped());
+        } else if (!row.html.isEmpty()) {
+            html += QStringLiteral("<tr><td>%1</td><td colspan=\"3\" style=\"white-space: nowrap\">%2</td></tr>")
+                        .arg(row.item.toHtmlEscaped(), row.html);
+        } else if (row.unit.isEmpty() && row.note.isEmpty()) {
+            html += QStringLiteral("<tr><td>%1</td><td colspan=\"3\">%2</td></tr>")
+                        .arg(row.item.toHtmlEscaped(), row.value.toHtmlEscaped());
+        } else if (row.unit.isEmpty()) {
+            html += QStringLiteral("<tr><td>%1</td><td>%2</td><td colspan=\"2\">%3</td></tr>")
+                        .arg(row.item.toHtmlEscaped(), row.value.toHtmlEscaped(),
+                             row.note.toHtmlEscaped());
+        } else {
+            html += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td></tr>")
+                        .arg(row.item.toHtmlEscaped(), row.value.toHtmlEscaped(),
+                             row.unit.toHtmlEscaped(), row.note.toHtmlEscaped());
+        }
+    }
+    html += QStringLiteral("</table>");
+    // The signature block: a line to sign on for each role, then the date.
+    html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"4\" "
+                           "style=\"margin-top: 12px\"><tr>");
+    for (const QString& role : Signatures())
+        html += QStringLiteral("<td width=\"24%\">%1:______________</td>").arg(role);
+    html += QStringLiteral("<td width=\"28%\" align=\"right\">日期:%1</td></tr></table>")
+                .arg(date_.toHtmlEscaped());
+    return html;
+}
+
+QString CalcSheet::Html() const
+{
+    return QStringLiteral("<html><head><meta charset=\"utf-8\"><title>%1</title></head><body>%2"
+                          "</body></html>")
+        .arg(Title(), HtmlBody());
+}
+
+QString CalcSheet::PlainText() const
+{
+    QStringList lines{Title(), QStringLiteral("项目\t数值\t单位\t说明\t精确值")};
+    for (const Row& row : rows_) {
+        QStringList cells{row.item, row.value, row.unit, row.note, row.exact};
+        while (cells.size() > 1 && cells.back().isEmpty())
+            cells.removeLast();
+        lines.append(cells.join(QLatin1Char('\t')));
+    }
+    lines.append(QString());
+    for (const QString& role : Signatures())
+        lines.append(role + QLatin1Char(':'));
+    lines.append(QStringLiteral("日期:\t%1").arg(date_));
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+QString DefaultPdfName(const QDateTime& at)
+{
+    return QStringLiteral("卫生防护距离计算书-%1.pdf").arg(at.toString(QStringLiteral("yyyyMMdd-HHmm")));
+}
+
+bool WriteSheetPdf(const CalcSheet& sheet, const QString& path, QString* error)
+{
+    return WriteHtmlPdf(CalcSheet::Title(), sheet.Html(), path, error);
+}
+
+} // namespace hpd

@@ -1,0 +1,24 @@
+// SPDX-FileCopyrightText: 2026 The hpdcalc developers
+// SPDX-License-Identifier: MIT
+#include "report/project_pdf.h"
+
+#include "report/pdf.h"
+
+namespace hpd {
+
+bool PaintProjectReport(const ProjectReport& report, bool withSheets, QPagedPaintDevice* device)
+{
+    return PaintHtmlPages(device, report.Html(withSheets));
+}
+
+std::optional<QString> WriteProjectPdf(const ProjectReport& report, bool withSheets,
+                                       const QString& path)
+{
+    const QString title = report.Info().name.isEmpty() ? ProjectReport::Title() : report.Info().name;
+    QString error;
+    if (!WriteHtmlPdf(title, report.Html(withSheets), path, &error))
+        return error;
+    return std::nullopt;
+}
+
+} // namespace hpd

@@ -1,0 +1,346 @@
+// SPDX-FileCopyrightText: 2026 The hpdcalc developers
+// SPDX-License-Identifier: MIT
+#include "report/project_report.h"
+
+#include <chrono>
+
+#include "model/number_text.h"
+#include "report/csv_writer.h"
+#include "report/utf8.h"
+
+namespace hpd {
+
+namespace {
+
+const QString kDash = QStringLiteral("—");
+
+QString Whole(double metres)
+{
+    return QString::number(metres, 'f', 0);
+}
+
+QString TwoDecimals(float value)
+{
+    return Utf8(TwoDecimalsText(value));
+}
+
+QString Num(float value)
+{
+    return Utf8(NumberText(value));
+}
+
+QString RowName(std::size_t row)
+{
+    return QStringLiteral("第 %1 行").arg(row + 1);
+}
+
+QString ClassOf(const CalcRecord& record)
+{
+    return Utf8(ClassName(record.sourceClass));
+}
+
+// A row's gas as the report names it: the trimmed name of a good row, else as typed.
+QString GasOf(const ProjectDocument& document, const ProjectResult& result, std::size_t row)
+{
+    const RowOutcome& outcome = result.rows[row];
+    return outcome.input ? outcome.input->gas : document.rows[row][Column::Gas].trimmed();
+}
+
+QString Join(const QStringList& parts)
+{
+    return parts.join(QStringLiteral("、"));
+}
+
+QString ErrorsOf(const RowOutcome& outcome)
+{
+    QStringList messages;
+    for (const CellError& error : outcome.errors)
+        messages.append(error.Message());
+    return messages.join(QStringLiteral("；"));
+}
+
+// Why a computed row gives no distance to adopt: a fault, no root, or a root of 0, which
+// has no level.
+QString OutcomeText(const CalcRecord& record)
+{
+    switch (record.outcome) {
+    case Outcome::Fault: return QStringLiteral("计算出错，没有结果");
+    case Outcome::Unsolved: return QStringLiteral("在搜索范围内未找到卫生防护距离");
+    case Outcome::Result: break;
+    }
+    return QStringLiteral("计算距离为 0，按本方法不给出卫生防护距离");
+}
+
+// The sheet's lines for a row: the calculator's sheet of its record, made without a
+// window, so that no entry box is compared with it, and naming the row as its origin.
+QList<CalcSheet::Row> SheetLines(CalcRecord record, std::size_t row,
+                                 std::chrono::system_clock::time_point made)
+{
+    // A row's calculation carries no time of its own; its sheet is dated by the report.
+    if (record.when == std::chrono::system_clock::time_point{})
+        record.when = made;
+    return CalcSheet(record, RowOrigin(row)).Rows();
+}
+
+QString Escaped(const QString& text)
+{
+    return text.toHtmlEscaped();
+}
+
+QString TableHtml(const ReportTable& table, const QString& style)
+{
+    if (table.header.isEmpty())
+        return {};
+    QString html = QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" "
+                                  "width=\"100%\" style=\"%1\"><thead><tr>")
+                       .arg(style);
+    for (qsizetype c = 0; c < table.header.size(); ++c) {
+        if (c < table.widths.size())
+            html += QStringLiteral("<th width=\"%1%\">%2</th>").arg(table.widths[c]).arg(Escaped(table.header[c]));
+        else
+            html += QStringLiteral("<th>%1</th>").arg(Escaped(table.header[c]));
+    }
+    html += QStringLiteral("</tr></thead><tbody>");
+    for (const QStringList& row : table.rows) {
+        html += QStringLiteral("<tr>");
+        for (const QString& cell : row)
+            html += QStringLiteral("<td>%1</td>").arg(Escaped(cell));
+        html += QStringLiteral("</tr>");
+    }
+    return html + QStringLiteral("</tbody></table>");
+}
+
+QString SectionHtml(const ReportSection& section, const QString& tableStyle = {})
+{
+    QString html = QStringLiteral("<h2>%1</h2>").arg(Escaped(section.title));
+    if (!section.fields.isEmpty()) {
+        html += QStringLiteral("<table cellspacing=\"0\" cellpadding=\"2\">");
+        for (const auto& [label, value] : section.fields)
+            html += QStringLiteral("<tr><td>%1：</td><td>%2</td></tr>")
+                        .arg(Escaped(label), Escaped(value));
+        html += QStringLiteral("</table>");
+    }
+    html += TableHtml(section.table, tableStyle);
+    for (const QString& note : section.notes)
+        html += QStringLiteral("<p>%1</p>").arg(Escaped(note));
+    return html;
+}
+
+// A row's sheet as the calculator's sheet lays it out (CalcSheet::HtmlBody) but without
+// its signature lines: the project's document is signed once, at its end.
+QString SheetHtml(const RowSheet& sheet)
+{
+    QString html = QStringLiteral("<h2 style=\"page-break-before: always\">%1</h2>"
+                                  "<p align=\"center\" style=\"font-size: 16pt; font-weight: bold\">%2</p>"
+                                  "<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\" width=\"100%\">"
+                                  "<thead><tr><th width=\"25%\">项目</th><th width=\"14%\">数值</th>"
+                                  "<th width=\"12%\">单位</th><th width=\"49%\">说明</th></tr></thead>")
+                       .arg(Escaped(sheet.heading), Escaped(CalcSheet::Title()));
+    for (const CalcSheet::Row& line : sheet.lines) {
+        if (line.heading)
+            html += QStringLiteral("<tr><th colspan=\"4\" align=\"left\">%1</th></tr>").arg(Escaped(line.item));
+        else if (!line.html.isEmpty())
+            html += QStringLiteral("<tr><td>%1</td><td colspan=\"3\" style=\"white-space: nowrap\">%2</td></tr>")
+                        .arg(Escaped(line.item), line.html);
+        else if (line.unit.isEmpty() && line.note.isEmpty())
+            html += QStringLiteral("<tr><td>%1</td><td colspan=\"3\">%2</td></tr>")
+                        .arg(Escaped(line.item), Escaped(line.value));
+        else if (line.unit.isEmpty())
+            html += QStringLiteral("<tr><td>%1</td><td>%2</td><td colspan=\"2\">%3</td></tr>")
+                        .arg(Escaped(line.item), Escaped(line.value), Escaped(line.note));
+        else
+            html += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td></tr>")
+                        .arg(Escaped(line.item), Escaped(line.value), Escaped(line.unit),
+                             Escaped(line.note));
+    }
+    return html + QStringLiteral("</table>");
+}
+
+} // namespace
+
+QString RowOrigin(std::size_t row)
+{
+    return QStringLiteral("项目汇总表第 %1 行").arg(row + 1);
+}
+
+QString ProjectReport::Title()
+{
+    return QStringLiteral("卫生防护距离计算汇总表");
+}
+
+QString ProjectReport::RaiseClause()
+{
+    return QStringLiteral("无组织排放多种有害气体的工业企业，按 Qc/Cm 的最大值计算其所需卫生防护距离；"
+                          "但当按两种或两种以上的有害气体的 Qc/Cm 值计算的卫生防护距离在同一级别时，"
+                          "该类工业企业的卫生防护距离级别应该高一级");
+}
+
+namespace {
+
+// The notes of one source: the rule's basis where it raised the level, or that the
+// switch kept it; the gas of the largest Qc/Cm when another governs; why a source has
+// no adopted distance; the warnings.
+QStringList SourceNotes(const SourceResult& source, bool raiseRule, const ProjectDocument& document,
+                        const ProjectResult& result)
+{
+    const auto gas = [&](std::size_t row) { return GasOf(document, result, row); };
+    QStringList notes;
+    QStringList same;
+    for (const std::size_t row : source.sameLevelRows)
+        same.append(gas(row));
+    if (source.raised) {
+        notes.append(QStringLiteral("%1：%2 的计算距离同在 %3 m 级别，卫生防护距离级别提高一级，取 %4 m。"
+                                    "依据：“%5”。")
+                         .arg(source.name, Join(same), Whole(source.level), Whole(*source.adopted),
+                              ProjectReport::RaiseClause()));
+    } else if (!raiseRule && same.size() >= 2) {
+        notes.append(QStringLiteral("%1：%2 的计算距离同在 %3 m 级别；本项目不采用多种有害气体同级"
+                                    "提高一级的规定，级别未提高。")
+                         .arg(source.name, Join(same), Whole(source.level)));
+    }
+    if (source.RatioRowDiffers()) {
+        const std::size_t ratio = *source.largestRatioRow;
+        const std::size_t governing = *source.governingRow;
+        const CalcRecord& r = *result.rows[ratio].record;
+        const CalcRecord& g = *result.rows[governing].record;
+        const QString ratioDistance =
+            r.HasResult() ? QStringLiteral("，L = %1 m").arg(TwoDecimals(r.distance)) : QString();
+        notes.append(
+            QStringLiteral("%1：Qc/Cm 最大的是%2 %3（Qc/Cm = %4，%5%6），但%7 %8（Qc/Cm = %9，%10）"
+                           "的计算距离较大（L = %11 m）。两者类别不同，计算系数不同，Qc/Cm 较大者的"
+                           "距离反而较小；按偏于安全的原则，取较大的计算距离，以 %8 为控制污染物。")
+                .arg(source.name, RowName(ratio), gas(ratio), Num(r.L0), ClassOf(r), ratioDistance,
+                     RowName(governing), gas(governing), Num(g.L0), ClassOf(g),
+                     TwoDecimals(g.distance)));
+    }
+    if (!source.adopted && source.blockingRow) {
+        const std::size_t row = *source.blockingRow;
+        const QString why = source.block == SourceBlock::BadRow
+                                ? QStringLiteral("输入有误（%1）").arg(ErrorsOf(result.rows[row]))
+                                : OutcomeText(*result.rows[row].record);
+        notes.append(QStringLiteral("%1：%2（%3）%4，不给出卫生防护距离：漏掉任何一种气体，"
+                                    "所得距离都可能偏小。")
+                         .arg(source.name, RowName(row), gas(row), why));
+    }
+    if (source.areaDiffers)
+        notes.append(QStringLiteral("注意：%1 各行的面积不同。一个污染源只有一个面积，请核对是否输入有误。")
+                         .arg(source.name));
+    if (source.windDiffers)
+        notes.append(QStringLiteral("注意：%1 各行的风速不同。一个厂址只有一个风速，请核对是否输入有误。")
+                         .arg(source.name));
+    return notes;
+}
+
+QStringList SourceCells(const SourceResult& source, const ProjectDocument& document,
+                        const ProjectResult& result)
+{
+    const bool governed = source.governingRow.has_value();
+    return {source.name,
+            QString::number(source.rows.size()),
+            governed ? GasOf(document, result, *source.governingRow) : kDash,
+            governed ? TwoDecimals(source.distance) : kDash,
+            governed && source.level > 0.0 ? Whole(source.level) : kDash,
+            source.raised ? QStringLiteral("是") : QStringLiteral("否"),
+            source.adopted ? Whole(*source.adopted) : kDash};
+}
+
+// A row of the table of rows: a good row's values as read, a bad row's cells as typed;
+// its results or "—". Its note, if any, goes to notes.
+QStringList RowCells(std::size_t i, const ProjectDocument& document, const ProjectResult& result,
+                     QStringList& notes)
+{
+    const RowOutcome& outcome = result.rows[i];
+    QStringList cells{QString::number(i + 1)};
+    if (outcome.input) {
+        const RowInput& in = *outcome.input;
+        cells << in.source << in.gas << ShortestText(in.area) << ShortestText(in.wind)
+              << ShortestText(in.limit) << ChoiceText(Column::Stack, in.selections)
+              << ChoiceText(Column::Share, in.selections) << ChoiceText(Column::Index, in.selections)
+              << ShortestText(in.emission);
+    } else {
+        for (const QString& cell : document.rows[i].cells)
+            cells.append(cell);
+    }
+    if (!outcome.Good()) {
+        cells << kDash << kDash << kDash << kDash;
+        notes.append(QStringLiteral("%1：%2").arg(RowName(i), ErrorsOf(outcome)));
+        return cells;
+    }
+    const CalcRecord& record = *outcome.record;
+    const bool solved = record.HasResult();
+    cells << ClassOf(record) << (record.HasRatio() ? Num(record.L0) : kDash)
+          << (solved ? TwoDecimals(record.distance) : kDash)
+          << (solved && record.level.defined ? Whole(record.level.adopted) : kDash);
+    if (!solved)
+        notes.append(QStringLiteral("%1：%2").arg(RowName(i), OutcomeText(record)));
+    else if (record.level.nearBoundary)
+        notes.append(QStringLiteral("%1：计算距离接近级差边界，采用值可能为 %2 m 至 %3 m，请复核。")
+                         .arg(RowName(i), Whole(record.level.lowestLevel),
+                              Whole(record.level.highestLevel)));
+    return cells;
+}
+
+} // namespace
+
+ProjectReport::ProjectReport(const ProjectDocument& document, const ProjectResult& result)
+    : info_(document.info)
+{
+    info_section_.title = QStringLiteral("项目信息");
+    for (const InfoFieldSpec& field : kInfoFields)
+        info_section_.fields.append({FromUtf8View(field.name), info_.*field.member});
+    info_section_.fields.append(
+        {QStringLiteral("多种有害气体同级提高一级"),
+         document.raiseRule ? QStringLiteral("采用") : QStringLiteral("不采用（本项目设置）")});
+
+    sources_.title = QStringLiteral("各污染源卫生防护距离");
+    sources_.table.header = {QStringLiteral("污染源"),        QStringLiteral("污染物数"),
+                             QStringLiteral("控制污染物"),    QStringLiteral("计算距离 L (m)"),
+                             QStringLiteral("级别 (m)"),      QStringLiteral("提高一级"),
+                             QStringLiteral("卫生防护距离 (m)")};
+    for (const SourceResult& source : result.sources) {
+        sources_.table.rows.append(SourceCells(source, document, result));
+        sources_.notes.append(SourceNotes(source, document.raiseRule, document, result));
+    }
+
+    rows_.title = QStringLiteral("计算明细");
+    rows_.table.header = {QStringLiteral("行号"), QStringLiteral("污染源"), QStringLiteral("污染物")};
+    for (const Column c : {Column::Area, Column::Wind, Column::Limit, Column::Stack, Column::Share,
+                           Column::Index, Column::Emission})
+        rows_.table.header.append(ColumnHeader(c));
+    rows_.table.header << QStringLiteral("类别") << QStringLiteral("Qc/Cm")
+                       << QStringLiteral("L (m)") << QStringLiteral("级别 (m)");
+    rows_.table.widths = {5, 10, 10, 7, 6, 8, 5, 6, 6, 7, 6, 8, 9, 7};
+    const auto made = std::chrono::system_clock::now();
+    for (std::size_t i = 0; i < result.rows.size(); ++i) {
+        rows_.table.rows.append(RowCells(i, document, result, rows_.notes));
+        const RowOutcome& outcome = result.rows[i];
+        if (outcome.Good())
+            sheets_.push_back({i,
+                               QStringLiteral("%1　%2 — %3")
+                                   .arg(RowName(i), outcome.input->source, outcome.input->gas),
+                               SheetLines(*outcome.record, i, made)});
+    }
+}
+
+QString ProjectReport::Html(bool withSheets) const
+{
+    QString html = QStringLiteral("<html><head><meta charset=\"utf-8\"><title>%1</title></head><body>"
+                                  "<h1 align=\"center\">%1</h1>")
+                       .arg(Escaped(Title()));
+    html += SectionHtml(info_section_);
+    html += SectionHtml(sources_);
+    // Fourteen columns share the A4 width: a smaller type keeps every number on one line.
+    html += SectionHtml(rows_, QStringLiteral("font-size: 8pt"));
+    if (withSheets) {
+        for (const RowSheet& sheet : sheets_)
+            html += SheetHtml(sheet);
+    }
+    html += QStringLiteral("<p>&nbsp;</p><table cellspacing=\"0\" cellpadding=\"6\" width=\"100%\"><tr>"
+                           "<td>计算：%1</td><td>校核：%2</td><td>审核：%3</td><td>日期：%4</td>"
+                           "</tr></table></body></html>")
+                .arg(Escaped(info_.calculated), Escaped(info_.checked), Escaped(info_.approved),
+                     Escaped(info_.date));
+    return html;
+}
+
+} // namespace hpd

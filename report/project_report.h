@@ -1,0 +1,84 @@
+// SPDX-FileCopyrightText: 2026 The hpdcalc developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// The report of a whole project as plain data: sections, each with label-value fields,
+// a table and notes, all texts already written. The writers turn it into HTML, the PDF
+// and the printed document (project_pdf.h) and take its notes into the spreadsheet
+// (xlsx_writer.h); the front ends only choose what to write and where.
+//
+//   ProjectDocument + its ProjectResult
+//     -> ProjectReport: 项目信息, the per-source summary with the rule's basis and the
+//        warnings, the table of rows with every bad cell's reason
+//     -> Html(withSheets): one HTML document; with sheets, each computed row's
+//        calculation sheet follows on a page of its own, then one signature block.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+#include "project/project.h"
+#include "report/calc_sheet.h"
+
+namespace hpd {
+
+struct ReportTable {
+    QStringList header;
+    QList<QStringList> rows;
+    QList<int> widths; // each column's share of the width in percent; empty: as laid out
+};
+
+struct ReportSection {
+    QString title;
+    QList<std::pair<QString, QString>> fields; // label, value
+    ReportTable table;                          // no header: no table
+    QStringList notes;                          // in the order they apply
+};
+
+// The calculation sheet of one computed row, for the report's sheet pages.
+// Its lines are the calculator's sheet for the row's record, made with the row as its
+// origin (RowOrigin): 计算内容 names the row, and no entry box is compared with it.
+struct RowSheet {
+    std::size_t row = 0; // 0-based
+    QString heading;     // "第 3 行　车间 — 氨"
+    QList<CalcSheet::Row> lines;
+};
+
+class ProjectReport {
+public:
+    ProjectReport(const ProjectDocument& document, const ProjectResult& result);
+
+    [[nodiscard]] static QString Title(); // 卫生防护距离计算汇总表
+
+    [[nodiscard]] const ProjectInfo& Info() const noexcept { return info_; }
+    [[nodiscard]] const ReportSection& InfoSection() const noexcept { return info_section_; }
+    [[nodiscard]] const ReportSection& SourceSection() const noexcept { return sources_; }
+    [[nodiscard]] const ReportSection& RowSection() const noexcept { return rows_; }
+    // The sheets of the rows that were computed (their cells good), in row order. A row
+    // with a bad cell has none: it has no calculation.
+    [[nodiscard]] const std::vector<RowSheet>& Sheets() const noexcept { return sheets_; }
+
+    // The whole report as one HTML document, set for QTextDocument: the tables' header
+    // rows in <thead>, so that a paginated document repeats them on every page; with
+    // sheets, each row's sheet starts a new page. One signature block ends it.
+    [[nodiscard]] QString Html(bool withSheets) const;
+
+    // The standard's clause for several gases, quoted as the basis of a raise.
+    [[nodiscard]] static QString RaiseClause();
+
+private:
+    ProjectInfo info_;
+    ReportSection info_section_;
+    ReportSection sources_;
+    ReportSection rows_;
+    std::vector<RowSheet> sheets_;
+};
+
+// The text of a row's origin in its sheet: 项目汇总表第 N 行 (row 0-based).
+[[nodiscard]] QString RowOrigin(std::size_t row);
+
+} // namespace hpd

@@ -1,0 +1,30 @@
+// SPDX-FileCopyrightText: 2026 The hpdcalc developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+#include "project/project.h"
+
+namespace hpd {
+
+// The project as an Excel workbook (libxlsxwriter), in two worksheets:
+// - 汇总: the project information, a row per source (governing gas, L, level, raised,
+//   adopted distance), then the notes of the report (the rule's basis, blocked sources,
+//   warnings);
+// - 计算明细: a row per project row, inputs and results, a bad row with its cells as
+//   typed and its reasons.
+// Numbers are numbers, formatted with the decimals the table shows. A single is written
+// as the double of its shortest text, so 0.036f reads 0.036 in Excel and not
+// 0.0359999984. Header rows are frozen and carry the units.
+//
+// libxlsxwriter writes only to a path: the workbook goes to a temporary file in the
+// target's folder and is renamed into place, so the file at path appears whole or not at
+// all, and an earlier one stays as it was on failure. Returns the reason of a failure.
+[[nodiscard]] std::optional<QString> WriteProjectXlsx(const ProjectDocument& document,
+                                                      const ProjectResult& result,
+                                                      const QString& path);
+
+} // namespace hpd

@@ -1,0 +1,666 @@
+// SPDX-FileCopyrightText: 2026 The hpdcalc developers
+// SPDX-License-Identifier: MIT
+//
+// Runs the built hpdcalc-cli as a user's script does, through QProcess: its standard
+// output, standard error, exit status and the files it writes.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "model/calc_state.h"
+#include "model/calculation.h"
+#include "model/random_source.h"
+#include "project/project_file.h"
+#include "report/csv_writer.h"
+#include "tests/report/export_checks.h"
+#include "tests/report/fixture.h"
+
+namespace {
+
+struct Run {
+    int status = -1;
+    QByteArray out;
+    QString err; // UTF-8 decoded
+    [[nodiscard]] QStringList ErrLines() const
+    {
+        return err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    [[nodiscard]] QList<QByteArray> OutLines() const
+    {
+        QList<QByteArray> lines = out.split('\n');
+        if (!lines.isEmpty() && lines.back().isEmpty())
+            lines.pop_back();
+        return lines;
+    }
+};
+
+Run RunCli(const QStringList& arguments, const QByteArray& input = {},
+           const QString& directory = {})
+{
+    QProcess cli;
+    if (!directory.isEmpty())
+        cli.setWorkingDirectory(directory);
+    cli.start(QStringLiteral(HPDCALC_CLI), arguments);
+    Run run;
+    if (!cli.waitForStarted(10000))
+        return run;
+    cli.write(input);
+    cli.closeWriteChannel();
+    if (!cli.waitForFinished(120000)) {
+        cli.kill();
+        cli.waitForFinished();
+        return run;
+    }
+    run.status = cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1;
+    run.out = cli.readAllStandardOutput();
+    run.err = QString::fromUtf8(cli.readAllStandardError());
+    return run;
+}
+
+bool WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+const QByteArray kHeader = "source,gas,area,wind,limit,stack,share,index,emission\n";
+const QByteArray kStreamHeader =
+    "line,source,gas,area,wind,limit,stack,share,index,emission,class,L0,A,B,C,D,distance,level";
+
+std::uint32_t Bits(float value)
+{
+    return std::bit_cast<std::uint32_t>(value);
+}
+
+float ReadSingle(const QByteArray& text)
+{
+    float value = std::nanf("");
+    std::from_chars(text.constData(), text.constData() + text.size(), value);
+    return value;
+}
+
+// The start-up case as the calculator computes it at its activation: a fresh state,
+// class I, the program's random source in its start state.
+float StartUpDistance()
+{
+    hpd::CalcState state;
+    state.Radius = hpd::RadiusFromArea(1000.0);
+    state.WindSpeed = 3.0f;
+    state.StdLimit = 0.15f;
+    struct Port final : hpd::CalcPort {
+        [[nodiscard]] hpd::Selections CurrentSelections() const override { return {true, true, true}; }
+        void ReplaceReport(std::string_view) override {}
+    } port;
+    hpd::RandomSource random;
+    const hpd::CalcResult result = hpd::DistanceFromEmission(state, port, random, 10.0f);
+    return result.value;
+}
+
+// Three gases of one source, class III (no stack, chronic index), area 1000, wind 3.
+// 氨 and 硫化氢 have the same Qc/Cm single: 0.3f is exactly 2 * 0.15f (doubling is exact
+// and the nearest single scales with it), so 20 / 0.3f = 10 / 0.15f, and both rows give
+// the worked example's L of about 888.06 m, level 900 (100 m steps up to 1000). 甲苯 at a
+// thousandth of that Qc/Cm lies in a lower level and leaves the rule alone.
+const QByteArray kRuleCsv = kHeader
+    + "车间,氨,1000,3,0.15,无,,慢性,10\n"
+      "车间,硫化氢,1000,3,0.3,无,,慢性,20\n"
+      "车间,甲苯,1000,3,0.15,无,,慢性,0.01\n"
+      "罐区,苯,1000,3,0.15,无,,慢性,10\n";
+
+} // namespace
+
+class CliTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(dir_.isValid());
+    }
+
+    void start_up_case_gives_the_calculators_distance_bit_for_bit()
+    {
+        const QString path = dir_.filePath(QStringLiteral("start.csv"));
+        QVERIFY(WriteFile(path, kHeader + "厂区,氨,1000,3,0.15,有,大于,,10\n"));
+        const Run run = RunCli({path});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.err, QString());
+        const QList<QByteArray> lines = run.OutLines();
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0], kStreamHeader);
+        const QList<QByteArray> f = lines[1].split(',');
+        QCOMPARE(f.size(), 18);
+        // The inputs echoed, class I (a stack above a third), and the coefficients of
+        // the second range (L > 1000) for class I at 2 <= u < 4: 700, 0.036, 1.77, 0.84.
+        QCOMPARE(f.mid(0, 10).join(','), QByteArray("2,厂区,氨,1000,3,0.15,有,大于,,10"));
+        QCOMPARE(f[10], QByteArray("I"));
+        // L0 = Qc / Cm = 10 / 0.15f in double, stored as a single.
+        QVERIFY(Bits(ReadSingle(f[11])) == Bits(static_cast<float>(10.0 / static_cast<double>(0.15f))));
+        QCOMPARE(f.mid(12, 4).join(','), QByteArray("700,0.036,1.77,0.84"));
+        const float L = ReadSingle(f[16]);
+        QVERIFY2(Bits(L) == Bits(StartUpDistance()), f[16].constData());
+        // The distance solves Qc/Cm = (1/A) (B L^C + 0.25 r^2)^0.5 L^D within the search's
+        // 0.1 %, about 1331.42 m, adopted at 1400 (200 m steps above 1000).
+        const double r2 = 1000.0 / 3.1415927;
+        const double ratio = std::sqrt(0.036 * std::pow(L, 1.77) + 0.25 * r2) * std::pow(L, 0.84) / 700;
+        QVERIFY2(std::abs(ratio / (10.0 / 0.15) - 1) < 1e-3, QByteArray::number(ratio).constData());
+        QCOMPARE(f[17], QByteArray("1400"));
+    }
+
+    void chinese_and_english_headers_give_the_same_output()
+    {
+        const QByteArray rows = "厂区,氨,1000,3,0.15,有,大于,,10\n罐区,苯,500,2,0.5,无,,急性,2\n";
+        const QString english = dir_.filePath(QStringLiteral("english.csv"));
+        QVERIFY(WriteFile(english, kHeader + rows));
+        // Another order, a BOM, CRLF, units after the names, and a computed and an
+        // unknown column, which are ignored.
+        const QString chinese = dir_.filePath(QStringLiteral("chinese.csv"));
+        QVERIFY(WriteFile(chinese,
+                          "\xEF\xBB\xBF排放量 (kg/h),污染源,污染物,面积（m²）,风速,浓度限值,排气筒,"
+                          "排放量比例,反应指标,级别,备注\r\n"
+                          "10,厂区,氨,1000,3,0.15,有,大于,,9999,x\r\n"
+                          "2,罐区,苯,500,2,0.5,无,,急性,,y\r\n"));
+        const Run a = RunCli({english});
+        const Run b = RunCli({chinese});
+        QCOMPARE(a.status, 0);
+        QCOMPARE(b.status, 0);
+        QCOMPARE(a.OutLines().size(), 3);
+        QCOMPARE(b.out, a.out);
+    }
+
+    void bad_cells_are_each_reported_with_line_and_column_data()
+    {
+        QTest::addColumn<QByteArray>("rows");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<int>("written"); // rows on standard output
+
+        const auto row = [](const char* cells) { return QByteArray(cells) + '\n'; };
+        QTest::newRow("empty number") << row("a,g,,3,0.15,有,大于,,10")
+                                      << QStringList{"2: 面积(area): \"\" 不能为空"} << 0;
+        QTest::newRow("trailing letters") << row("a,g,1000,3,12abc,有,大于,,10")
+                                          << QStringList{"2: 浓度限值(limit): \"12abc\" 须为一个数"} << 0;
+        QTest::newRow("decimal comma") << row("a,g,1000,\"1,5\",0.15,有,大于,,10")
+                                       << QStringList{"2: 风速(wind): \"1,5\" 须为一个数"} << 0;
+        QTest::newRow("inf and nan") << row("a,g,inf,nan,0.15,有,大于,,10")
+                                     << QStringList{"2: 面积(area): \"inf\" 须为一个数",
+                                                    "2: 风速(wind): \"nan\" 须为一个数"} << 0;
+        QTest::newRow("beyond a double") << row("a,g,1e400,3,0.15,有,大于,,10")
+                                         << QStringList{"2: 面积(area): \"1e400\" 超出数值范围"} << 0;
+        QTest::newRow("zero wind") << row("a,g,1000,0,0.15,有,大于,,10")
+                                   << QStringList{"2: 风速(wind): \"0\" 须大于 0"} << 0;
+        QTest::newRow("emission above 10000") << row("a,g,1000,3,0.15,有,大于,,10000.5")
+            << QStringList{"2: 排放量(emission): \"10000.5\" 须大于 0.00001 且不大于 10000"} << 0;
+        QTest::newRow("stack word") << row("a,g,1000,3,0.15,maybe,大于,,10")
+                                    << QStringList{"2: 排气筒(stack): \"maybe\" 须为“有”或“无”"} << 0;
+        QTest::newRow("share missing under a stack") << row("a,g,1000,3,0.15,有,,急性,10")
+                                                     << QStringList{"2: 排放量比例(share): \"\" 不能为空"} << 0;
+        QTest::newRow("the index that does not apply is ignored")
+            << row("a,g,1000,3,0.15,yes,MORE,whatever,10") << QStringList{} << 1;
+        QTest::newRow("blank source") << row("\" \",g,1000,3,0.15,有,大于,,10")
+                                      << QStringList{"2: 污染源(source): \" \" 不能为空"} << 0;
+        QTest::newRow("a repeat is the later row's, names trimmed")
+            << row("a,g,1000,3,0.15,有,大于,,10") + row("\" a \",\" g \",1000,3,0.15,有,大于,,10")
+            << QStringList{"3: 污染物(gas): \" g \" 与第 2 行的污染源和污染物重复"} << 1;
+        QTest::newRow("every bad cell, good rows still written")
+            << row("a,g,1000,3,0.15,有,大于,,10") + row("b,,-1,3,0.15,无,,慢性,0")
+                   + row("c,g,1000,3,0.15,无,,acute,1")
+            << QStringList{"3: 污染物(gas): \"\" 不能为空", "3: 面积(area): \"-1\" 须大于 0",
+                           "3: 排放量(emission): \"0\" 须大于 0.00001 且不大于 10000"}
+            << 2;
+        // A quoted field over two lines: the next record starts on line 4.
+        QTest::newRow("lines counted through a quoted line break")
+            << row("\"a\nb\",g,1000,3,0.15,有,大于,,x") + row("c,g,1000,0,0.15,有,大于,,10")
+            << QStringList{"2: 排放量(emission): \"x\" 须为一个数", "4: 风速(wind): \"0\" 须大于 0"}
+            << 0;
+        // Qc / Cm = 10000 / 1e-38 = 1e42 is beyond the largest single (3.4e38).
+        QTest::newRow("a faulted row keeps its inputs, class and L0")
+            << row("a,g,1000,3,1e-38,有,大于,,10000")
+            << QStringList{"2: 计算出错：计算结果超出数值范围，没有结果"} << 1;
+    }
+    void bad_cells_are_each_reported_with_line_and_column()
+    {
+        QFETCH(QByteArray, rows);
+        QFETCH(QStringList, messages);
+        QFETCH(int, written);
+        const QString path = dir_.filePath(QStringLiteral("bad.csv"));
+        QVERIFY(WriteFile(path, kHeader + rows));
+        const Run run = RunCli({path});
+        QCOMPARE(run.status, messages.isEmpty() ? 0 : 1);
+        QStringList expected;
+        for (const QString& m : messages)
+            expected.append(path + QLatin1Char(':') + m);
+        QCOMPARE(run.ErrLines(), expected);
+        QCOMPARE(run.OutLines().size(), 1 + written);
+        QCOMPARE(run.OutLines().front(), kStreamHeader);
+    }
+
+    void a_faulted_row_leaves_its_results_empty()
+    {
+        const QString path = dir_.filePath(QStringLiteral("fault.csv"));
+        QVERIFY(WriteFile(path, kHeader + "a,g,1000,3,1e-38,有,大于,,10000\n"));
+        const Run run = RunCli({path});
+        QCOMPARE(run.status, 1);
+        const QList<QByteArray> f = run.OutLines().value(1).split(',');
+        QCOMPARE(f.size(), 18);
+        QCOMPARE(f.mid(0, 11).join(','), QByteArray("2,a,g,1000,3,1e-38,有,大于,,10000,I"));
+        QCOMPARE(f.mid(12).join(','), QByteArray(",,,,,"));
+    }
+
+    void malformed_files_fail_with_one_message_data()
+    {
+        QTest::addColumn<QByteArray>("csv");
+        QTest::addColumn<QString>("where");
+        QTest::newRow("unclosed quote") << kHeader + "a,g,1000,3,0.15,有,大于,,10\n\"b,g,1000\n" << "3";
+        QTest::newRow("stray quote") << kHeader + "a,g\"x,1000,3,0.15,有,大于,,10\n" << "2";
+        QTest::newRow("missing column")
+            << QByteArray("source,gas,area,wind,limit,stack,share,emission\n") << "1";
+        QTest::newRow("column twice")
+            << QByteArray("source,gas,area,wind,limit,stack,share,index,emission,风速\n") << "1";
+        QTest::newRow("no header at all") << QByteArray() << "1";
+    }
+    void malformed_files_fail_with_one_message()
+    {
+        QFETCH(QByteArray, csv);
+        QFETCH(QString, where);
+        const QString path = dir_.filePath(QStringLiteral("malformed.csv"));
+        QVERIFY(WriteFile(path, csv));
+        const QString out = dir_.filePath(QStringLiteral("malformed-out.csv"));
+        QVERIFY(WriteFile(out, "earlier"));
+        const Run run = RunCli({path, QStringLiteral("--csv"), out});
+        QCOMPARE(run.status, 2);
+        QCOMPARE(run.ErrLines().size(), 1);
+        QVERIFY2(run.err.startsWith(path + QLatin1Char(':') + where + QStringLiteral(": ")),
+                 qPrintable(run.err));
+        // The existing file is untouched, and nothing is left beside it.
+        QCOMPARE(ReadFile(out), QByteArray("earlier"));
+        QCOMPARE(QDir(dir_.path()).entryList({QStringLiteral("*.part")}, QDir::Files), QStringList());
+    }
+
+    void usage_and_unreadable_input_fail_with_status_2_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("unknown option") << QStringList{"--frobnicate", "x.csv"};
+        QTest::newRow("two files") << QStringList{"a.csv", "b.csv"};
+        QTest::newRow("jobs not a number") << QStringList{"--jobs", "0", "a.csv"};
+        QTest::newRow("missing file") << QStringList{"no-such-file.csv"};
+        QTest::newRow("missing project file") << QStringList{"no-such-file.hpdproj"};
+        QTest::newRow("one file for two outputs")
+            << QStringList{"--csv", "same.out", "--xlsx", "./same.out", "-"};
+        QTest::newRow("output folder missing")
+            << QStringList{"--csv", "no-such-folder/out.csv", "-"};
+    }
+    void usage_and_unreadable_input_fail_with_status_2()
+    {
+        QFETCH(QStringList, arguments);
+        const Run run = RunCli(arguments, kHeader + "a,g,1000,3,0.15,有,大于,,10\n", dir_.path());
+        QCOMPARE(run.status, 2);
+        QVERIFY(!run.err.isEmpty());
+        QCOMPARE(run.out, QByteArray());
+        QVERIFY(!QFileInfo::exists(dir_.filePath(QStringLiteral("no-such-folder"))));
+    }
+
+    void project_file_errors_name_the_row()
+    {
+        const QString path = dir_.filePath(QStringLiteral("bad.hpdproj"));
+        QVERIFY(WriteFile(path, R"({"format": "hpdcalc-project", "version": 1, "raiseRule": true,
+            "info": {"name": "", "client": "", "assessor": "", "calculated": "", "checked": "",
+                     "approved": "", "date": ""},
+            "rows": [
+              {"source": "a", "gas": "g", "area": "1000", "wind": "3", "limit": "0.15",
+               "stack": "有", "share": "大于", "index": "", "emission": "10"},
+              {"source": "a", "gas": "h", "area": "1000", "wind": "0", "limit": "0.15",
+               "stack": "有", "share": "大于", "index": "", "emission": "10"}]})"));
+        const Run run = RunCli({path});
+        QCOMPARE(run.status, 1);
+        QCOMPARE(run.ErrLines(), QStringList{path + QStringLiteral(":row 2: 风速(wind): \"0\" 须大于 0")});
+        QCOMPARE(run.OutLines().size(), 2);
+        QVERIFY(run.OutLines()[1].startsWith("1,a,g,"));
+
+        QVERIFY(WriteFile(path, R"({"format": "hpdcalc-project", "version": 1, "rows": [)"));
+        const Run broken = RunCli({path});
+        QCOMPARE(broken.status, 2);
+        QCOMPARE(broken.ErrLines().size(), 1);
+        QVERIFY(broken.err.startsWith(path + QStringLiteral(": ")));
+        QCOMPARE(broken.out, QByteArray());
+    }
+
+    void summary_applies_the_rule_unless_turned_off()
+    {
+        const QString path = dir_.filePath(QStringLiteral("rule.csv"));
+        QVERIFY(WriteFile(path, kRuleCsv));
+        const Run rows = RunCli({path});
+        QCOMPARE(rows.status, 0);
+        const QList<QByteArray> r = rows.OutLines();
+        QCOMPARE(r.size(), 5);
+        const QByteArray L = r[1].split(',')[16];
+        QCOMPARE(r[2].split(',')[16], L); // the same Qc/Cm single: the same L, bit for bit
+        QCOMPARE(r[1].split(',')[17], QByteArray("900"));
+        QVERIFY(r[3].split(',')[17].toInt() < 900);
+
+        const QByteArray header =
+            "source,gases,governing_gas,distance,level,same_level_gases,raised,adopted";
+        // 900 raised one level is 1000; 罐区 has one gas and keeps its level.
+        const Run on = RunCli({QStringLiteral("--summary"), path});
+        QCOMPARE(on.status, 0);
+        QCOMPARE(on.OutLines(), (QList<QByteArray>{header, "车间,3,氨," + L + ",900,氨;硫化氢,yes,1000",
+                                                   "罐区,1,苯," + L + ",900,苯,no,900"}));
+        const Run off = RunCli({QStringLiteral("--summary"), QStringLiteral("--no-raise"), path});
+        QCOMPARE(off.status, 0);
+        QCOMPARE(off.OutLines(), (QList<QByteArray>{header, "车间,3,氨," + L + ",900,氨;硫化氢,no,900",
+                                                    "罐区,1,苯," + L + ",900,苯,no,900"}));
+    }
+
+    void a_blocked_source_has_no_adopted_distance()
+    {
+        const QString path = dir_.filePath(QStringLiteral("blocked.csv"));
+        QVERIFY(WriteFile(path, kRuleCsv + "罐区,甲苯,1000,0,0.15,无,,慢性,1\n"));
+        const Run run = RunCli({QStringLiteral("--summary"), path});
+        QCOMPARE(run.status, 1);
+        QCOMPARE(run.OutLines().value(2).split(',').value(7), QByteArray());
+        QCOMPARE(run.OutLines().value(2).split(',').value(1), QByteArray("2"));
+    }
+
+    void saved_project_reads_back_to_the_same_output()
+    {
+        const QString csv = dir_.filePath(QStringLiteral("save.csv"));
+        QVERIFY(WriteFile(csv, kRuleCsv + "罐区,坏,1000,3,0.15,无,,慢性,abc\n"));
+        const QString saved = dir_.filePath(QStringLiteral("saved.hpdproj"));
+        const Run first = RunCli({QStringLiteral("--summary"), QStringLiteral("--save"), saved, csv});
+        QCOMPARE(first.status, 1);
+        QVERIFY(QFileInfo::exists(saved));
+        const Run again = RunCli({QStringLiteral("--summary"), saved});
+        QCOMPARE(again.status, 1);
+        QCOMPARE(again.out, first.out);
+        // The bad cell was saved as typed and is flagged again.
+        QCOMPARE(again.ErrLines(), QStringList{saved + QStringLiteral(":row 5: 排放量(emission): \"abc\" 须为一个数")});
+
+        // Per row the numbers agree; only the line numbers differ, CSV lines (from 2)
+        // against row numbers (from 1).
+        const QList<QByteArray> a = RunCli({csv}).OutLines();
+        const QList<QByteArray> b = RunCli({saved}).OutLines();
+        QCOMPARE(b.size(), a.size());
+        for (qsizetype i = 1; i < a.size(); ++i) {
+            QCOMPARE(b[i].split(',')[0].toInt() + 1, a[i].split(',')[0].toInt());
+            QCOMPARE(b[i].mid(b[i].indexOf(',')), a[i].mid(a[i].indexOf(',')));
+        }
+    }
+
+    void csv_file_is_the_spreadsheet_flavour_and_reads_back()
+    {
+        const QString csv = dir_.filePath(QStringLiteral("in.csv"));
+        QVERIFY(WriteFile(csv, kRuleCsv));
+        const QString out = dir_.filePath(QStringLiteral("out.csv"));
+        const Run run = RunCli({QStringLiteral("--csv"), out, csv});
+        QCOMPARE(run.status, 0);
+        const QByteArray file = ReadFile(out);
+        QVERIFY(file.startsWith("\xEF\xBB\xBF行号,污染源,污染物,"));
+        QCOMPARE(file.count("\r\n"), 5);
+        QCOMPARE(file.count('\n'), 5);
+        // The export read back as input gives the same rows: the computed columns are
+        // ignored, and its records stand on the same lines.
+        QCOMPARE(RunCli({out}).out, run.out);
+    }
+
+    void standard_input_and_a_chinese_path_with_spaces()
+    {
+        const QByteArray csv = kRuleCsv + "罐区,坏,1000,0,0.15,无,,慢性,1\n";
+        QDir(dir_.path()).mkpath(QStringLiteral("项目 资料"));
+        const QString path = dir_.filePath(QStringLiteral("项目 资料/排放 清单.csv"));
+        QVERIFY(WriteFile(path, csv));
+        const Run file = RunCli({path});
+        QCOMPARE(file.status, 1);
+        QCOMPARE(file.ErrLines(), QStringList{path + QStringLiteral(":6: 风速(wind): \"0\" 须大于 0")});
+        QCOMPARE(file.OutLines().size(), 5);
+
+        const Run dash = RunCli({QStringLiteral("-")}, csv);
+        const Run none = RunCli({}, csv);
+        for (const Run* run : {&dash, &none}) {
+            QCOMPARE(run->status, 1);
+            QCOMPARE(run->out, file.out);
+            QCOMPARE(run->ErrLines(), QStringList{QStringLiteral("-:6: 风速(wind): \"0\" 须大于 0")});
+        }
+
+        // Output files with Chinese names beside it.
+        const QString saved = dir_.filePath(QStringLiteral("项目 资料/结果 副本.hpdproj"));
+        QCOMPARE(RunCli({QStringLiteral("--save"), saved, path}).status, 1);
+        QCOMPARE(RunCli({saved}).OutLines().mid(1).size(), 4);
+    }
+
+    void rows_come_out_in_input_order_on_any_number_of_threads()
+    {
+        // Many rows with every class and a spread of emissions, so that workers finish
+        // out of order: the output must not depend on the number of threads.
+        QByteArray csv = kHeader;
+        const char* classes[] = {"有,大于,", "有,小于,", "无,,急性", "无,,慢性"};
+        for (int i = 0; i < 3000; ++i)
+            csv += QStringLiteral("源%1,气%2,%3,%4,0.15,%5,%6\n")
+                       .arg(i / 7).arg(i % 7).arg(200 + i % 13 * 300).arg(1 + i % 5)
+                       .arg(QString::fromUtf8(classes[i % 4])).arg(0.01 * (1 + i % 97))
+                       .toUtf8();
+        const QString path = dir_.filePath(QStringLiteral("many.csv"));
+        QVERIFY(WriteFile(path, csv));
+        const Run one = RunCli({QStringLiteral("--jobs"), QStringLiteral("1"), path});
+        QCOMPARE(one.status, 0);
+        QCOMPARE(one.OutLines().size(), 3001);
+        for (const char* jobs : {"3", "16"})
+            QCOMPARE(RunCli({QStringLiteral("--jobs"), QString::fromLatin1(jobs), path}).out, one.out);
+        QCOMPARE(RunCli({path}).out, one.out);
+    }
+
+    void exports_pass_the_tables_export_checks()
+    {
+        // The table's own export checks, on the files the command line writes from the
+        // shared small project (a raised source, a bad row that blocks another).
+        const hpd::ProjectDocument document = hpd::test::SmallProject();
+        const QString project = dir_.filePath(QStringLiteral("小 项目.hpdproj"));
+        QVERIFY(!hpd::WriteProjectFile(project, document));
+        const QString pdf = dir_.filePath(QStringLiteral("报告 1.pdf"));
+        const QString sheets = dir_.filePath(QStringLiteral("报告 2.pdf"));
+        const QString xlsx = dir_.filePath(QStringLiteral("汇总 表.xlsx"));
+        const QString csv = dir_.filePath(QStringLiteral("明细 表.csv"));
+        const Run run = RunCli({QStringLiteral("--pdf"), pdf, QStringLiteral("--xlsx"), xlsx,
+                                QStringLiteral("--csv"), csv, project});
+        QCOMPARE(run.status, 1); // its bad row
+        QCOMPARE(hpd::test::CheckRowsCsv(run.out, document, hpd::CsvFlavour::Stream), QString());
+        QCOMPARE(hpd::test::CheckRowsCsv(ReadFile(csv), document, hpd::CsvFlavour::File), QString());
+        QCOMPARE(RunCli({QStringLiteral("--pdf"), sheets, QStringLiteral("--sheets"), project}).status, 1);
+        // Each file as readable as any new file here: no writer's private temporary
+        // file's permissions carried over.
+        const QString fresh = dir_.filePath(QStringLiteral("fresh"));
+        QVERIFY(WriteFile(fresh, "x"));
+        for (const QString& written : {pdf, xlsx, csv})
+            QCOMPARE(QFileInfo(written).permissions(), QFileInfo(fresh).permissions());
+        if (hpd::test::UnzipAvailable())
+            QCOMPARE(hpd::test::CheckProjectXlsx(xlsx, document), QString());
+        else
+            QVERIFY(QFileInfo(xlsx).size() > 0);
+        if (!hpd::test::PdfToolsAvailable())
+            QSKIP("poppler's tools cannot be run here");
+        QCOMPARE(hpd::test::CheckProjectPdf(pdf, document, false), QString());
+        QCOMPARE(hpd::test::CheckProjectPdf(sheets, document, true), QString());
+    }
+
+    void a_terminal_on_standard_input_gets_the_usage_not_a_wait()
+    {
+        // script(1) gives the program a terminal of its own as standard input.
+        const QString script = QStandardPaths::findExecutable(QStringLiteral("script"));
+        if (script.isEmpty() || !QFileInfo::exists(QStringLiteral("/dev/null")))
+            QSKIP("no script(1) here to make a terminal");
+        QProcess run;
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        run.start(script, {QStringLiteral("-qec"), QStringLiteral(HPDCALC_CLI), QStringLiteral("/dev/null")});
+        QVERIFY(run.waitForStarted(10000));
+        run.closeWriteChannel();
+        QVERIFY2(run.waitForFinished(30000), "the program waited for input from the terminal");
+        QCOMPARE(run.exitCode(), 2);
+        QVERIFY(run.readAll().contains("[FILE]"));
+    }
+
+    void a_full_standard_output_fails_and_writes_no_file()
+    {
+        if (!QFileInfo::exists(QStringLiteral("/dev/full")))
+            QSKIP("no /dev/full here");
+        const QString csv = dir_.filePath(QStringLiteral("full.csv"));
+        QVERIFY(WriteFile(csv, kRuleCsv));
+        const QString saved = dir_.filePath(QStringLiteral("full.hpdproj"));
+        QProcess cli;
+        cli.setStandardOutputFile(QStringLiteral("/dev/full"));
+        cli.start(QStringLiteral(HPDCALC_CLI), {QStringLiteral("--save"), saved, csv});
+        QVERIFY(cli.waitForFinished(60000));
+        QCOMPARE(cli.exitCode(), 2);
+        QVERIFY(!QFileInfo::exists(saved));
+    }
+
+    void a_later_run_replaces_the_files_of_an_earlier_one()
+    {
+        const QString first = dir_.filePath(QStringLiteral("first.csv"));
+        const QString second = dir_.filePath(QStringLiteral("second.csv"));
+        QVERIFY(WriteFile(first, kRuleCsv));
+        QVERIFY(WriteFile(second, kHeader + "厂区,氨,1000,3,0.15,有,大于,,10\n"));
+        const QStringList outputs{QStringLiteral("again.csv"), QStringLiteral("again.pdf"),
+                                  QStringLiteral("again.xlsx"), QStringLiteral("again.hpdproj")};
+        const auto arguments = [&](const QString& input) {
+            return QStringList{QStringLiteral("--csv"), dir_.filePath(outputs[0]),
+                               QStringLiteral("--pdf"), dir_.filePath(outputs[1]),
+                               QStringLiteral("--xlsx"), dir_.filePath(outputs[2]),
+                               QStringLiteral("--save"), dir_.filePath(outputs[3]), input};
+        };
+        QCOMPARE(RunCli(arguments(first)).status, 0);
+        QByteArray before[4];
+        for (int i = 0; i < 4; ++i)
+            before[i] = ReadFile(dir_.filePath(outputs[i]));
+        QCOMPARE(RunCli(arguments(second)).status, 0);
+        for (int i = 0; i < 4; ++i)
+            QVERIFY2(ReadFile(dir_.filePath(outputs[i])) != before[i], qPrintable(outputs[i]));
+        QCOMPARE(RunCli({dir_.filePath(outputs[3])}).OutLines().size(), 2);
+    }
+
+    void no_file_is_written_when_one_cannot_be()
+    {
+        const QString project = dir_.filePath(QStringLiteral("one.hpdproj"));
+        QVERIFY(!hpd::WriteProjectFile(project, hpd::test::SmallProject()));
+        const QString xlsx = dir_.filePath(QStringLiteral("kept-out.xlsx"));
+        const Run run = RunCli({QStringLiteral("--xlsx"), xlsx, QStringLiteral("--pdf"),
+                                dir_.filePath(QStringLiteral("no-such-folder/x.pdf")), project});
+        QCOMPARE(run.status, 2);
+        QCOMPARE(run.out, QByteArray());
+        QVERIFY(!QFileInfo::exists(xlsx));
+        QCOMPARE(QDir(dir_.path()).entryList({QStringLiteral("*.part")}, QDir::Files), QStringList());
+    }
+
+    void the_shipped_example_shows_the_rule()
+    {
+        // Seven good rows in three sources; the wastewater station's two gases share its
+        // level (distances below 100 m: the 100 m level), which the rule takes to 200.
+        const Run run = RunCli({QStringLiteral("--summary"),
+                                QStringLiteral(HPDCALC_SOURCE_DIR "/docs/example.hpdproj")});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.err, QString());
+        const QList<QByteArray> lines = run.OutLines();
+        QCOMPARE(lines.size(), 4);
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const QList<QByteArray> f = lines[i].split(',');
+            const bool station = f[0] == "污水处理站";
+            QCOMPARE(f[6], QByteArray(station ? "yes" : "no"));
+            if (station) {
+                QCOMPARE(f[4], QByteArray("100"));
+                QCOMPARE(f[5], QByteArray("氨;硫化氢"));
+                QCOMPARE(f[7], QByteArray("200"));
+            } else {
+                QCOMPARE(f[7], f[4]);
+            }
+        }
+    }
+
+    void a_long_file_is_read_in_pieces_with_every_line_number_right_data()
+    {
+        QTest::addColumn<QByteArray>("lineEnd");
+        QTest::addColumn<bool>("malformed");
+        QTest::newRow("LF and CR LF") << QByteArray() << false;
+        QTest::newRow("CR alone") << QByteArray("\r") << false;
+        QTest::newRow("an unclosed quote far in") << QByteArray() << true;
+    }
+    void a_long_file_is_read_in_pieces_with_every_line_number_right()
+    {
+        // Long enough to be read in many pieces by several workers. Each record's line is
+        // counted here as it is written: blank lines between records, a quoted note over
+        // two lines in an ignored column, line ends mixed; a bad cell far in, and for the
+        // malformed case a quote left open there instead.
+        QFETCH(QByteArray, lineEnd);
+        QFETCH(bool, malformed);
+        QByteArray csv = "\xEF\xBB\xBFsource,gas,area,wind,limit,stack,share,index,emission,note\n";
+        int line = 2;
+        int badLine = 0;
+        QList<QByteArray> expected; // the line field of every row written
+        for (int i = 0; i < 3000; ++i) {
+            const QByteArray end = !lineEnd.isEmpty() ? lineEnd : i % 2 ? QByteArray("\r\n") : QByteArray("\n");
+            if (i % 17 == 0) {
+                csv += end;
+                ++line;
+            }
+            const bool bad = i == 2900;
+            const QByteArray note = i % 13 == 0 ? "\"第一行" + end + "第二行\"" : QByteArray("x");
+            if (malformed && bad) {
+                csv += "源,气,1000,3,0.15,有,大于,,10,\"never closed" + end;
+                badLine = line;
+                for (int k = 0; k < 50; ++k)
+                    csv += "源,气" + QByteArray::number(k) + ",1000,3,0.15,有,大于,,10,x" + end;
+                break;
+            }
+            csv += "源" + QByteArray::number(i / 5) + ",气" + QByteArray::number(i % 5) + ",1000,"
+                   + (bad ? "0" : "3") + ",0.15,有,大于,," + QByteArray::number(1 + i % 7) + "," + note + end;
+            if (bad)
+                badLine = line;
+            else
+                expected.append(QByteArray::number(line));
+            line += i % 13 == 0 ? 2 : 1;
+        }
+        const QString path = dir_.filePath(QStringLiteral("long.csv"));
+        QVERIFY(WriteFile(path, csv));
+        for (const char* jobs : {"1", "7"}) {
+            const Run run = RunCli({QStringLiteral("--jobs"), QString::fromLatin1(jobs), path});
+            QCOMPARE(run.status, malformed ? 2 : 1);
+            QCOMPARE(run.ErrLines().size(), 1);
+            QVERIFY2(run.err.startsWith(path + QLatin1Char(':') + QString::number(badLine) + QStringLiteral(": ")),
+                     qPrintable(run.err));
+            if (!malformed)
+                QVERIFY2(run.err.contains(QStringLiteral("风速(wind): \"0\"")), qPrintable(run.err));
+            QList<QByteArray> lines;
+            for (const QByteArray& out : run.OutLines().mid(1))
+                lines.append(out.left(out.indexOf(',')));
+            QCOMPARE(lines, expected);
+        }
+    }
+
+    void help_and_version()
+    {
+        const Run version = RunCli({QStringLiteral("--version")});
+        QCOMPARE(version.status, 0);
+        QCOMPARE(version.out, QByteArray("hpdcalc-cli " HPDCALC_VERSION "\n"));
+        const Run help = RunCli({QStringLiteral("--help")});
+        QCOMPARE(help.status, 0);
+        for (const char* option : {"--summary", "--no-raise", "--pdf", "--xlsx", "--csv", "--save"})
+            QVERIFY2(help.out.contains(option), option);
+    }
+
+private:
+    QTemporaryDir dir_;
+};
+
+QTEST_GUILESS_MAIN(CliTest)
+#include "tst_cli.moc"

@@ -1,0 +1,196 @@
+// SPDX-FileCopyrightText: 2026 The hpdcalc developers
+// SPDX-License-Identifier: MIT
+#include <QByteArray>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "project/csv_reader.h"
+#include "project/project.h"
+#include "tests/project/project_fixtures.h"
+
+namespace hpd {
+namespace {
+
+using test::MakeRow;
+using test::StartUpRow;
+
+// The same file as an export writes it: a BOM, CRLF, Chinese headers in the table's
+// order, then computed columns; and quoting where a cell needs it.
+const QByteArray kChineseExport =
+    "\xEF\xBB\xBF"
+    "污染源,污染物,面积 (m²),风速（m/s）,浓度限值,排气筒,排放量比例,反应指标,排放量,类别,L0,L (m)\r\n"
+    "车间,氨,1000,3,0.15,有,大于,,10,I,66.666664,1331.4197\r\n"
+    "\r\n"
+    "\"罐区, 东\",\"甲苯 \"\"纯\"\"\",1000,3,0.15,无,,慢性,2,III,13.333333,420.1\r\n"
+    ",,,,,,,,,,,\r\n"
+    "\"污水\r\n站\",硫化氢,500,2.5,0.01,有,小于,,0.5,II,,\r\n";
+
+// The same rows, headed by keys in another order, with an unknown column, LF ends and
+// no BOM.
+const QByteArray kEnglishShuffled =
+    "emission,Gas,note,source,area,wind,limit,stack,share,index\n"
+    "10,氨,x,车间,1000,3,0.15,有,大于,\n"
+    "2,\"甲苯 \"\"纯\"\"\",,\"罐区, 东\",1000,3,0.15,无,,慢性\n"
+    "\n"
+    "\n"
+    "0.5,硫化氢,,\"污水\n站\",500,2.5,0.01,有,小于,\n";
+
+const std::vector<Row> kExpectedRows{
+    StartUpRow(),
+    MakeRow("罐区, 东", "甲苯 \"纯\"", "1000", "3", "0.15", "无", "", "慢性", "2"),
+    MakeRow("污水\n站", "硫化氢", "500", "2.5", "0.01", "有", "小于", "", "0.5"),
+};
+
+std::vector<Row> RowsOf(const CsvReading& reading)
+{
+    std::vector<Row> rows;
+    for (const CsvRecord& r : reading.records)
+        rows.push_back(r.row);
+    return rows;
+}
+
+std::vector<int> LinesOf(const CsvReading& reading)
+{
+    std::vector<int> lines;
+    for (const CsvRecord& r : reading.records)
+        lines.push_back(r.line);
+    return lines;
+}
+
+TEST(CsvReader, reads_an_export_and_a_hand_made_file_alike)
+{
+    const CsvReading chinese = ReadCsv(kChineseExport);
+    ASSERT_FALSE(chinese.failure.has_value()) << chinese.failure->message.toStdString();
+    const std::vector<Row> exportRows = RowsOf(chinese);
+    ASSERT_EQ(exportRows.size(), 3u);
+    EXPECT_EQ(exportRows[0], kExpectedRows[0]);
+    EXPECT_EQ(exportRows[1], kExpectedRows[1]);
+    // The empty line 3 and the line of empty fields 5 are skipped; the quoted line end
+    // is kept in its cell, as CR LF is inside the quotes.
+    EXPECT_EQ(LinesOf(chinese), (std::vector<int>{2, 4, 6}));
+
+    const CsvReading english = ReadCsv(kEnglishShuffled);
+    ASSERT_FALSE(english.failure.has_value()) << english.failure->message.toStdString();
+    EXPECT_EQ(LinesOf(english), (std::vector<int>{2, 3, 6}));
+    std::vector<Row> rows = RowsOf(english);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0], kExpectedRows[0]);
+    EXPECT_EQ(rows[1], kExpectedRows[1]);
+    // The quoted line end is as the file has it: LF here, CR LF in the export.
+    EXPECT_EQ(rows[2], kExpectedRows[2]);
+    Row crlf = kExpectedRows[2];
+    crlf[Column::Source] = QStringLiteral("污水\r\n站");
+    EXPECT_EQ(exportRows[2], crlf);
+}
+
+TEST(CsvReader, takes_a_header_with_its_own_unit_in_any_common_spelling)
+{
+    // The units as typed on a keyboard without superscripts, any case, or none at all;
+    // the columns without a unit take any note in parentheses.
+    const CsvReading reading =
+        ReadCsv("污染源 (名称),gas (有毒),面积 (m2),WIND (M/S),浓度限值（mg/m3）,"
+                "排气筒（有/无）,share,index,Emission (Kg/h)\n"
+                "车间,氨,1000,3,0.15,有,大于,,10\n");
+    ASSERT_FALSE(reading.failure.has_value()) << reading.failure->message.toStdString();
+    ASSERT_EQ(reading.records.size(), 1u);
+    EXPECT_EQ(reading.records[0].row, StartUpRow());
+    for (const char* header : {"面积 (m²)", "面积 (m^2)", "面积 (㎡)", "浓度限值 (mg/m³)",
+                               "浓度限值 (mg/m^3)", "风速 (m/s)", "排放量 (kg/h)"})
+        EXPECT_TRUE(ColumnOfHeader(QString::fromUtf8(header)).has_value()) << header;
+    for (const char* header : {"面积 (km²)", "风速 (km/h)", "浓度限值 (μg/m³)", "排放量 (t/a)",
+                               "排放量 (g/s)", "emission (kg/a)"})
+        EXPECT_FALSE(ColumnOfHeader(QString::fromUtf8(header)).has_value()) << header;
+}
+
+TEST(CsvReader, gives_the_same_records_fed_a_byte_at_a_time)
+{
+    for (const QByteArray& file : {kChineseExport, kEnglishShuffled}) {
+        std::vector<CsvRecord> records;
+        CsvReader reader([&](CsvRecord&& r) { records.push_back(std::move(r)); });
+        for (qsizetype i = 0; i < file.size(); ++i)
+            ASSERT_TRUE(reader.Feed(QByteArrayView(file).sliced(i, 1)));
+        ASSERT_TRUE(reader.Finish());
+        const CsvReading whole = ReadCsv(file);
+        ASSERT_EQ(records.size(), whole.records.size());
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            EXPECT_EQ(records[i].line, whole.records[i].line);
+            EXPECT_EQ(records[i].row, whole.records[i].row);
+        }
+    }
+}
+
+TEST(CsvReader, a_short_record_and_a_last_line_without_its_end_read_too)
+{
+    const CsvReading reading = ReadCsv("source,gas,area,wind,limit,stack,share,index,emission\n"
+                                       "车间,氨,1000\n"
+                                       "a,b,1,2,3,有,大于,,4");
+    ASSERT_FALSE(reading.failure.has_value());
+    ASSERT_EQ(reading.records.size(), 2u);
+    EXPECT_EQ(reading.records[0].row[Column::Area], QStringLiteral("1000"));
+    EXPECT_TRUE(reading.records[0].row[Column::Emission].isEmpty());
+    EXPECT_EQ(reading.records[1].line, 3);
+    EXPECT_EQ(reading.records[1].row[Column::Emission], QStringLiteral("4"));
+    // Values are not judged here: the evaluation flags the short row's empty cells.
+    const ProjectResult result = Evaluate(RowsOf(reading), true);
+    EXPECT_EQ(result.rows[0].errors.size(), 4u);
+}
+
+TEST(CsvReader, counts_lines_ended_by_cr_lf_or_cr_lf_alike)
+{
+    const QByteArray header = "source,gas,area,wind,limit,stack,share,index,emission";
+    const QByteArray record = "车间,氨,1000,3,0.15,有,大于,,10";
+    // Line ends: CR, LF, CR LF, CR LF again, then an empty line ended by LF and a last
+    // record without an end.
+    const QByteArray file = header + "\r" + record + "\n" + "车间,苯,1,2,3,有,大于,,4\r\n"
+                            + "仓库,氨,1,2,3,有,大于,,4\r" + "\n\n" + "仓库,苯,1,2,3,有,大于,,4";
+    const CsvReading reading = ReadCsv(file);
+    ASSERT_FALSE(reading.failure.has_value());
+    EXPECT_EQ(LinesOf(reading), (std::vector<int>{2, 3, 4, 6}));
+}
+
+TEST(CsvReader, refuses_a_malformed_file_with_its_line_and_no_records)
+{
+    const QByteArray header = "source,gas,area,wind,limit,stack,share,index,emission\r\n";
+    const QByteArray good = "车间,氨,1000,3,0.15,有,大于,,10\r\n";
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        int line;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"unclosed quote", header + good + good + "\"车间,氨,1000\r\n3,0.15\r\n", 4,
+         "第 4 行开始的字段缺少结尾的引号"},
+        {"stray quote", header + good + "车\"间,氨,1000,3,0.15,有,大于,,10\r\n", 3, "引号"},
+        {"text after a closing quote", header + "\"车间\"x,氨\r\n", 2, "引号"},
+        {"a column missing", "source,gas,area,limit,stack,share,index\r\n" + good, 1,
+         "第 1 行：表头缺少列 风速(wind)、排放量(emission)"},
+        {"a column twice", "source,gas,area,wind,limit,stack,share,index,emission,风速\r\n" + good,
+         1, "第 1 行：表头中列 风速(wind) 出现了两次"},
+        {"no header at all", "\r\n\r\n", 1, "第 1 行：文件中没有表头"},
+        // Inventories often give emissions in t/a: a column so headed is no column of
+        // kg/h, and reading its numbers as kg/h would change every distance unseen.
+        {"a unit not the column's",
+         "source,gas,area,wind,limit,stack,share,index,排放量 (t/a)\r\n" + good, 1,
+         "第 1 行：列“排放量 (t/a)”的单位须为 kg/h"},
+        {"a unit not the column's, key and full width", "source,gas,Area（km²）,wind,limit,stack,share,index,emission\r\n" + good, 1,
+         "第 1 行：列“Area（km²）”的单位须为 m²"},
+        {"not UTF-8", header + good + "\xb3\xb5\xbc\xe4,NH3,1000,3,0.15,yes,more,,10\r\n", 3,
+         "不是 UTF-8"}, // "车间" in GBK
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CsvReading reading = ReadCsv(c.bytes);
+        ASSERT_TRUE(reading.failure.has_value());
+        EXPECT_EQ(reading.failure->line, c.line);
+        EXPECT_TRUE(reading.failure->message.contains(QString::fromUtf8(c.message)))
+            << reading.failure->message.toStdString();
+        EXPECT_TRUE(reading.records.empty());
+    }
+}
+
+} // namespace
+} // namespace hpd

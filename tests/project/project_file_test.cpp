@@ -1,0 +1,280 @@
+// SPDX-FileCopyrightText: 2026 The hpdcalc developers
+// SPDX-License-Identifier: MIT
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <functional>
+
+#ifdef __linux__
+#include <sys/resource.h>
+#endif
+
+#include <gtest/gtest.h>
+
+#include "model/level_step.h"
+#include "project/project_file.h"
+#include "tests/project/project_fixtures.h"
+
+namespace hpd {
+namespace {
+
+using test::Bits;
+using test::MakeRow;
+using test::ShortestText;
+using test::StartUpRow;
+
+ProjectDocument SampleDocument()
+{
+    ProjectDocument d;
+    d.info = {QStringLiteral("某化工厂改扩建项目"), QStringLiteral("某化工有限公司"),
+              QStringLiteral("某环境科技有限公司"), QStringLiteral("张三"), QStringLiteral("李四"),
+              QStringLiteral("王五"), QStringLiteral("2026-12-25")};
+    d.raiseRule = false;
+    d.rows = {
+        StartUpRow(),
+        // Texts kept as typed: blanks, exponents, a value that needs all 17 digits,
+        // the shortest text of a single, and cells that are bad.
+        MakeRow(" 罐区 ", "甲苯", "1.2345678901234567e3", " 2.5 ", ShortestText(0.036f).toUtf8(),
+                "无", "", "急性", "0.1"),
+        MakeRow("污水站", "硫化氢", "abc", "-3", "", "maybe", "大于", "", "1e5"),
+        MakeRow("污水站", "引号\"与\\反斜杠\n换行", "1000", "3", "0.15", "有", "小于", "", "3"),
+    };
+    return d;
+}
+
+TEST(ProjectFile, a_round_trip_keeps_every_text_and_every_bit)
+{
+    const ProjectDocument original = SampleDocument();
+    const ProjectReading back = ParseProjectJson(ProjectJson(original));
+    ASSERT_TRUE(back.document.has_value()) << back.error.toStdString();
+    EXPECT_EQ(*back.document, original);
+
+    const ProjectResult before = Evaluate(original.rows, original.raiseRule);
+    const ProjectResult after = Evaluate(back.document->rows, back.document->raiseRule);
+    for (std::size_t i = 0; i < before.rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(before.rows[i].errors, after.rows[i].errors);
+        ASSERT_EQ(before.rows[i].input.has_value(), after.rows[i].input.has_value());
+        if (!before.rows[i].input)
+            continue;
+        EXPECT_EQ(Bits(static_cast<float>(before.rows[i].input->area)),
+                  Bits(static_cast<float>(after.rows[i].input->area)));
+        EXPECT_EQ(before.rows[i].input->area, after.rows[i].input->area);
+        EXPECT_EQ(Bits(before.rows[i].record->distance), Bits(after.rows[i].record->distance));
+    }
+    // The bad cells are flagged again.
+    EXPECT_EQ(after.rows[2].errors.size(), 5u);
+
+    // And through the disk, via QSaveFile.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("项目 一.hpdproj"));
+    ASSERT_FALSE(WriteProjectFile(path, original).has_value());
+    const ProjectReading fromDisk = ReadProjectFile(path);
+    ASSERT_TRUE(fromDisk.document.has_value()) << fromDisk.error.toStdString();
+    EXPECT_EQ(*fromDisk.document, original);
+}
+
+TEST(ProjectFile, is_readable_json_with_its_format_and_version_first_looked_at)
+{
+    const QByteArray bytes = ProjectJson(SampleDocument());
+    EXPECT_TRUE(bytes.startsWith("{\n    \"format\": \"hpdcalc-project\",\n    \"version\": 1,\n"))
+        << "the format and version first, indented";
+    EXPECT_TRUE(bytes.contains("\"raiseRule\": false"));
+    EXPECT_TRUE(bytes.contains("某化工厂改扩建项目")) << "UTF-8, not \\u escapes";
+    EXPECT_TRUE(bytes.contains("\"wind\": \" 2.5 \""));
+}
+
+// A valid file's JSON with one change made to it.
+QByteArray Edited(const std::function<void(QJsonObject&)>& edit)
+{
+    QJsonObject top = QJsonDocument::fromJson(ProjectJson(SampleDocument())).object();
+    edit(top);
+    return QJsonDocument(top).toJson();
+}
+
+void EditRow(QJsonObject& top, int row, const std::function<void(QJsonObject&)>& edit)
+{
+    QJsonArray rows = top[QStringLiteral("rows")].toArray();
+    QJsonObject r = rows[row].toObject();
+    edit(r);
+    rows[row] = r;
+    top[QStringLiteral("rows")] = rows;
+}
+
+TEST(ProjectFile, refuses_a_broken_file_with_one_message_and_no_document)
+{
+    const QByteArray good = ProjectJson(SampleDocument());
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"empty", "", "不是有效的 JSON"},
+        {"truncated", good.left(good.size() / 2), "不是有效的 JSON（第 "},
+        {"malformed", "{\"format\": \"hpdcalc-project\",, }", "不是有效的 JSON（第 1 行第 "},
+        {"an array", "[1, 2]", "内容须为一个 JSON 对象"},
+        {"another format", Edited([](QJsonObject& t) { t[QStringLiteral("format")] = "x"; }),
+         "不是 hpdcalc 项目文件"},
+        {"no format", Edited([](QJsonObject& t) { t.remove(QStringLiteral("format")); }),
+         "缺少字段 \"format\""},
+        {"newer version", Edited([](QJsonObject& t) {
+             t[QStringLiteral("version")] = 2;
+             t.remove(QStringLiteral("rows")); // a newer layout: the version is what counts
+         }),
+         "文件格式版本 2 比本程序能读的版本 1 新"},
+        {"version as text", Edited([](QJsonObject& t) { t[QStringLiteral("version")] = "1"; }),
+         "字段 \"version\" 须为正整数"},
+        {"version 1.5", Edited([](QJsonObject& t) { t[QStringLiteral("version")] = 1.5; }),
+         "字段 \"version\" 须为正整数"},
+        {"no info", Edited([](QJsonObject& t) { t.remove(QStringLiteral("info")); }),
+         "缺少字段 \"info\""},
+        {"info field a number", Edited([](QJsonObject& t) {
+             QJsonObject info = t[QStringLiteral("info")].toObject();
+             info[QStringLiteral("checked")] = 3;
+             t[QStringLiteral("info")] = info;
+         }),
+         "字段 \"checked\" 须为字符串"},
+        {"rule as text", Edited([](QJsonObject& t) { t[QStringLiteral("raiseRule")] = "yes"; }),
+         "字段 \"raiseRule\" 须为 true 或 false"},
+        {"rows an object", Edited([](QJsonObject& t) { t[QStringLiteral("rows")] = QJsonObject(); }),
+         "字段 \"rows\" 须为数组"},
+        {"row a string", Edited([](QJsonObject& t) {
+             QJsonArray rows = t[QStringLiteral("rows")].toArray();
+             rows[1] = QStringLiteral("row");
+             t[QStringLiteral("rows")] = rows;
+         }),
+         "第 2 行：须为一个对象"},
+        {"wind a number", Edited([](QJsonObject& t) {
+             EditRow(t, 2, [](QJsonObject& r) { r[QStringLiteral("wind")] = 3; });
+         }),
+         "第 3 行：字段 \"wind\" 须为字符串"},
+        {"no gas", Edited([](QJsonObject& t) {
+             EditRow(t, 3, [](QJsonObject& r) { r.remove(QStringLiteral("gas")); });
+         }),
+         "第 4 行：缺少字段 \"gas\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProjectReading reading = ParseProjectJson(c.bytes);
+        EXPECT_FALSE(reading.document.has_value());
+        EXPECT_TRUE(reading.error.contains(QString::fromUtf8(c.message)))
+            << reading.error.toStdString();
+    }
+}
+
+TEST(ProjectFile, a_failed_open_leaves_the_open_project_as_it_was)
+{
+    // The front ends replace their project only with a document; a refused file gives
+    // none, so what was open stays, rows and results alike.
+    Project project(SampleDocument());
+    const ProjectDocument before = project.Document();
+    const ProjectReading reading = ParseProjectJson(Edited([](QJsonObject& t) {
+        EditRow(t, 3, [](QJsonObject& r) { r[QStringLiteral("area")] = QJsonValue::Null; });
+    }));
+    ASSERT_FALSE(reading.document.has_value());
+    if (reading.document)
+        project.SetDocument(*reading.document);
+    EXPECT_EQ(project.Document(), before);
+}
+
+TEST(ProjectFile, a_value_out_of_range_opens_as_a_flagged_cell)
+{
+    ProjectDocument d;
+    d.rows = {MakeRow("车间", "氨", "1000", "0", "0.15", "有", "大于", "", "20000")};
+    const ProjectReading reading = ParseProjectJson(ProjectJson(d));
+    ASSERT_TRUE(reading.document.has_value()) << reading.error.toStdString();
+    EXPECT_EQ(reading.document->rows[0][Column::Wind], QStringLiteral("0"));
+    const ProjectResult result = Evaluate(reading.document->rows, true);
+    ASSERT_EQ(result.rows[0].errors.size(), 2u);
+    EXPECT_EQ(result.rows[0].errors[0].Message(), QString::fromUtf8("风速须大于 0"));
+    EXPECT_EQ(result.rows[0].errors[1].column, Column::Emission);
+}
+
+TEST(ProjectFile, a_failed_save_says_why_and_keeps_the_earlier_file)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // A folder that is a plain file: no one can write below it, root included.
+    const QString blocker = dir.filePath(QStringLiteral("plain"));
+    {
+        QFile f(blocker);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("earlier");
+    }
+    const auto error = WriteProjectFile(blocker + QStringLiteral("/p.hpdproj"), SampleDocument());
+    ASSERT_TRUE(error.has_value());
+    EXPECT_TRUE(error->startsWith(QString::fromUtf8("无法写入："))) << error->toStdString();
+    EXPECT_GT(error->size(), 5);
+
+    // A target that is a folder cannot be replaced.
+    const QString folder = dir.filePath(QStringLiteral("folder.hpdproj"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    EXPECT_TRUE(WriteProjectFile(folder, SampleDocument()).has_value());
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+
+#ifdef __linux__
+    // A save that fails halfway, here at a file size limit: the earlier file stays.
+    const QString path = dir.filePath(QStringLiteral("p.hpdproj"));
+    ASSERT_FALSE(WriteProjectFile(path, SampleDocument()).has_value());
+    ProjectDocument big = SampleDocument();
+    big.rows.resize(2000, StartUpRow());
+    const QByteArray earlierBytes = ProjectJson(SampleDocument());
+    {
+        rlimit old{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = old;
+        small.rlim_cur = static_cast<rlim_t>(earlierBytes.size() + 100);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const auto failed = WriteProjectFile(path, big);
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, previousHandler);
+        ASSERT_TRUE(failed.has_value());
+        EXPECT_GT(failed->size(), 6) << "says why";
+    }
+    QFile earlier(path);
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), earlierBytes);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2)
+        << "no temporary file left beside it";
+#endif
+
+    const ProjectReading missing = ReadProjectFile(dir.filePath(QStringLiteral("none.hpdproj")));
+    EXPECT_FALSE(missing.document.has_value());
+    EXPECT_TRUE(missing.error.startsWith(QString::fromUtf8("无法打开："))) << missing.error.toStdString();
+}
+
+TEST(ProjectFile, the_shipped_example_opens_and_shows_the_rule)
+{
+    // One plant, three sources, seven rows, every row good and solved, and one source,
+    // the wastewater station, whose two gases share its level, which the rule raises.
+    const ProjectReading reading =
+        ReadProjectFile(QStringLiteral(HPDCALC_SOURCE_DIR "/docs/example.hpdproj"));
+    ASSERT_TRUE(reading.document.has_value()) << reading.error.toStdString();
+    EXPECT_TRUE(reading.document->raiseRule);
+    const ProjectResult result = Evaluate(reading.document->rows, true);
+    ASSERT_EQ(result.rows.size(), 7u);
+    for (const RowOutcome& row : result.rows)
+        EXPECT_TRUE(row.Solved());
+    ASSERT_EQ(result.sources.size(), 3u);
+    int raised = 0;
+    for (const SourceResult& s : result.sources) {
+        EXPECT_TRUE(s.adopted.has_value());
+        EXPECT_FALSE(s.areaDiffers || s.windDiffers);
+        raised += s.raised ? 1 : 0;
+    }
+    EXPECT_EQ(raised, 1);
+    EXPECT_TRUE(result.sources[2].raised);
+    EXPECT_EQ(*result.sources[2].adopted, LevelAbove(result.sources[2].level));
+}
+
+} // namespace
+} // namespace hpd

@@ -1,0 +1,427 @@
+// SPDX-FileCopyrightText: 2026 The hpdcalc developers
+// SPDX-License-Identifier: MIT
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "model/calculation.h"
+#include "model/random_source.h"
+#include "project/project.h"
+#include "tests/project/project_fixtures.h"
+
+namespace hpd {
+namespace {
+
+using test::Bits;
+using test::EmissionFor;
+using test::kClassI;
+using test::kClassIII;
+using test::MakeRow;
+using test::StartUpRow;
+
+// Every figure of two records of the same inputs, bit for bit.
+void ExpectSameFigures(const CalcRecord& a, const CalcRecord& b)
+{
+    EXPECT_EQ(a.outcome, b.outcome);
+    EXPECT_EQ(Bits(a.distance), Bits(b.distance));
+    EXPECT_EQ(Bits(a.L0), Bits(b.L0));
+    EXPECT_EQ(Bits(a.radius), Bits(b.radius));
+    EXPECT_EQ(Bits(a.coefficients.A), Bits(b.coefficients.A));
+    EXPECT_EQ(Bits(a.coefficients.B), Bits(b.coefficients.B));
+    EXPECT_EQ(Bits(a.coefficients.C), Bits(b.coefficients.C));
+    EXPECT_EQ(Bits(a.coefficients.D), Bits(b.coefficients.D));
+    ASSERT_EQ(a.trace.count, b.trace.count);
+    for (std::size_t i = 0; i < a.trace.count; ++i)
+        EXPECT_EQ(Bits(a.trace.stages[i].result), Bits(b.trace.stages[i].result));
+    EXPECT_EQ(a.level.adopted, b.level.adopted);
+}
+
+TEST(ProjectRow, agrees_bit_for_bit_with_a_fresh_calculation_of_the_same_inputs)
+{
+    // The calculator's first calculation: the window stores the radius from the double
+    // area, u, Cm and Qc as singles, and draws from a random source in its start state.
+    CalcState state;
+    state.Radius = RadiusFromArea(1000.0);
+    state.WindSpeed = 3.0f;
+    state.StdLimit = 0.15f;
+    test::FakeWindow window(kClassI);
+    RandomSource random;
+    const CalcResult expected = DistanceFromEmission(state, window, random, 10.0f);
+    ASSERT_TRUE(expected.ok());
+
+    // The same values written otherwise read as the same doubles, and give the same bits.
+    const Row rows[] = {
+        StartUpRow(),
+        MakeRow(" 车间 ", "氨", "1e3", "3.0", ".15", "yes", "MORE", "慢性", "1E1"),
+        MakeRow("车间", "氨", "+1000.000", "30e-1", "0.150", " 有 ", " 大于 ", "garbage", "10."),
+    };
+    for (const Row& row : rows) {
+        const RowOutcome outcome = EvaluateRow(row);
+        ASSERT_TRUE(outcome.Solved()) << outcome.errors.size();
+        const CalcRecord& r = *outcome.record;
+        EXPECT_EQ(Bits(r.distance), Bits(expected.value));
+        EXPECT_EQ(Bits(r.coefficients.A), Bits(state.A));
+        EXPECT_EQ(Bits(r.coefficients.D), Bits(state.D));
+        EXPECT_EQ(r.sourceClass, SourceClass::I);
+        // Area 1000, u 3, Cm 0.15, Qc 10, class I: stage 2 returns about 1331.42 with
+        // A 700, B 0.036, C 1.77, D 0.84, in the 1400 m level (1000 + 2 x 200).
+        EXPECT_NEAR(r.distance, 1331.42, 0.01);
+        EXPECT_EQ(r.trace.count, 2u);
+        EXPECT_EQ(r.coefficients.B, 0.036f);
+        EXPECT_EQ(r.level.adopted, 1400.0);
+    }
+}
+
+TEST(ProjectRow, two_identical_rows_and_any_order_give_the_same_figures)
+{
+    const float levelSpots[] = {950.0f, 450.0f, 75.0f, 1331.0f, 3000.0f};
+    std::vector<Row> rows;
+    int n = 0;
+    for (const float L : levelSpots) {
+        const std::string gas = "gas" + std::to_string(n++);
+        rows.push_back(MakeRow("A", gas.c_str(), "1000", "3", "0.15", "无", "", "慢性",
+                               EmissionFor(L, kClassIII).toUtf8().constData()));
+    }
+    rows.push_back(StartUpRow("B", "x"));
+    rows.push_back(StartUpRow("C", "x"));
+
+    const ProjectResult forward = Evaluate(rows, true);
+    std::vector<Row> reversed(rows.rbegin(), rows.rend());
+    const ProjectResult backward = Evaluate(reversed, true);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        const RowOutcome& a = forward.rows[i];
+        const RowOutcome& b = backward.rows[rows.size() - 1 - i];
+        ASSERT_TRUE(a.record && b.record);
+        ExpectSameFigures(*a.record, *b.record);
+    }
+    // Rows B and C hold the same inputs.
+    ExpectSameFigures(*forward.rows[5].record, *forward.rows[6].record);
+    ASSERT_EQ(forward.sources.size(), 3u);
+    ASSERT_EQ(backward.sources.size(), 3u);
+    EXPECT_EQ(forward.sources[0].name, QStringLiteral("A"));
+    EXPECT_EQ(backward.sources[2].name, QStringLiteral("A"));
+    EXPECT_EQ(forward.sources[0].adopted, backward.sources[2].adopted);
+    EXPECT_EQ(Bits(forward.sources[0].distance), Bits(backward.sources[2].distance));
+}
+
+TEST(ProjectRow, reads_every_cell_strictly_and_says_why_a_cell_is_bad)
+{
+    struct Case {
+        Column column;
+        const char* text;
+        const char* message; // nullptr: accepted
+    };
+    const Case cases[] = {
+        {Column::Source, "  ", "污染源不能为空"},
+        {Column::Gas, "", "污染物不能为空"},
+        {Column::Wind, "0", "风速须大于 0"},
+        {Column::Wind, "-3", "风速须大于 0"},
+        {Column::Area, "1,000", "面积须为一个数"},
+        {Column::Area, "12abc", "面积须为一个数"},
+        {Column::Limit, "", "浓度限值不能为空"},
+        {Column::Limit, "inf", "浓度限值须为一个数"},
+        {Column::Limit, "nan", "浓度限值须为一个数"},
+        {Column::Wind, "1e400", "风速超出数值范围"},
+        // A single rounds 1e-50 to 0 and 1e39 to infinity: the model could not hold them.
+        {Column::Wind, "1e-50", "风速超出单精度数的范围"},
+        {Column::Limit, "1e39", "浓度限值超出单精度数的范围"},
+        // 1e-400 is closer to 0 than the least double, so it reads as 0; but it was typed
+        // as a positive number, and is as far out of a single's range as 1e-50. A
+        // negative one still is no value above 0.
+        {Column::Wind, "1e-400", "风速超出单精度数的范围"},
+        {Column::Area, "0.001e-400", "面积超出范围：等效半径须为非零的单精度数"},
+        {Column::Wind, "-1e-400", "风速须大于 0"},
+        {Column::Limit, "0.000e5", "浓度限值须大于 0"},
+        // sqrt(1e-80 / 3.1415927) = 5.6e-41 is a (subnormal) single; 5.6e-48 is below
+        // the least one, 1.4e-45.
+        {Column::Area, "1e-80", nullptr},
+        {Column::Area, "1e-95", "面积超出范围：等效半径须为非零的单精度数"},
+        // The model stores the radius, not the area: 1e39 m² is beyond a single, but its
+        // radius sqrt(1e39 / 3.1415927) = 1.8e19 is not, as the calculator's area box
+        // takes it; the radius of 1e78 m², 5.6e38, is beyond 3.4e38.
+        {Column::Area, "1e39", nullptr},
+        {Column::Area, "1e78", "面积超出范围：等效半径须为非零的单精度数"},
+        {Column::Emission, "0.00001", "排放量须大于 0.00001 且不大于 10000"},
+        {Column::Emission, "0.000011", nullptr},
+        {Column::Emission, "10000", nullptr},
+        {Column::Emission, "10000.5", "排放量须大于 0.00001 且不大于 10000"},
+        {Column::Stack, "maybe", "排气筒须为“有”或“无”"},
+        {Column::Stack, "YES", nullptr},
+        {Column::Share, "", "排放量比例不能为空"},
+        {Column::Share, "约一半", "排放量比例须为“大于”或“小于”"},
+        {Column::Index, "whatever", nullptr}, // 有: the reaction index does not apply
+    };
+    for (const Case& c : cases) {
+        Row row = StartUpRow();
+        row[c.column] = QString::fromUtf8(c.text);
+        SCOPED_TRACE(testing::Message() << SpecOf(c.column).key << " = \"" << c.text << '"');
+        const RowCheck check = CheckRow(row);
+        if (c.message == nullptr) {
+            EXPECT_TRUE(check.errors.empty()) << check.errors.front().Message().toStdString();
+            EXPECT_TRUE(check.input.has_value());
+            continue;
+        }
+        ASSERT_EQ(check.errors.size(), 1u);
+        EXPECT_FALSE(check.input.has_value());
+        EXPECT_EQ(check.errors[0].column, c.column);
+        EXPECT_EQ(check.errors[0].Message(), QString::fromUtf8(c.message));
+    }
+
+    // Without a stack the share is ignored and the index is required.
+    Row noStack = MakeRow("车间", "氨", "1000", "3", "0.15", "无", "x", "", "10");
+    const RowCheck check = CheckRow(noStack);
+    ASSERT_EQ(check.errors.size(), 1u);
+    EXPECT_EQ(check.errors[0].column, Column::Index);
+
+    // Every bad cell is named, in column order.
+    const RowCheck many = CheckRow(MakeRow("", "氨", "0", "3", "abc", "有", "大于", "", "1e5"));
+    ASSERT_EQ(many.errors.size(), 4u);
+    EXPECT_EQ(many.errors[0].column, Column::Source);
+    EXPECT_EQ(many.errors[1].column, Column::Area);
+    EXPECT_EQ(many.errors[2].column, Column::Limit);
+    EXPECT_EQ(many.errors[3].column, Column::Emission);
+}
+
+// A source of gases whose distances lie well inside the given levels, for the rule.
+struct RuleCase {
+    const char* name;
+    std::vector<float> distances; // one gas each, class I
+    bool rule;
+    double level;
+    std::size_t sameLevel;
+    bool raised;
+    double adopted;
+};
+
+class SeveralGases : public testing::TestWithParam<RuleCase> {};
+
+TEST_P(SeveralGases, raise_the_level_only_when_two_share_the_sources_own_level)
+{
+    const RuleCase& c = GetParam();
+    std::vector<Row> rows;
+    for (std::size_t i = 0; i < c.distances.size(); ++i) {
+        const std::string gas = "gas" + std::to_string(i);
+        rows.push_back(MakeRow("车间", gas.c_str(), "1000", "3", "0.15", "有", "大于", "",
+                               EmissionFor(c.distances[i], kClassI).toUtf8().constData()));
+    }
+    const ProjectResult result = Evaluate(rows, c.rule);
+    ASSERT_EQ(result.sources.size(), 1u);
+    const SourceResult& s = result.sources[0];
+    EXPECT_EQ(s.block, SourceBlock::None);
+    EXPECT_EQ(s.level, c.level);
+    EXPECT_EQ(s.sameLevelRows.size(), c.sameLevel);
+    EXPECT_EQ(s.raised, c.raised);
+    EXPECT_EQ(s.adopted, c.adopted);
+    // The governing row is the one with the largest distance.
+    const auto largest = std::max_element(c.distances.begin(), c.distances.end());
+    EXPECT_EQ(s.governingRow, static_cast<std::size_t>(largest - c.distances.begin()));
+}
+
+// Levels: 50, 100, then every 100 m up to 1000, then every 200 m. Each distance lies at
+// least 5 m from a level boundary, beyond the search's tolerance of 1 m or 0.1 %.
+void PrintTo(const RuleCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rule, SeveralGases,
+    testing::Values(
+        RuleCase{"one_gas_stays", {950}, true, 1000, 1, false, 1000},
+        RuleCase{"two_in_the_1000_level_go_to_1200", {950, 960}, true, 1000, 2, true, 1200},
+        RuleCase{"two_in_a_lower_level_leave_it", {450, 960, 460}, true, 1000, 1, false, 1000},
+        RuleCase{"switched_off", {950, 960}, false, 1000, 2, false, 1000},
+        RuleCase{"two_in_100_go_to_200", {75, 80, 30}, true, 100, 2, true, 200},
+        RuleCase{"two_in_50_go_to_100", {40, 45}, true, 50, 2, true, 100},
+        RuleCase{"three_in_1400_go_to_1600", {1300, 1250, 1390}, true, 1400, 3, true, 1600}),
+    [](const testing::TestParamInfo<RuleCase>& p) { return std::string(p.param.name); });
+
+TEST(ProjectSource, two_identical_gases_tie_and_the_first_governs)
+{
+    // Same inputs, same bits: class II (stack, below 1/3), about 1055.87 m, level 1200.
+    const Row a = MakeRow("车间", "氨", "1000", "3", "0.15", "有", "小于", "", "10");
+    Row b = a;
+    b[Column::Gas] = QStringLiteral("硫化氢");
+    const ProjectResult result = Evaluate(std::vector<Row>{a, b}, true);
+    const SourceResult& s = result.sources.at(0);
+    EXPECT_EQ(s.governingRow, 0u);
+    EXPECT_NEAR(s.distance, 1055.87, 0.01);
+    EXPECT_EQ(s.level, 1200.0);
+    EXPECT_EQ(s.adopted, 1400.0);
+    EXPECT_EQ(s.sameLevelRows, (std::vector<std::size_t>{0, 1}));
+}
+
+TEST(ProjectSource, the_larger_distance_governs_where_the_larger_ratio_has_the_lower_class)
+{
+    // Class III over 850 m has A 350, class I over 950 m A 700: with the same B, C and D
+    // the class III gas emits Qc/Cm = (1/A) sqrt(B L^C + r^2/4) L^D, about
+    // 2 x (850/950)^(0.84 + 1.85/2) = 1.64 times as much, yet has the smaller L. The
+    // levels differ (900 and 1000), so the rule does not come in.
+    const std::vector<Row> rows{
+        MakeRow("车间", "苯", "1000", "3", "0.15", "无", "", "慢性",
+                EmissionFor(850, kClassIII).toUtf8().constData()),
+        MakeRow("车间", "氨", "1000", "3", "0.15", "有", "大于", "",
+                EmissionFor(950, kClassI).toUtf8().constData()),
+    };
+    const ProjectResult result = Evaluate(rows, true);
+    const SourceResult& s = result.sources.at(0);
+    EXPECT_EQ(s.largestRatioRow, 0u);
+    EXPECT_EQ(s.governingRow, 1u);
+    EXPECT_TRUE(s.RatioRowDiffers());
+    EXPECT_EQ(s.adopted, 1000.0);
+}
+
+TEST(ProjectSource, has_no_adopted_distance_with_a_bad_faulted_or_unsolved_row)
+{
+    struct Case {
+        const char* name;
+        Row row;
+        SourceBlock block;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {"bad cell", MakeRow("车间", "苯", "1000", "abc", "0.15", "有", "大于", "", "10"),
+         SourceBlock::BadRow, Outcome::Result},
+        // 10000 / 1e-40 = 1e44 lies beyond the single range: the calculation overflows.
+        {"fault", MakeRow("车间", "苯", "1000", "3", "1e-40", "有", "大于", "", "10000"),
+         SourceBlock::Fault, Outcome::Fault},
+        // L0 = 10000 / 0.0001 = 1e8: the root, about 7.42 million m, is beyond the
+        // search's reach.
+        {"unsolved", MakeRow("车间", "苯", "1000", "3", "0.0001", "有", "大于", "", "10000"),
+         SourceBlock::Unsolved, Outcome::Unsolved},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<Row> rows{StartUpRow("车间", "氨"), c.row, StartUpRow("仓库", "氨")};
+        const ProjectResult result = Evaluate(rows, true);
+        ASSERT_EQ(result.sources.size(), 2u);
+        const SourceResult& s = result.sources[0];
+        EXPECT_EQ(s.block, c.block);
+        EXPECT_EQ(s.blockingRow, 1u);
+        EXPECT_FALSE(s.adopted.has_value());
+        EXPECT_FALSE(s.raised);
+        if (c.block != SourceBlock::BadRow) {
+            ASSERT_TRUE(result.rows[1].record.has_value());
+            EXPECT_EQ(result.rows[1].record->outcome, c.outcome);
+        }
+        // The governing gas of the good rows is still shown, and the other source is
+        // not touched.
+        EXPECT_EQ(s.governingRow, 0u);
+        EXPECT_EQ(result.sources[1].adopted, 1400.0);
+    }
+}
+
+TEST(ProjectSource, a_repeated_pair_is_an_error_on_the_later_row)
+{
+    const std::vector<Row> rows{StartUpRow("车间", "氨"), StartUpRow("仓库", "氨"),
+                                StartUpRow(" 车间\t", " 氨 ")};
+    const ProjectResult result = Evaluate(rows, true);
+    EXPECT_TRUE(result.rows[0].Good());
+    EXPECT_TRUE(result.rows[1].Good());
+    ASSERT_EQ(result.rows[2].errors.size(), 1u);
+    EXPECT_EQ(result.rows[2].repeatOf, 0u);
+    EXPECT_EQ(result.rows[2].errors[0].column, Column::Gas);
+    EXPECT_EQ(result.rows[2].errors[0].Message(),
+              QString::fromUtf8("污染物与第 1 行的污染源和污染物重复"));
+    ASSERT_EQ(result.sources.size(), 2u);
+    EXPECT_EQ(result.sources[0].rows, (std::vector<std::size_t>{0, 2}));
+    EXPECT_EQ(result.sources[0].block, SourceBlock::BadRow);
+    EXPECT_EQ(result.sources[0].blockingRow, 2u);
+    EXPECT_EQ(result.sourceOfRow[2], 0u);
+}
+
+TEST(ProjectSource, warns_when_its_rows_differ_in_area_or_wind)
+{
+    struct Case {
+        const char* area;
+        const char* wind;
+        bool areaDiffers;
+        bool windDiffers;
+    };
+    const Case cases[] = {
+        {"1000", "3", false, false}, {"1e3", "3.0", false, false}, // the same values
+        {"1001", "3", true, false},  {"1000", "3.5", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.area << ", " << c.wind);
+        const std::vector<Row> rows{
+            StartUpRow("车间", "氨"),
+            MakeRow("车间", "苯", c.area, c.wind, "0.15", "有", "大于", "", "1")};
+        const SourceResult s = Evaluate(rows, true).sources.at(0);
+        EXPECT_EQ(s.areaDiffers, c.areaDiffers);
+        EXPECT_EQ(s.windDiffers, c.windDiffers);
+        EXPECT_TRUE(s.adopted.has_value()) << "a warning, not an error";
+    }
+}
+
+// A project after edits holds what a fresh evaluation of its rows gives.
+void ExpectFresh(const Project& project)
+{
+    const ProjectResult fresh = Evaluate(project.Document().rows, project.Document().raiseRule);
+    const ProjectResult& kept = project.Result();
+    ASSERT_EQ(kept.rows.size(), fresh.rows.size());
+    for (std::size_t i = 0; i < fresh.rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(kept.rows[i].errors, fresh.rows[i].errors);
+        EXPECT_EQ(kept.rows[i].repeatOf, fresh.rows[i].repeatOf);
+        ASSERT_EQ(kept.rows[i].record.has_value(), fresh.rows[i].record.has_value());
+        if (fresh.rows[i].record)
+            ExpectSameFigures(*kept.rows[i].record, *fresh.rows[i].record);
+    }
+    ASSERT_EQ(kept.sources.size(), fresh.sources.size());
+    for (std::size_t i = 0; i < fresh.sources.size(); ++i) {
+        EXPECT_EQ(kept.sources[i].name, fresh.sources[i].name);
+        EXPECT_EQ(kept.sources[i].rows, fresh.sources[i].rows);
+        EXPECT_EQ(kept.sources[i].adopted, fresh.sources[i].adopted);
+        EXPECT_EQ(kept.sources[i].raised, fresh.sources[i].raised);
+        EXPECT_EQ(kept.sources[i].governingRow, fresh.sources[i].governingRow);
+    }
+    EXPECT_EQ(kept.sourceOfRow, fresh.sourceOfRow);
+}
+
+TEST(Project, stays_in_step_with_its_rows_through_every_edit)
+{
+    Project project(ProjectDocument{{}, true, {StartUpRow("车间", "氨"), StartUpRow("车间", "苯")}});
+    ASSERT_EQ(project.Result().sources.at(0).adopted, 1600.0) << "two gases in 1400 raise it";
+    ExpectFresh(project);
+
+    project.SetCell(1, Column::Emission, QStringLiteral("1"));
+    EXPECT_EQ(project.Result().sources.at(0).adopted, 1400.0);
+    ExpectFresh(project);
+
+    project.SetCell(1, Column::Gas, QStringLiteral("氨")); // now a repeat
+    EXPECT_FALSE(project.Result().sources.at(0).adopted.has_value());
+    ExpectFresh(project);
+
+    project.InsertRows(0, {StartUpRow("仓库", "甲苯"), StartUpRow("车间", "硫化氢")});
+    ExpectFresh(project);
+    EXPECT_EQ(project.Result().sources.at(0).name, QStringLiteral("仓库"));
+
+    // An edit of the earlier row ends the later row's repeat, and another brings it back.
+    ASSERT_EQ(project.Result().rows[3].repeatOf, 2u);
+    project.SetCell(2, Column::Gas, QStringLiteral("苯"));
+    ExpectFresh(project);
+    EXPECT_TRUE(project.Result().rows[3].errors.empty());
+    project.SetCell(2, Column::Gas, QStringLiteral("氨"));
+    ExpectFresh(project);
+    EXPECT_EQ(project.Result().rows[3].repeatOf, 2u);
+
+    project.RemoveRows(3, 1); // the repeat goes
+    ExpectFresh(project);
+    EXPECT_EQ(project.Result().sources.at(1).adopted, 1600.0);
+
+    project.SetRaiseRule(false);
+    EXPECT_EQ(project.Result().sources.at(1).adopted, 1400.0);
+    ExpectFresh(project);
+
+    project.SetRow(0, MakeRow("仓库", "甲苯", "1000", "0", "0.15", "有", "大于", "", "10"));
+    ExpectFresh(project);
+    EXPECT_FALSE(project.Result().sources.at(0).adopted.has_value());
+}
+
+} // namespace
+} // namespace hpd

@@ -1,0 +1,342 @@
+// SPDX-FileCopyrightText: 2026 The hpdcalc developers
+// SPDX-License-Identifier: MIT
+//
+// The project's PDF and workbook, written to files and read back by tools that did not
+// write them (the shared checks of export_checks.h), and the report's own texts: the
+// rule's basis, a blocked source's reason, the warning of differing areas, and the gas
+// of the largest Qc/Cm that does not govern.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "project/project_file.h"
+#include "report/project_pdf.h"
+#include "report/project_report.h"
+#include "report/xlsx_writer.h"
+#include "tests/report/export_checks.h"
+#include "tests/report/fixture.h"
+
+namespace {
+
+using namespace hpd;
+
+QByteArray Bytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool AnyContains(const QStringList& notes, const QString& piece)
+{
+    for (const QString& note : notes)
+        if (note.contains(piece))
+            return true;
+    return false;
+}
+
+// n gases of one source, each a single row, so that the table of rows runs over pages.
+ProjectDocument LongProject(int n)
+{
+    ProjectDocument doc = test::SmallProject();
+    doc.rows.clear();
+    for (int i = 0; i < n; ++i)
+        doc.rows.push_back(test::MakeRow({QStringLiteral("车间"), QStringLiteral("气体%1").arg(i + 1),
+                                          QStringLiteral("1000"), QStringLiteral("3"),
+                                          QStringLiteral("0.5"), QStringLiteral("无"), QString(),
+                                          QStringLiteral("慢性"),
+                                          QString::number(0.01 * (i + 1))}));
+    return doc;
+}
+
+class ExportsTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void report_states_the_rule_basis_the_blocked_row_and_the_switch();
+    void report_names_both_gases_when_the_largest_ratio_does_not_govern();
+    void pdf_has_the_summary_and_optionally_a_page_per_row_sheet();
+    void pdf_repeats_the_table_header_on_every_page();
+    void report_paints_on_any_paged_device();
+    void xlsx_holds_numbers_as_their_shortest_texts_in_two_sheets();
+    void rows_without_a_distance_show_no_false_figures();
+    void failed_writes_leave_the_earlier_file_and_no_temporary();
+    void example_project_exports_read_back();
+};
+
+void ExportsTest::report_states_the_rule_basis_the_blocked_row_and_the_switch()
+{
+    ProjectDocument doc = test::SmallProject();
+    ProjectResult result = Evaluate(doc.rows, doc.raiseRule);
+    ProjectReport report(doc, result);
+    const QStringList& notes = report.SourceSection().notes;
+    // The plant's two gases of equal Qc/Cm, named in row order, with the clause.
+    QVERIFY(AnyContains(notes, QStringLiteral("车间：氨、硫化氢 的计算距离同在")));
+    QVERIFY(AnyContains(notes, ProjectReport::RaiseClause()));
+    // The tank farm: no adopted distance, with the row and the reason.
+    QVERIFY(AnyContains(notes, QStringLiteral("第 5 行（苯）输入有误（风速须大于 0）")));
+    QCOMPARE(report.SourceSection().table.rows[1].last(), QStringLiteral("—"));
+    QCOMPARE(report.InfoSection().fields.last().second, QStringLiteral("采用"));
+    // Bad rows have no sheet; every good row has one naming its row, without the
+    // calculator's notices about its boxes.
+    QCOMPARE(report.Sheets().size(), std::size_t{4});
+    for (const RowSheet& sheet : report.Sheets()) {
+        bool origin = false;
+        for (const CalcSheet::Row& line : sheet.lines) {
+            // 面积框, 风速框, 距离框显示值…: a table row has no entry box.
+            QVERIFY2(!line.item.contains(QStringLiteral("框")), qPrintable(line.item));
+            origin = origin || line.value.contains(RowOrigin(sheet.row));
+        }
+        QVERIFY(origin);
+    }
+
+    // The switch off: said in the information, and no raise with its clause.
+    doc.raiseRule = false;
+    result = Evaluate(doc.rows, doc.raiseRule);
+    report = ProjectReport(doc, result);
+    QVERIFY(report.InfoSection().fields.last().second.startsWith(QStringLiteral("不采用")));
+    QVERIFY(!AnyContains(report.SourceSection().notes, ProjectReport::RaiseClause()));
+    QVERIFY(AnyContains(report.SourceSection().notes, QStringLiteral("级别未提高")));
+}
+
+void ExportsTest::report_names_both_gases_when_the_largest_ratio_does_not_govern()
+{
+    // Class I (有, 大于) has the larger coefficients: at Qc/Cm = 1 it needs a wider
+    // distance than class III (无, 慢性) does at Qc/Cm = 1.2. The first row has the larger
+    // Qc/Cm, the second the larger L. The two areas differ, which warns.
+    ProjectDocument doc;
+    doc.rows = {
+        test::MakeRow({QStringLiteral("污水站"), QStringLiteral("氨"), QStringLiteral("500"),
+                       QStringLiteral("2.5"), QStringLiteral("0.2"), QStringLiteral("无"), QString(),
+                       QStringLiteral("慢性"), QStringLiteral("0.24")}),
+        test::MakeRow({QStringLiteral("污水站"), QStringLiteral("硫化氢"), QStringLiteral("600"),
+                       QStringLiteral("2.5"), QStringLiteral("0.01"), QStringLiteral("有"),
+                       QStringLiteral("大于"), QString(), QStringLiteral("0.01")}),
+    };
+    const ProjectResult result = Evaluate(doc.rows, true);
+    QVERIFY(result.sources.at(0).RatioRowDiffers()); // the premise above
+    const ProjectReport report(doc, result);
+    const QStringList& notes = report.SourceSection().notes;
+    QVERIFY(AnyContains(notes, QStringLiteral("Qc/Cm 最大的是第 1 行 氨")));
+    QVERIFY(AnyContains(notes, QStringLiteral("以 硫化氢 为控制污染物")));
+    QVERIFY(AnyContains(notes, QStringLiteral("面积不同")));
+    QVERIFY(!AnyContains(notes, QStringLiteral("风速不同")));
+}
+
+void ExportsTest::pdf_has_the_summary_and_optionally_a_page_per_row_sheet()
+{
+    if (!test::PdfToolsAvailable())
+        QSKIP("poppler's pdfinfo, pdftotext and pdffonts are not here");
+    QTemporaryDir dir;
+    const ProjectDocument doc = test::SmallProject();
+    const ProjectResult result = Evaluate(doc.rows, doc.raiseRule);
+    const ProjectReport report(doc, result);
+    const QString summary = dir.filePath(QStringLiteral("汇总 only.pdf"));
+    const QString sheets = dir.filePath(QStringLiteral("汇总 and sheets.pdf"));
+    QVERIFY(!WriteProjectPdf(report, false, summary));
+    QVERIFY(!WriteProjectPdf(report, true, sheets));
+    QCOMPARE(test::CheckProjectPdf(summary, doc, false), QString());
+    QCOMPARE(test::CheckProjectPdf(sheets, doc, true), QString());
+    // Four good rows: four sheets, each on pages of its own.
+    QVERIFY(test::PdfPages(sheets) >= test::PdfPages(summary) + 4);
+    // A sheet's page is headed by its row, source and gas; the last page signs.
+    const int pages = test::PdfPages(sheets);
+    const QString last = test::PdfText(sheets, pages).remove(QLatin1Char(' '));
+    QVERIFY2(last.contains(QStringLiteral("计算：张三")) && last.contains(QStringLiteral("审核：王五")),
+             qPrintable(last));
+    const QString first = test::PdfText(sheets, test::PdfPages(summary) + 1);
+    QVERIFY2(first.contains(QStringLiteral("第 1 行")) && first.contains(QStringLiteral("车间 — 氨")),
+             qPrintable(first));
+}
+
+void ExportsTest::pdf_repeats_the_table_header_on_every_page()
+{
+    if (!test::PdfToolsAvailable())
+        QSKIP("poppler's pdfinfo, pdftotext and pdffonts are not here");
+    QTemporaryDir dir;
+    const ProjectDocument doc = LongProject(150);
+    const ProjectResult result = Evaluate(doc.rows, doc.raiseRule);
+    const QString path = dir.filePath(QStringLiteral("long.pdf"));
+    QVERIFY(!WriteProjectPdf(ProjectReport(doc, result), false, path));
+    QCOMPARE(test::CheckProjectPdf(path, doc, false), QString());
+    const int pages = test::PdfPages(path);
+    QVERIFY(pages >= 3);
+    // Every page the table of rows runs on has its header row, and every page its number.
+    int tablePages = 0;
+    for (int p = 1; p <= pages; ++p) {
+        const QString text = test::PdfText(path, p);
+        if (text.contains(QStringLiteral("气体"))) {
+            ++tablePages;
+            QVERIFY2(text.contains(QStringLiteral("行号")) && text.contains(QStringLiteral("污染物")),
+                     qPrintable(QStringLiteral("page %1").arg(p)));
+        }
+        QVERIFY(text.simplified().remove(QLatin1Char(' ')).contains(
+            QStringLiteral("第%1页共%2页").arg(p).arg(pages)));
+    }
+    QVERIFY(tablePages >= 3);
+    QVERIFY(test::PdfText(path).contains(QStringLiteral("气体150")));
+}
+
+void ExportsTest::report_paints_on_any_paged_device()
+{
+    // Print and its preview hand a QPrinter over; any paged device with its own page
+    // layout, here US Letter in landscape, takes the same document.
+    if (!test::PdfToolsAvailable())
+        QSKIP("poppler's pdfinfo, pdftotext and pdffonts are not here");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("letter.pdf"));
+    const ProjectDocument doc = test::SmallProject();
+    const ProjectResult result = Evaluate(doc.rows, doc.raiseRule);
+    {
+        QPdfWriter writer(path);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Landscape,
+                                         QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
+        QVERIFY(PaintProjectReport(ProjectReport(doc, result), false, &writer));
+    }
+    QVERIFY(QString::fromUtf8(test::RunTool(QStringLiteral("pdfinfo"), {path})).contains(QStringLiteral("letter")));
+    QVERIFY(test::PdfText(path).contains(QStringLiteral("卫生防护距离计算汇总表")));
+}
+
+void ExportsTest::xlsx_holds_numbers_as_their_shortest_texts_in_two_sheets()
+{
+    if (!test::UnzipAvailable())
+        QSKIP("unzip is not here");
+    QTemporaryDir dir;
+    const ProjectDocument doc = test::SmallProject();
+    const ProjectResult result = Evaluate(doc.rows, doc.raiseRule);
+    const QString path = dir.filePath(QStringLiteral("项目 汇总.xlsx"));
+    QVERIFY(!WriteProjectXlsx(doc, result, path));
+    QCOMPARE(test::CheckProjectXlsx(path, doc), QString());
+    const QByteArray rows = test::ZipEntry(path, QStringLiteral("xl/worksheets/sheet2.xml"));
+    // Row 4 (sheet row 5): Qc = 0.036 as read, and L0 = 0.036f / 2f, an exact halving,
+    // so the nearest single to 0.018: written "0.018", not 0.01799999922513962.
+    const QString xml = QString::fromUtf8(rows);
+    QVERIFY2(xml.contains(QRegularExpression(QStringLiteral("<c r=\"J5\"[^>]*><v>0.036</v></c>"))),
+             rows.constData());
+    QVERIFY2(xml.contains(QRegularExpression(QStringLiteral("<c r=\"L5\"[^>]*><v>0.018</v></c>"))),
+             rows.constData());
+    // The distance column has the two decimals the table shows; levels whole metres.
+    QVERIFY(test::ZipEntry(path, QStringLiteral("xl/styles.xml")).contains("formatCode=\"0.00\""));
+}
+
+void ExportsTest::rows_without_a_distance_show_no_false_figures()
+{
+    // A Qc/Cm that overflowed has no L0: the table of rows and the workbook leave it
+    // out rather than show a Qc/Cm of 0.
+    const ProjectDocument doc = test::FaultProject();
+    const ProjectResult result = Evaluate(doc.rows, doc.raiseRule);
+    const ProjectReport report(doc, result);
+    const QList<QStringList>& rows = report.RowSection().table.rows;
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows[0].mid(10), (QStringList{QStringLiteral("III类"), QStringLiteral("—"),
+                                           QStringLiteral("—"), QStringLiteral("—")}));
+    QVERIFY(rows[1][11] != QStringLiteral("—")); // the unsolved row keeps its L0
+    QCOMPARE(report.SourceSection().table.rows[0].last(), QStringLiteral("—"));
+    QVERIFY(AnyContains(report.SourceSection().notes, QStringLiteral("第 1 行（1e-38）计算出错")));
+
+    // An area so wide (1e30 m², r = 5.6e14 m) that L = 0 solves the equation: a root was
+    // found, and the source is blocked because a distance of 0 has no level, not because
+    // none was found.
+    ProjectDocument wide;
+    wide.rows = {test::MakeRow({QStringLiteral("场地"), QStringLiteral("氨"), QStringLiteral("1e30"),
+                                QStringLiteral("3"), QStringLiteral("0.1"), QStringLiteral("无"), QString(),
+                                QStringLiteral("慢性"), QStringLiteral("1")})};
+    const ProjectResult wideResult = Evaluate(wide.rows, wide.raiseRule);
+    QVERIFY(wideResult.rows[0].Solved() && !wideResult.rows[0].record->level.defined); // the premise
+    const ProjectReport wideReport(wide, wideResult);
+    QVERIFY2(AnyContains(wideReport.SourceSection().notes, QStringLiteral("第 1 行（氨）计算距离为 0")),
+             qPrintable(wideReport.SourceSection().notes.join(QLatin1Char('\n'))));
+    QVERIFY(!AnyContains(wideReport.SourceSection().notes, QStringLiteral("未找到")));
+    if (!test::UnzipAvailable())
+        QSKIP("unzip is not here");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("overflow.xlsx"));
+    QVERIFY(!WriteProjectXlsx(doc, result, path));
+    QCOMPARE(test::CheckProjectXlsx(path, doc), QString());
+}
+
+void ExportsTest::failed_writes_leave_the_earlier_file_and_no_temporary()
+{
+    QTemporaryDir dir;
+    const ProjectDocument doc = test::SmallProject();
+    const ProjectResult result = Evaluate(doc.rows, doc.raiseRule);
+    const ProjectReport report(doc, result);
+    // A target that is a folder with a file in it cannot be replaced by a file.
+    const QString blocked = dir.filePath(QStringLiteral("占用.xlsx"));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("占用.xlsx")));
+    QFile inside(QDir(blocked).filePath(QStringLiteral("keep")));
+    QVERIFY(inside.open(QIODevice::WriteOnly));
+    inside.write("earlier");
+    inside.close();
+    const std::optional<QString> error = WriteProjectXlsx(doc, result, blocked);
+    QVERIFY(error && !error->isEmpty());
+    QCOMPARE(Bytes(inside.fileName()), QByteArray("earlier"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("占用.xlsx")});
+    // A folder that does not exist: a reason for every writer.
+    const QString missing = dir.filePath(QStringLiteral("无此目录/x"));
+    QVERIFY(WriteProjectXlsx(doc, result, missing + QStringLiteral(".xlsx")));
+    QVERIFY(WriteProjectPdf(report, false, missing + QStringLiteral(".pdf")));
+    // A good write replaces an earlier file whole.
+    const QString path = dir.filePath(QStringLiteral("again.xlsx"));
+    QFile earlier(path);
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    earlier.write("not a workbook");
+    earlier.close();
+    const QFileDevice::Permissions kept = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                          | QFileDevice::ReadUser | QFileDevice::WriteUser
+                                          | QFileDevice::ReadGroup;
+    QVERIFY(QFile::setPermissions(path, kept));
+    QVERIFY(!WriteProjectXlsx(doc, result, path));
+    QVERIFY(Bytes(path).startsWith("PK"));
+    // ... and keeps its permissions, as the PDF and CSV writers do; a new file gets the
+    // permissions any other new file gets, not the owner-only ones of a temporary file.
+    QCOMPARE(QFileInfo(path).permissions(), kept);
+    const QString fresh = dir.filePath(QStringLiteral("new.xlsx"));
+    const QString csv = dir.filePath(QStringLiteral("new.csv"));
+    QVERIFY(!WriteProjectXlsx(doc, result, fresh));
+    QVERIFY(!WriteRowsCsvFile(csv, result));
+    QCOMPARE(QFileInfo(fresh).permissions(), QFileInfo(csv).permissions());
+}
+
+void ExportsTest::example_project_exports_read_back()
+{
+    const QString example = QStringLiteral(HPDCALC_SOURCE_DIR "/docs/example.hpdproj");
+    if (!QFileInfo::exists(example))
+        QSKIP("docs/example.hpdproj is not there yet");
+    const ProjectReading reading = ReadProjectFile(example);
+    QVERIFY2(reading.document, qPrintable(reading.error));
+    const ProjectDocument& doc = *reading.document;
+    const ProjectResult result = Evaluate(doc.rows, doc.raiseRule);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("example.pdf"));
+    const QString pdfSheets = dir.filePath(QStringLiteral("example-sheets.pdf"));
+    const QString xlsx = dir.filePath(QStringLiteral("example.xlsx"));
+    const QString csv = dir.filePath(QStringLiteral("example.csv"));
+    const ProjectReport report(doc, result);
+    QVERIFY(!WriteProjectPdf(report, false, pdf));
+    QVERIFY(!WriteProjectPdf(report, true, pdfSheets));
+    QVERIFY(!WriteProjectXlsx(doc, result, xlsx));
+    QVERIFY(!WriteRowsCsvFile(csv, result));
+    QCOMPARE(test::CheckRowsCsv(Bytes(csv), doc, CsvFlavour::File), QString());
+    if (test::PdfToolsAvailable()) {
+        QCOMPARE(test::CheckProjectPdf(pdf, doc, false), QString());
+        QCOMPARE(test::CheckProjectPdf(pdfSheets, doc, true), QString());
+    }
+    if (test::UnzipAvailable())
+        QCOMPARE(test::CheckProjectXlsx(xlsx, doc), QString());
+    qInfo("example exports: PDF %lld bytes (%d pages), with sheets %lld bytes (%d pages), "
+          ".xlsx %lld bytes, CSV %lld bytes",
+          QFileInfo(pdf).size(), test::PdfPages(pdf), QFileInfo(pdfSheets).size(),
+          test::PdfPages(pdfSheets), QFileInfo(xlsx).size(), QFileInfo(csv).size());
+}
+
+} // namespace
+
+QTEST_MAIN(ExportsTest)
+#include "tst_exports.moc"

@@ -1,0 +1,804 @@
+// SPDX-FileCopyrightText: 2026 The hpdcalc developers
+// SPDX-License-Identifier: MIT
+//
+// The project table window, driven by keys and clicks: edits, bad entries, pastes,
+// undo, the calculator's inputs, the file and the unsaved-changes question. Expected
+// figures come from a fresh DistanceFromEmission of the same inputs, compared bit for
+// bit, and from the several-gases clause worked out here.
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QBrush>
+#include <QClipboard>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPointer>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUndoStack>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "message_watcher.h"
+#include "model/calculation.h"
+#include "model/level_step.h"
+#include "model/random_source.h"
+#include "project/project_file.h"
+#include "tests/window/user_input.h"
+#include "tests/window/window_test_support.h"
+#include "window/app_info.h"
+#include "window/frm_tools_dist.h"
+#include "window/project_link.h"
+#include "window/project_table_model.h"
+#include "window/project_window.h"
+
+using hpd::Column;
+using hpd::test::Bits;
+
+namespace {
+
+class FixedSelections final : public hpd::CalcPort {
+public:
+    explicit FixedSelections(hpd::Selections s) : s_(s) {}
+    [[nodiscard]] hpd::Selections CurrentSelections() const override { return s_; }
+    void ReplaceReport(std::string_view /*text*/) override {}
+
+private:
+    hpd::Selections s_;
+};
+
+// The distance of these inputs as a freshly started program computes it: its own
+// random source in the start state, the radius from the double area, the rest stored
+// as singles.
+float FreshDistance(double area, float u, float cm, float qc, hpd::Selections s)
+{
+    hpd::CalcState state;
+    state.Radius = hpd::RadiusFromArea(area);
+    state.WindSpeed = u;
+    state.StdLimit = cm;
+    state.Emission = qc;
+    FixedSelections port(s);
+    hpd::RandomSource random;
+    const hpd::CalcResult result = hpd::DistanceFromEmission(state, port, random, qc);
+    if (!result.ok())
+        qFatal("the test's inputs have no distance");
+    return result.value;
+}
+
+constexpr hpd::Selections kClassI{.StackPresent = true, .StackAboveThird = true, .AcuteBasis = true};
+
+hpd::Row MakeRow(const char* source, const char* gas, const char* area, const char* wind,
+                 const char* limit, const char* stack, const char* share, const char* index,
+                 const char* emission)
+{
+    hpd::Row row;
+    const char* cells[] = {source, gas, area, wind, limit, stack, share, index, emission};
+    for (std::size_t i = 0; i < hpd::kColumnCount; ++i)
+        row.cells[i] = QString::fromUtf8(cells[i]);
+    return row;
+}
+
+// One workshop with two gases of class I: ammonia (Cm 0.2, Qc 1.5) and hydrogen
+// sulphide (Cm 0.01, Qc 0.05).
+hpd::ProjectDocument Workshop()
+{
+    hpd::ProjectDocument document;
+    document.info.name = QStringLiteral("试验项目");
+    document.rows = {MakeRow("车间", "氨", "1000", "3", "0.2", "有", "大于", "", "1.5"),
+                     MakeRow("车间", "硫化氢", "1000", "3", "0.01", "有", "大于", "", "0.05")};
+    return document;
+}
+
+// The clause for a source of two gases with distances a and b: the larger distance's
+// level, one level up when both lie in it.
+double AdoptedForTwo(float a, float b)
+{
+    const double level = hpd::AdoptedLevel(std::max(a, b));
+    const bool same = hpd::AdoptedLevel(a) == hpd::AdoptedLevel(b);
+    return same ? hpd::LevelAbove(level) : level;
+}
+
+QString LevelText(double level)
+{
+    return QString::number(level, 'f', 0);
+}
+
+// Types text into the focused widget one key at a time; QTest::keyClicks takes Latin-1
+// alone, so a Chinese character goes as a key event that carries its text.
+void TypeText(const QString& text, QWidget* into = nullptr)
+{
+    for (const QChar ch : text) {
+        QWidget* target = into ? into : QApplication::focusWidget();
+        if (ch.unicode() < 0x80)
+            QTest::keyClick(target, ch.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+}
+
+} // namespace
+
+class ProjectTableTest : public QObject {
+    Q_OBJECT
+
+private:
+    // The table's own tests watch message boxes here; a test with the calculator uses
+    // the calculator's watcher alone, since two would race for each box.
+    std::optional<MessageWatcher> watcher_;
+    std::unique_ptr<hpd::ProjectWindow> table_;
+    std::unique_ptr<QTemporaryDir> folder_;
+
+    hpd::ProjectTableModel& Model() const { return table_->model(); }
+    QTableView* Rows() const { return table_->rowsView(); }
+    const hpd::ProjectResult& Result() const { return Model().project().Result(); }
+
+    QModelIndex Cell(int row, Column c) const { return Model().index(row, static_cast<int>(c)); }
+    QString Shown(int row, int column) const { return Model().index(row, column).data().toString(); }
+    QString ShownResult(int row, hpd::ResultColumn c) const
+    {
+        return Shown(row, hpd::kInputColumnCount + static_cast<int>(c));
+    }
+    QString Summary(int source, int column) const
+    {
+        return table_->sourcesView()->model()->index(source, column).data().toString();
+    }
+
+    bool OpenTable(hpd::ProjectDocument document)
+    {
+        table_ = std::make_unique<hpd::ProjectWindow>();
+        // The test owns the window; closing it must not delete it under the test.
+        table_->setAttribute(Qt::WA_DeleteOnClose, false);
+        table_->Load(std::move(document), QString());
+        table_->show();
+        return QTest::qWaitForWindowActive(table_.get());
+    }
+
+    // Clicks the cell, as a user picks it, and makes it current.
+    bool ClickCell(const QModelIndex& index)
+    {
+        Rows()->scrollTo(index);
+        QTest::mouseClick(Rows()->viewport(), Qt::LeftButton, {}, Rows()->visualRect(index).center());
+        return QTest::qWaitFor([&] { return Rows()->currentIndex() == index; });
+    }
+
+    // Picks the cell by a click and types text over it, then Return; an empty text
+    // opens the editor with F2 and deletes what it holds.
+    bool TypeIntoCell(const QModelIndex& index, const QString& text)
+    {
+        if (!ClickCell(index))
+            return false;
+        if (text.isEmpty()) {
+            QTest::keyClick(Rows(), Qt::Key_F2);
+            auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            if (!editor)
+                return false;
+            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(editor, Qt::Key_Backspace);
+        } else {
+            TypeText(text);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        return QTest::qWaitFor([&] { return index.data(Qt::EditRole).toString() == text; });
+    }
+
+    void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+    {
+        QWidget* target = QApplication::focusWidget();
+        QTest::keyClick(target ? target : table_.get(), key, modifiers);
+    }
+
+    QString TempPath(const QString& name) const { return folder_->filePath(name); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        hpd::SetUpApplication();
+        // Closing a window in a test must not end the test program.
+        QApplication::setQuitOnLastWindowClosed(false);
+    }
+
+    void init()
+    {
+        watcher_.emplace();
+        folder_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(folder_->isValid());
+        QApplication::clipboard()->clear();
+    }
+
+    void cleanup()
+    {
+        if (table_)
+            table_->CloseWithoutAsking();
+        table_.reset();
+        if (!watcher_)
+            return;
+        const auto unexpected = watcher_->Take();
+        watcher_.reset();
+        for (const auto& box : unexpected)
+            qWarning("unexpected message box: %s", qPrintable(box.text));
+        QVERIFY2(unexpected.isEmpty(), "a message box opened that the test did not expect");
+    }
+
+    // Ammonia's emission from 1.5 to 3 kg/h: its row becomes what a fresh program gives
+    // for the new inputs, the other row keeps its bits, and the source follows.
+    void editing_a_cell_recomputes_its_row_and_its_source()
+    {
+        QVERIFY(OpenTable(Workshop()));
+        const float sulphide = Result().rows[1].record->distance;
+        QCOMPARE(Bits(sulphide), Bits(FreshDistance(1000.0, 3.0f, 0.01f, 0.05f, kClassI)));
+
+        QVERIFY(TypeIntoCell(Cell(0, Column::Emission), QStringLiteral("3")));
+        const float ammonia = FreshDistance(1000.0, 3.0f, 0.2f, 3.0f, kClassI);
+        QCOMPARE(Bits(Result().rows[0].record->distance), Bits(ammonia));
+        QCOMPARE(Bits(Result().rows[1].record->distance), Bits(sulphide));
+        // L with two decimals, as the column shows it.
+        QCOMPARE(ShownResult(0, hpd::ResultColumn::Distance), QString::number(ammonia, 'f', 2));
+        // Qc/Cm = 3 / 0.2 = 15.
+        QCOMPARE(ShownResult(0, hpd::ResultColumn::Ratio), QStringLiteral("15"));
+        QCOMPARE(ShownResult(0, hpd::ResultColumn::Class), QStringLiteral("I类"));
+
+        using S = hpd::ProjectSummaryModel;
+        QCOMPARE(Summary(0, S::Source), QStringLiteral("车间"));
+        QCOMPARE(Summary(0, S::Gases), QStringLiteral("氨、硫化氢"));
+        QCOMPARE(Summary(0, S::Governing), ammonia >= sulphide ? QStringLiteral("氨") : QStringLiteral("硫化氢"));
+        QCOMPARE(Summary(0, S::Adopted), LevelText(AdoptedForTwo(ammonia, sulphide)));
+        QVERIFY(table_->isWindowModified());
+        QVERIFY(watcher_->Idle());
+    }
+
+    // Two gases with the same figures lie in one level, so the clause raises the
+    // source one level; the switch (Ctrl+R) turns the raise off and undo brings it back.
+    void the_rule_switch_raises_the_level_or_leaves_it()
+    {
+        hpd::ProjectDocument document = Workshop();
+        document.rows[1] = MakeRow("车间", "硫化氢", "1000", "3", "0.2", "有", "大于", "", "1.5");
+        QVERIFY(OpenTable(document));
+        const float L = FreshDistance(1000.0, 3.0f, 0.2f, 1.5f, kClassI);
+        const double level = hpd::AdoptedLevel(L);
+        using S = hpd::ProjectSummaryModel;
+        QCOMPARE(Summary(0, S::Level), LevelText(level));
+        QCOMPARE(Summary(0, S::Raised), QStringLiteral("是"));
+        QCOMPARE(Summary(0, S::Adopted), LevelText(hpd::LevelAbove(level)));
+        QVERIFY(Summary(0, S::Remarks).contains(QStringLiteral("氨、硫化氢")));
+
+        Rows()->setFocus();
+        Press(Qt::Key_R, Qt::ControlModifier);
+        QCOMPARE(Summary(0, S::Raised), QStringLiteral("未启用"));
+        QCOMPARE(Summary(0, S::Adopted), LevelText(level));
+        Press(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(Summary(0, S::Adopted), LevelText(hpd::LevelAbove(level)));
+        QVERIFY(table_->Action(QStringLiteral("raiseRule"))->isChecked());
+    }
+
+    void a_bad_entry_is_kept_and_flagged_not_refused_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a wind of 0") << int(Column::Wind) << QStringLiteral("0") << QStringLiteral("风速须大于 0");
+        QTest::newRow("an area with a thousands comma")
+            << int(Column::Area) << QStringLiteral("1,000") << QStringLiteral("面积须为一个数");
+        QTest::newRow("a limit with letters")
+            << int(Column::Limit) << QStringLiteral("12abc") << QStringLiteral("浓度限值须为一个数");
+        QTest::newRow("an empty emission")
+            << int(Column::Emission) << QString() << QStringLiteral("排放量不能为空");
+        QTest::newRow("an emission above the range")
+            << int(Column::Emission) << QStringLiteral("10000.5")
+            << QStringLiteral("排放量须大于 0.00001 且不大于 10000");
+    }
+
+    void a_bad_entry_is_kept_and_flagged_not_refused()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, typed);
+        QFETCH(QString, reason);
+        QVERIFY(OpenTable(Workshop()));
+        const QModelIndex cell = Model().index(0, column);
+        QVERIFY(TypeIntoCell(cell, typed));
+
+        // Kept as typed, in the error colour, with the reason in the tooltip, for a
+        // screen reader, and in the status bar; no message box.
+        QCOMPARE(cell.data(Qt::EditRole).toString(), typed);
+        QVERIFY(cell.data(Qt::BackgroundRole).canConvert<QBrush>());
+        QCOMPARE(cell.data(Qt::ToolTipRole).toString(), reason);
+        QCOMPARE(cell.data(Qt::AccessibleDescriptionRole).toString(), reason);
+        QCOMPARE(table_->statusBar()->currentMessage(), reason);
+        QVERIFY(watcher_->Idle());
+        // A good cell of the same row has no colour.
+        const int other = column == int(Column::Gas) ? int(Column::Source) : int(Column::Gas);
+        QVERIFY(!Model().index(0, other).data(Qt::BackgroundRole).isValid());
+
+        // The row shows no result and its source no distance.
+        for (int c = hpd::kInputColumnCount; c < hpd::kTableColumnCount; ++c)
+            QCOMPARE(Shown(0, c), QString::fromUtf16(hpd::kNoValue));
+        QCOMPARE(Summary(0, hpd::ProjectSummaryModel::Adopted), QString::fromUtf16(hpd::kNoValue));
+        QVERIFY(Summary(0, hpd::ProjectSummaryModel::Remarks).contains(QStringLiteral("第 1 行有误")));
+
+        // Mended, it counts again: both rows good, the source has a distance.
+        const QString good = Workshop().rows[0].cells[static_cast<std::size_t>(column)];
+        QVERIFY(TypeIntoCell(cell, good));
+        QVERIFY(!cell.data(Qt::BackgroundRole).isValid());
+        QVERIFY(table_->statusBar()->currentMessage().isEmpty());
+        QVERIFY(Result().sources[0].adopted.has_value());
+    }
+
+    // Two whole rows from a spreadsheet into an empty table, then a block of two cells
+    // into the selection, then one bad value.
+    void a_tab_separated_block_pastes_as_rows_and_into_the_selected_cells()
+    {
+        QVERIFY(OpenTable({}));
+        Rows()->setFocus();
+        QApplication::clipboard()->setText(
+            QStringLiteral("污染源\t污染物\t面积 (m²)\t风速 (m/s)\t浓度限值 (mg/m³)\t排气筒\t排放量比例\t反应指标\t排放量 (kg/h)\r\n"
+                           "罐区\t甲苯\t2000\t2.5\t0.6\t无\t\t慢性\t2\r\n"
+                           "罐区\t二甲苯\t2000\t2.5\t0.3\t无\t\t急性\t1.2\r\n"));
+        Press(Qt::Key_V, Qt::ControlModifier);
+        // The header line is no row.
+        QCOMPARE(Model().rowCount(), 2);
+        constexpr hpd::Selections chronic{.StackPresent = false, .StackAboveThird = true, .AcuteBasis = false};
+        constexpr hpd::Selections acute{.StackPresent = false, .StackAboveThird = true, .AcuteBasis = true};
+        QCOMPARE(Bits(Result().rows[0].record->distance), Bits(FreshDistance(2000.0, 2.5f, 0.6f, 2.0f, chronic)));
+        QCOMPARE(Bits(Result().rows[1].record->distance), Bits(FreshDistance(2000.0, 2.5f, 0.3f, 1.2f, acute)));
+        QCOMPARE(ShownResult(0, hpd::ResultColumn::Class), QStringLiteral("III类"));
+        QCOMPARE(ShownResult(1, hpd::ResultColumn::Class), QStringLiteral("II类"));
+        // Without a stack the share does not apply: greyed and empty.
+        const QModelIndex share = Cell(0, Column::Share);
+        QVERIFY(!(Model().flags(share) & Qt::ItemIsEnabled));
+        QCOMPARE(share.data().toString(), QString());
+
+        // A block of two into the selected wind and limit of the second row.
+        QApplication::clipboard()->setText(QStringLiteral("4\t0.25\n"));
+        QVERIFY(ClickCell(Cell(1, Column::Wind)));
+        Press(Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(Model().rowCount(), 2);
+        QCOMPARE(Cell(1, Column::Wind).data().toString(), QStringLiteral("4"));
+        QCOMPARE(Cell(1, Column::Limit).data().toString(), QStringLiteral("0.25"));
+        QCOMPARE(Bits(Result().rows[1].record->distance), Bits(FreshDistance(2000.0, 4.0f, 0.25f, 1.2f, acute)));
+        // The source's rows now differ in wind: a warning, not an error.
+        QVERIFY(Result().sources[0].windDiffers);
+        QVERIFY(Result().sources[0].adopted.has_value());
+
+        // A bad value pasted is flagged as a typed one is.
+        QApplication::clipboard()->setText(QStringLiteral("inf"));
+        QVERIFY(ClickCell(Cell(0, Column::Emission)));
+        Press(Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(Cell(0, Column::Emission).data(Qt::ToolTipRole).toString(), QStringLiteral("排放量须为一个数"));
+        QCOMPARE(table_->statusBar()->currentMessage(), QStringLiteral("排放量须为一个数"));
+        QVERIFY(!Result().sources[0].adopted.has_value());
+        QVERIFY(watcher_->Idle());
+    }
+
+    // A paste over many rows at once (sixty winds, past the point where the whole
+    // project is computed afresh) gives each row what a fresh program gives, and its
+    // undo the rows before.
+    void a_paste_over_many_rows_computes_each_as_alone()
+    {
+        hpd::ProjectDocument document;
+        for (int i = 0; i < 60; ++i) {
+            hpd::Row row = Workshop().rows[0];
+            row[Column::Gas] = QStringLiteral("气%1").arg(i);
+            row[Column::Emission] = QString::number(i + 1);
+            document.rows.push_back(row);
+        }
+        QVERIFY(OpenTable(document));
+        QString winds;
+        for (int i = 0; i < 60; ++i)
+            winds += QStringLiteral("%1\n").arg(1 + i % 5);
+        QApplication::clipboard()->setText(winds);
+        QVERIFY(ClickCell(Cell(0, Column::Wind)));
+        Press(Qt::Key_V, Qt::ControlModifier);
+        for (int i = 0; i < 60; ++i) {
+            const float u = static_cast<float>(1 + i % 5);
+            QCOMPARE(Bits(Result().rows[i].record->distance),
+                     Bits(FreshDistance(1000.0, u, 0.2f, static_cast<float>(i + 1), kClassI)));
+        }
+        Press(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(Model().project().Document(), document);
+        QCOMPARE(Bits(Result().rows[59].record->distance), Bits(FreshDistance(1000.0, 3.0f, 0.2f, 60.0f, kClassI)));
+    }
+
+    // Copy puts both forms on the clipboard, and the text pastes back as the same rows.
+    void copied_rows_paste_back_as_the_same_rows()
+    {
+        QVERIFY(OpenTable(Workshop()));
+        Rows()->setFocus();
+        Rows()->selectRow(0);
+        Rows()->selectionModel()->select(Model().index(1, 0),
+                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        Press(Qt::Key_C, Qt::ControlModifier);
+        const QMimeData* mime = QApplication::clipboard()->mimeData();
+        QVERIFY(mime->hasHtml());
+        QVERIFY(mime->html().contains(QStringLiteral("<td>硫化氢</td>")));
+        const QStringList lines = mime->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0].split(QLatin1Char('\t')).mid(0, 9).join(QLatin1Char('\t')),
+                 QStringLiteral("车间\t氨\t1000\t3\t0.2\t有\t大于\t\t1.5"));
+
+        // Into a new project, pasted at the end: the same rows, the same bits.
+        const hpd::ProjectResult before = Result();
+        table_->Load({}, QString());
+        Rows()->setFocus();
+        Press(Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(Model().project().Document().rows, Workshop().rows);
+        for (std::size_t r = 0; r < 2; ++r)
+            QCOMPARE(Bits(Result().rows[r].record->distance), Bits(before.rows[r].record->distance));
+    }
+
+    // A screen reader gets the rows as a table: the column headers, each cell's text,
+    // and a bad cell's reason as its description.
+    void a_screen_reader_hears_headers_texts_and_reasons()
+    {
+        QVERIFY(OpenTable(Workshop()));
+        QVERIFY(TypeIntoCell(Cell(0, Column::Wind), QStringLiteral("0")));
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(Rows());
+        QVERIFY(face);
+        QCOMPARE(face->role(), QAccessible::Table);
+        QCOMPARE(face->text(QAccessible::Name), QStringLiteral("项目各行"));
+        QAccessibleTableInterface* table = face->tableInterface();
+        QVERIFY(table);
+        QCOMPARE(table->columnCount(), hpd::kTableColumnCount);
+        QCOMPARE(table->rowCount(), 2);
+        QAccessibleInterface* cell = table->cellAt(0, int(Column::Wind));
+        QVERIFY(cell);
+        QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("0"));
+        QCOMPARE(cell->text(QAccessible::Description), QStringLiteral("风速须大于 0"));
+        const QList<QAccessibleInterface*> headers = cell->tableCellInterface()->columnHeaderCells();
+        // Qt makes these header cells afresh for each call, outside its cache: handed
+        // to the cache, they are deleted through it.
+        const QString header = headers.value(0) ? headers[0]->text(QAccessible::Name) : QString();
+        const auto count = headers.size();
+        for (QAccessibleInterface* made : headers)
+            QAccessible::deleteAccessibleInterface(QAccessible::registerAccessibleInterface(made));
+        QCOMPARE(count, 1);
+        QCOMPARE(header, QStringLiteral("风速 (m/s)"));
+        QCOMPARE(table->cellAt(1, int(Column::Gas))->text(QAccessible::Name), QStringLiteral("硫化氢"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(table_->sourcesView())->text(QAccessible::Name),
+                 QStringLiteral("按污染源汇总"));
+    }
+
+    // Every action in the menus has a shortcut or a mnemonic, and no two share a
+    // shortcut.
+    void every_action_is_reached_by_the_keyboard()
+    {
+        QVERIFY(OpenTable({}));
+        QStringList seen;
+        for (QAction* menu : table_->menuBar()->actions()) {
+            QVERIFY2(menu->text().contains(QLatin1Char('&')), qPrintable(menu->text()));
+            for (QAction* action : menu->menu()->actions()) {
+                if (action->isSeparator())
+                    continue;
+                QVERIFY2(!action->shortcut().isEmpty() || action->text().contains(QLatin1Char('&')),
+                         qPrintable(action->text()));
+                for (const QKeySequence& key : action->shortcuts()) {
+                    QVERIFY2(!seen.contains(key.toString()), qPrintable(key.toString()));
+                    seen << key.toString();
+                }
+            }
+        }
+        QVERIFY(seen.contains(QStringLiteral("Ctrl+Z")));
+        QVERIFY(seen.contains(QStringLiteral("Ctrl+V")));
+    }
+
+    // 项目信息 through its dialog, by keys: the name becomes the title, one undo step.
+    void the_project_information_is_edited_in_its_dialog()
+    {
+        QVERIFY(OpenTable(Workshop()));
+        QTimer::singleShot(0, this, [] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("info_name"));
+            auto* checked = dialog->findChild<QLineEdit*>(QStringLiteral("info_checked"));
+            name->setFocus();
+            QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(name, QStringLiteral("Plant 2"));
+            checked->setFocus();
+            TypeText(QStringLiteral("李工"), checked);
+            QTest::keyClick(checked, Qt::Key_Return);
+        });
+        Press(Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(Model().project().Document().info.name, QStringLiteral("Plant 2"));
+        QCOMPARE(Model().project().Document().info.checked, QStringLiteral("李工"));
+        QVERIFY(table_->windowTitle().startsWith(QStringLiteral("Plant 2[*]")));
+        QVERIFY(table_->isWindowModified());
+        Press(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(Model().project().Document().info, Workshop().info);
+        QVERIFY(table_->windowTitle().startsWith(QStringLiteral("试验项目")));
+    }
+
+    // Each kind of change is one step back and forth, and the modified mark follows.
+    void undo_and_redo_walk_through_every_kind_of_change()
+    {
+        QVERIFY(OpenTable(Workshop()));
+        std::vector<hpd::ProjectDocument> states{Model().project().Document()};
+        const auto snap = [&] { states.push_back(Model().project().Document()); };
+
+        QVERIFY(TypeIntoCell(Cell(1, Column::Limit), QStringLiteral("0.02")));
+        snap();
+        QApplication::clipboard()->setText(QStringLiteral("仓库\t苯\t500\t3\t0.8\t有\t小于\t\t0.4\n"));
+        Rows()->selectionModel()->clear();
+        Press(Qt::Key_V, Qt::ControlModifier); // nothing current: appended
+        QCOMPARE(Model().rowCount(), 3);
+        snap();
+        QVERIFY(ClickCell(Cell(0, Column::Gas)));
+        Press(Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier); // 添加行 below the first
+        QCOMPARE(Model().rowCount(), 4);
+        QCOMPARE(Model().project().RowAt(1)[Column::Source], QStringLiteral("车间"));
+        QCOMPARE(Rows()->currentIndex(), Cell(1, Column::Gas));
+        snap();
+        QVERIFY(ClickCell(Cell(2, Column::Gas)));
+        Press(Qt::Key_Minus, Qt::ControlModifier); // 删除行
+        QCOMPARE(Model().rowCount(), 3);
+        snap();
+        QVERIFY(ClickCell(Cell(0, Column::Limit)));
+        Press(Qt::Key_Delete); // 清除内容
+        QCOMPARE(Cell(0, Column::Limit).data(Qt::ToolTipRole).toString(), QStringLiteral("浓度限值不能为空"));
+        snap();
+        Press(Qt::Key_R, Qt::ControlModifier); // the rule off
+        QVERIFY(!Model().project().Document().raiseRule);
+        QVERIFY(!table_->Action(QStringLiteral("raiseRule"))->isChecked());
+        snap();
+
+        for (std::size_t i = states.size() - 1; i > 0; --i) {
+            Press(Qt::Key_Z, Qt::ControlModifier);
+            QCOMPARE(Model().project().Document(), states[i - 1]);
+        }
+        QVERIFY(!table_->isWindowModified());
+        QVERIFY(table_->Action(QStringLiteral("raiseRule"))->isChecked());
+        // The figures too come back: the first row as a fresh program computes it.
+        QCOMPARE(Bits(Result().rows[1].record->distance), Bits(FreshDistance(1000.0, 3.0f, 0.01f, 0.05f, kClassI)));
+        for (std::size_t i = 1; i < states.size(); ++i) {
+            Press(Qt::Key_Y, Qt::ControlModifier);
+            QCOMPARE(Model().project().Document(), states[i]);
+        }
+        QVERIFY(table_->isWindowModified());
+    }
+
+    // The calculator's stored inputs after a new wind and class III: the row reads
+    // back as the very singles the calculator holds, and its distance is a fresh
+    // program's for them.
+    void the_calculators_inputs_become_a_new_row()
+    {
+        watcher_.reset();
+        hpd::test::WindowUnderTest calculator;
+        QVERIFY(calculator.Open());
+        QVERIFY(hpd::test::TypeInto(calculator.Box(QStringLiteral("Text1_1")), QStringLiteral("2.5")));
+        QTest::keyClick(calculator.Box(QStringLiteral("Text1_1")), Qt::Key_Tab);
+        QTRY_COMPARE(calculator.window()->state().WindSpeed, 2.5f);
+        for (const char* name : {"Option1_1", "Option3_1"}) {
+            auto* option = calculator.Control<QRadioButton>(QString::fromLatin1(name));
+            QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(6, option->height() / 2));
+            QTRY_VERIFY(option->isChecked());
+        }
+        // A new emission typed but not computed from: the stored 10 kg/h is the input.
+        QVERIFY(hpd::test::TypeInto(calculator.Box(QStringLiteral("Text4")), QStringLiteral("12")));
+
+        hpd::ProjectLink* link = hpd::ProjectLink::Of(*calculator.window());
+        QVERIFY(link);
+        QVERIFY(link->AddAction()->text().contains(QStringLiteral("加入项目汇总表")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_VERIFY(link->OpenedTable());
+        hpd::ProjectWindow* table = link->OpenedTable();
+        QCOMPARE(table->model().rowCount(), 1);
+        const hpd::Row& row = table->model().project().RowAt(0);
+        QCOMPARE(row[Column::Area], QStringLiteral("1000"));
+        QCOMPARE(row[Column::Wind], QStringLiteral("2.5"));
+        QCOMPARE(row[Column::Limit], QStringLiteral("0.15"));
+        QCOMPARE(row[Column::Emission], QStringLiteral("10"));
+        QCOMPARE(row[Column::Stack], QStringLiteral("无"));
+        QCOMPARE(row[Column::Share], QString());
+        QCOMPARE(row[Column::Index], QStringLiteral("慢性"));
+        QCOMPARE(table->rowsView()->currentIndex(), table->model().index(0, int(Column::Source)));
+        QVERIFY(table->statusBar()->currentMessage().contains(QStringLiteral("随机数")));
+
+        const hpd::RowCheck check = hpd::CheckRow([&] {
+            hpd::Row named = row;
+            named[Column::Source] = QStringLiteral("车间");
+            named[Column::Gas] = QStringLiteral("氨");
+            return named;
+        }());
+        QVERIFY(check.input);
+        const hpd::CalcState stored = hpd::StateOf(*check.input);
+        const hpd::CalcState& window = calculator.window()->state();
+        QCOMPARE(Bits(stored.Radius), Bits(window.Radius));
+        QCOMPARE(Bits(stored.WindSpeed), Bits(window.WindSpeed));
+        QCOMPARE(Bits(stored.StdLimit), Bits(window.StdLimit));
+        QCOMPARE(Bits(stored.Emission), Bits(window.Emission));
+
+        // Named by keys, the row is computed as a fresh program computes it.
+        QVERIFY(QTest::qWaitForWindowActive(table));
+        QVERIFY(table->rowsView()->hasFocus());
+        TypeText(QStringLiteral("车间"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        TypeText(QStringLiteral("氨"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(table->model().project().Result().rows[0].Solved());
+        constexpr hpd::Selections classIII{.StackPresent = false, .StackAboveThird = true, .AcuteBasis = false};
+        QCOMPARE(Bits(table->model().project().Result().rows[0].record->distance),
+                 Bits(FreshDistance(1000.0, 2.5f, 0.15f, 10.0f, classIII)));
+
+        // A second row from the calculator says nothing more about it.
+        table->statusBar()->clearMessage();
+        link->AddAction()->trigger();
+        QCOMPARE(table->model().rowCount(), 2);
+        QVERIFY(!table->statusBar()->currentMessage().contains(QStringLiteral("随机数")));
+        // Ctrl+T in the calculator brings the same table.
+        calculator.window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(calculator.window()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::ControlModifier);
+        QCOMPARE(link->OpenedTable(), table);
+
+        table->CloseWithoutAsking();
+        QVERIFY(calculator.Close());
+    }
+
+    // Saved with a bad cell and reopened: the same texts, information and rule, the
+    // same bits, and the bad cell flagged again.
+    void a_saved_project_reopens_the_same_with_its_bad_cell_flagged()
+    {
+        hpd::ProjectDocument document = Workshop();
+        document.info.client = QStringLiteral("某化工有限公司");
+        document.info.date = QStringLiteral("2026年12月");
+        document.raiseRule = false;
+        document.rows.push_back(MakeRow("污水站", "硫化氢", "1,000", "3", "0.01", "无", "", "急性", "0.02"));
+        QVERIFY(OpenTable(document));
+        const QString path = TempPath(QStringLiteral("项目.hpdproj"));
+        QVERIFY(table_->SaveTo(path));
+        QVERIFY(!table_->isWindowModified());
+        QVERIFY(table_->windowTitle().startsWith(QStringLiteral("试验项目")));
+
+        // An edit by keys and Ctrl+S: saved to the same file without asking.
+        QVERIFY(TypeIntoCell(Cell(0, Column::Wind), QStringLiteral("2.8")));
+        QVERIFY(table_->isWindowModified());
+        Press(Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(!table_->isWindowModified());
+        const hpd::ProjectDocument saved = Model().project().Document();
+        const hpd::ProjectResult computed = Result();
+
+        hpd::ProjectWindow reopened;
+        QVERIFY(reopened.OpenFile(path));
+        QCOMPARE(reopened.model().project().Document(), saved);
+        QCOMPARE(reopened.filePath(), path);
+        QVERIFY(!reopened.isWindowModified());
+        const hpd::ProjectResult& again = reopened.model().project().Result();
+        for (std::size_t r = 0; r < 2; ++r)
+            QCOMPARE(Bits(again.rows[r].record->distance), Bits(computed.rows[r].record->distance));
+        QCOMPARE(Bits(again.rows[0].record->distance), Bits(FreshDistance(1000.0, 2.8f, 0.2f, 1.5f, kClassI)));
+        const QModelIndex bad = reopened.model().index(2, int(Column::Area));
+        QCOMPARE(bad.data().toString(), QStringLiteral("1,000"));
+        QCOMPARE(bad.data(Qt::ToolTipRole).toString(), QStringLiteral("面积须为一个数"));
+        QVERIFY(bad.data(Qt::BackgroundRole).isValid());
+        QVERIFY(watcher_->Idle());
+        reopened.CloseWithoutAsking();
+    }
+
+    // A file that is no project: one message naming the file and the reason, and the
+    // table as it was.
+    void a_broken_file_is_refused_with_its_name_and_the_table_stays()
+    {
+        QVERIFY(OpenTable(Workshop()));
+        const QString path = TempPath(QStringLiteral("broken.hpdproj"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(R"({"format": "hpdcalc-project", "version": 1, "rows": [)");
+        file.close();
+        const hpd::ProjectDocument before = Model().project().Document();
+        // No unsaved changes: no question first.
+        QVERIFY(!table_->OpenFile(path));
+        const auto seen = watcher_->Take();
+        QCOMPARE(seen.size(), 1);
+        QVERIFY(seen[0].text.contains(QDir::toNativeSeparators(path)));
+        QCOMPARE(Model().project().Document(), before);
+        QVERIFY(table_->filePath().isEmpty());
+    }
+
+    // The exports from the window: each file is written, and the CSV reads back through
+    // the import as the same rows with the same figures, in one undo step.
+    void the_exports_are_written_and_the_csv_imports_back()
+    {
+        QVERIFY(OpenTable(Workshop()));
+        const QString csv = TempPath(QStringLiteral("项目.csv"));
+        const QString pdf = TempPath(QStringLiteral("项目.pdf"));
+        const QString xlsx = TempPath(QStringLiteral("项目.xlsx"));
+        QVERIFY(table_->ExportCsv(csv));
+        QVERIFY(table_->ExportPdf(pdf, true));
+        QVERIFY(table_->ExportXlsx(xlsx));
+        const auto head = [](const QString& path) {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.read(5) : QByteArray();
+        };
+        QCOMPARE(head(pdf), QByteArray("%PDF-"));
+        QCOMPARE(head(xlsx).left(2), QByteArray("PK")); // a zip, as a workbook is
+        const hpd::ProjectResult before = Result();
+
+        table_->Load({}, QString());
+        QVERIFY(table_->ImportCsv(csv));
+        QCOMPARE(Model().rowCount(), 2);
+        for (std::size_t r = 0; r < 2; ++r) {
+            QCOMPARE(Model().project().RowAt(r)[Column::Gas], Workshop().rows[r][Column::Gas]);
+            QCOMPARE(Bits(Result().rows[r].record->distance), Bits(before.rows[r].record->distance));
+        }
+        QVERIFY(table_->isWindowModified());
+        Rows()->setFocus();
+        Press(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(Model().rowCount(), 0);
+        QVERIFY(watcher_->Idle());
+    }
+
+    void closing_with_unsaved_changes_asks_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("保存") << int(QMessageBox::Save) << true << true;
+        QTest::newRow("不保存") << int(QMessageBox::Discard) << true << false;
+        QTest::newRow("取消") << int(QMessageBox::Cancel) << false << false;
+    }
+
+    void closing_with_unsaved_changes_asks()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, closes);
+        QFETCH(bool, written);
+        QVERIFY(OpenTable(Workshop()));
+        const QString path = TempPath(QStringLiteral("close.hpdproj"));
+        QVERIFY(table_->SaveTo(path));
+        // Closing unchanged asks nothing.
+        QVERIFY(table_->close());
+        QVERIFY(watcher_->Idle());
+        table_->show();
+        QVERIFY(QTest::qWaitForWindowActive(table_.get()));
+        QVERIFY(TypeIntoCell(Cell(0, Column::Gas), QStringLiteral("氨气")));
+
+        watcher_->AnswerNextWith(static_cast<QMessageBox::StandardButton>(answer));
+        Press(Qt::Key_W, Qt::ControlModifier);
+        const auto seen = watcher_->Take();
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(seen[0].standardButtons,
+                 QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+        QVERIFY(seen[0].text.contains(QStringLiteral("试验项目")));
+        QCOMPARE(table_->isVisible(), !closes);
+        const auto reread = hpd::ReadProjectFile(path);
+        QVERIFY(reread.document);
+        QCOMPARE(reread.document->rows[0][Column::Gas], written ? QStringLiteral("氨气") : QStringLiteral("氨"));
+    }
+
+    // Closing the calculator ends the program: the table's changes are asked about,
+    // and 取消 keeps both windows.
+    void closing_the_calculator_asks_about_the_tables_changes()
+    {
+        watcher_.reset();
+        hpd::test::WindowUnderTest calculator;
+        MessageWatcher& watcher = calculator.watcher();
+        QVERIFY(calculator.Open());
+        hpd::ProjectLink* link = hpd::ProjectLink::Of(*calculator.window());
+        link->AddAction()->trigger();
+        QPointer<hpd::ProjectWindow> table = link->OpenedTable();
+        QVERIFY(table && table->isWindowModified());
+
+        watcher.AnswerNextWith(QMessageBox::Cancel);
+        QVERIFY(!calculator.window()->close());
+        QCOMPARE(watcher.Take().size(), 1);
+        QVERIFY(calculator.window()->isVisible());
+        QVERIFY(table && table->isVisible());
+
+        watcher.AnswerNextWith(QMessageBox::Discard);
+        QVERIFY(calculator.window()->close());
+        QCOMPARE(watcher.Take().size(), 1);
+        QTRY_VERIFY(!table);
+        QVERIFY(calculator.Close());
+    }
+};
+
+QTEST_MAIN(ProjectTableTest)
+#include "tst_project_table.moc"

@@ -1,0 +1,57 @@
+// SPDX-FileCopyrightText: 2026 The hpdcalc developers
+// SPDX-License-Identifier: MIT
+#include "window/project_info_dialog.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace hpd {
+
+namespace {
+
+// A mnemonic letter for each field, for the keyboard: Alt and the letter goes there.
+constexpr std::array<char, kInfoFields.size()> kMnemonics{'N', 'C', 'A', 'J', 'K', 'S', 'D'};
+
+} // namespace
+
+ProjectInfoDialog::ProjectInfoDialog(const ProjectInfo& info, QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("projectInfoDialog"));
+    setWindowTitle(QStringLiteral("项目信息"));
+    auto* form = new QFormLayout;
+    for (std::size_t i = 0; i < kInfoFields.size(); ++i) {
+        const InfoFieldSpec& spec = kInfoFields[i];
+        auto* edit = new QLineEdit(info.*spec.member, this);
+        edit->setObjectName(QStringLiteral("info_") + FromUtf8View(spec.key));
+        edit->setAccessibleName(FromUtf8View(spec.name));
+        // Typical widths: a name of some thirty characters fits without scrolling.
+        edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 30);
+        auto* label = new QLabel(FromUtf8View(spec.name) + QStringLiteral("(&%1)").arg(QLatin1Char(kMnemonics[i])), this);
+        label->setBuddy(edit);
+        form->addRow(label, edit);
+        fields_[i] = edit;
+    }
+    fields_[6]->setPlaceholderText(QStringLiteral("如 2026年12月"));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+}
+
+ProjectInfo ProjectInfoDialog::Info() const
+{
+    ProjectInfo info;
+    for (std::size_t i = 0; i < kInfoFields.size(); ++i)
+        info.*kInfoFields[i].member = fields_[i]->text();
+    return info;
+}
+
+} // namespace hpd

@@ -1,0 +1,214 @@
+// SPDX-FileCopyrightText: 2026 The hpdcalc developers
+// SPDX-License-Identifier: MIT
+#include "window/project_link.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QScreen>
+
+#include <array>
+#include <bit>
+#include <charconv>
+#include <cstdint>
+#include <string_view>
+
+#include "model/calc_state.h"
+#include "model/number_text.h"
+#include "window/project_window.h"
+#include "window/sheet_actions.h"
+
+namespace hpd {
+
+namespace {
+
+template <typename T>
+QString ShortestText(T value)
+{
+    std::array<char, 64> buffer{};
+    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    if (error != std::errc())
+        return {};
+    return QString::fromLatin1(buffer.data(), end - buffer.data());
+}
+
+std::optional<double> Strict(const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    const StrictNumber n = ReadNumberStrict(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+    if (!n.ok())
+        return std::nullopt;
+    return n.value;
+}
+
+bool SameBits(float a, float b)
+{
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+
+// The text for a value the calculator stores as a single: the box's own text when it
+// reads strictly as that very single (so "1000" stays "1000"), else the single's
+// shortest text, else the exact decimal of the single, which always reads back to it.
+QString SingleText(const QString& boxText, float stored)
+{
+    QString typed = boxText.trimmed();
+    if (const auto v = Strict(typed); v && SameBits(static_cast<float>(*v), stored))
+        return typed;
+    QString shortest = ShortestText(stored);
+    if (const auto v = Strict(shortest); v && SameBits(static_cast<float>(*v), stored))
+        return shortest;
+    return ShortestText(static_cast<double>(stored));
+}
+
+// The area: the box's text when it gives the stored radius, as the area box's handler
+// computes it from the double read; else the stored area itself.
+QString AreaText(const QString& boxText, float radius, double area)
+{
+    QString typed = boxText.trimmed();
+    if (const auto v = Strict(typed); v && SameBits(RadiusFromArea(*v), radius))
+        return typed;
+    QString shortest = ShortestText(static_cast<float>(area));
+    if (const auto v = Strict(shortest); v && *v == area)
+        return shortest;
+    return ShortestText(area);
+}
+
+QString BoxText(const QWidget& calculator, const char* name)
+{
+    const auto* box = calculator.findChild<QLineEdit*>(QString::fromLatin1(name));
+    return box ? box->text() : QString();
+}
+
+} // namespace
+
+ProjectLink::ProjectLink(QWidget* calculator, const CalcState& state, const SheetActions& sheet)
+    : QObject(calculator), calculator_(calculator), state_(state), sheet_(sheet),
+      open_(new QAction(QStringLiteral("项目汇总表…"), calculator)),
+      add_(new QAction(QStringLiteral("加入项目汇总表"), calculator))
+{
+    setObjectName(QStringLiteral("projectLink"));
+    open_->setObjectName(QStringLiteral("openProjectTable"));
+    add_->setObjectName(QStringLiteral("addToProjectTable"));
+    open_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    add_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
+    add_->setToolTip(QStringLiteral("把计算器当前的输入作为新的一行加入项目汇总表"));
+
+    auto* separator = new QAction(calculator);
+    separator->setSeparator(true);
+    calculator->addAction(separator);
+    for (QAction* action : {open_, add_}) {
+        action->setShortcutContext(Qt::WindowShortcut);
+        action->setShortcutVisibleInContextMenu(true);
+        calculator->addAction(action);
+    }
+    connect(open_, &QAction::triggered, this, [this] {
+        ProjectWindow* table = Table();
+        table->raise();
+        table->activateWindow();
+    });
+    connect(add_, &QAction::triggered, this, [this] { AddCalculatorInputs(); });
+    calculator->installEventFilter(this);
+}
+
+ProjectLink::~ProjectLink()
+{
+    delete table_.data();
+}
+
+ProjectLink* ProjectLink::Of(const QWidget& calculator)
+{
+    return calculator.findChild<ProjectLink*>(QStringLiteral("projectLink"), Qt::FindDirectChildrenOnly);
+}
+
+ProjectWindow* ProjectLink::OpenedTable() const
+{
+    return table_.data();
+}
+
+ProjectWindow* ProjectLink::Table()
+{
+    if (table_) {
+        table_->show();
+        return table_;
+    }
+    table_ = new ProjectWindow;
+    toldFresh_ = false;
+    // Beside the calculator: on its right where the screen has room, else on its left,
+    // else against the screen's right edge, covering as little of it as the screen
+    // allows.
+    const QRect calculator = calculator_->frameGeometry();
+    const QScreen* screen = calculator_->screen() ? calculator_->screen() : QGuiApplication::primaryScreen();
+    QPoint at = calculator.topRight() + QPoint(8, 0);
+    if (screen) {
+        const QRect room = screen->availableGeometry();
+        const int width = table_->frameGeometry().width();
+        if (at.x() + width > room.right()) {
+            const int left = calculator.left() - 8 - width;
+            at.setX(left >= room.left() ? left : std::max(room.left(), room.right() - width));
+        }
+        at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() - table_->frameGeometry().height())));
+    }
+    table_->move(at);
+    table_->show();
+    return table_;
+}
+
+bool ProjectLink::OpenFile(const QString& path)
+{
+    if (table_)
+        return table_->OpenFile(path);
+    auto document = ReadProjectOrSay(calculator_, path);
+    if (!document)
+        return false;
+    Table()->Load(std::move(*document), path);
+    return true;
+}
+
+Row ProjectLink::CalculatorRow() const
+{
+    const CalcState& state = state_;
+    const auto& latest = sheet_.Latest();
+    const Selections selections = latest ? latest->selections : Selections{};
+    const double area = latest ? static_cast<double>(latest->area) : 0.0;
+    Row row;
+    row[Column::Area] = AreaText(BoxText(*calculator_, "Text1_0"), state.Radius, area);
+    row[Column::Wind] = SingleText(BoxText(*calculator_, "Text1_1"), state.WindSpeed);
+    row[Column::Limit] = SingleText(BoxText(*calculator_, "Text1_2"), state.StdLimit);
+    row[Column::Emission] = SingleText(BoxText(*calculator_, "Text4"), state.Emission);
+    for (const Column c : {Column::Stack, Column::Share, Column::Index})
+        row[c] = ChoiceText(c, selections);
+    return row;
+}
+
+void ProjectLink::AddCalculatorInputs()
+{
+    const Row row = CalculatorRow();
+    ProjectWindow* table = Table();
+    QString notice;
+    if (!toldFresh_) {
+        toldFresh_ = true;
+        notice = QStringLiteral(
+            "已加入计算器的输入：该行用自己的随机数序列重新计算，其 L 与计算器所示可能相差搜索容差"
+            "（1 m 或 0.1%），在级别边界附近级别也可能不同");
+    }
+    table->AddRow(row, notice);
+    table->raise();
+    table->activateWindow();
+}
+
+bool ProjectLink::eventFilter(QObject* watched, QEvent* event)
+{
+    // Closing the calculator ends the program: the table's unsaved changes are asked
+    // about first, and staying cancels the close.
+    if (watched == calculator_ && event->type() == QEvent::Close && table_) {
+        if (!table_->MaybeSave()) {
+            event->ignore();
+            return true;
+        }
+        table_->CloseWithoutAsking();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace hpd

@@ -1,0 +1,69 @@
+// SPDX-FileCopyrightText: 2026 The hpdcalc developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// The calculator's way to the project table, without a control in its layout: two
+// actions, 项目汇总表… (Ctrl+T) and 加入项目汇总表 (Ctrl+Shift+A), whose shortcuts work
+// anywhere in the calculator and which its context menus offer after the sheet's; and
+// the question about the table's unsaved changes when the calculator, and with it the
+// program, is closed.
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include "project/row.h"
+
+class QAction;
+class QWidget;
+
+namespace hpd {
+
+class ProjectWindow;
+class SheetActions;
+struct CalcState;
+
+class ProjectLink final : public QObject {
+    Q_OBJECT
+
+public:
+    // The calculator's window, the state it keeps and its sheet's record of the last
+    // calculation: what a row from the calculator is made of.
+    ProjectLink(QWidget* calculator, const CalcState& state, const SheetActions& sheet);
+    ~ProjectLink() override;
+
+    // The calculator's link.
+    [[nodiscard]] static ProjectLink* Of(const QWidget& calculator);
+
+    [[nodiscard]] QAction* OpenAction() const noexcept { return open_; }
+    [[nodiscard]] QAction* AddAction() const noexcept { return add_; }
+
+    // The table window, opened beside the calculator if it is not open yet.
+    ProjectWindow* Table();
+    // The table window if it is open, else null.
+    [[nodiscard]] ProjectWindow* OpenedTable() const;
+
+    // Opens a project file in the table; a file that cannot be read is said so, and no
+    // table opens for it.
+    bool OpenFile(const QString& path);
+
+    // The calculator's inputs as the values it stores, as a row with no names yet.
+    [[nodiscard]] Row CalculatorRow() const;
+    // Appends CalculatorRow to the table and puts the cursor in its 污染源 cell.
+    void AddCalculatorInputs();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* calculator_;
+    const CalcState& state_;
+    const SheetActions& sheet_;
+    QAction* open_;
+    QAction* add_;
+    QPointer<ProjectWindow> table_;
+    // The table says once that an added row is computed afresh.
+    bool toldFresh_ = false;
+};
+
+} // namespace hpd

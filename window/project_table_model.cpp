@@ -1,0 +1,530 @@
+// SPDX-FileCopyrightText: 2026 The hpdcalc developers
+// SPDX-License-Identifier: MIT
+#include "window/project_table_model.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QStringList>
+#include <QUndoStack>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+
+#include "model/calc_record.h"
+#include "model/number_text.h"
+#include "report/utf8.h"
+
+namespace hpd {
+
+namespace {
+
+// The error colour of a bad cell: a pale red that dark text stays readable on.
+const QColor kErrorBackground(255, 200, 200);
+
+QString NoValue()
+{
+    return QString::fromUtf16(kNoValue);
+}
+
+QString FaultText(FpFault fault)
+{
+    switch (fault) {
+    case FpFault::Overflow: return QStringLiteral("计算结果超出数值范围");
+    case FpFault::InvalidOperation: return QStringLiteral("输入值使公式无效");
+    case FpFault::DivisionByZero: return QStringLiteral("除数为零");
+    }
+    return {};
+}
+
+// Why a good row has no distance.
+QString UnsolvedText(const CalcRecord& record)
+{
+    if (record.fault)
+        return FaultText(*record.fault);
+    return QStringLiteral("在搜索范围内未找到卫生防护距离");
+}
+
+QString Number(float value)
+{
+    return Utf8(NumberText(value));
+}
+
+QString LevelText(double level)
+{
+    return QString::number(level, 'f', 0);
+}
+
+QString RowName(std::size_t row)
+{
+    return QStringLiteral("第 %1 行").arg(row + 1);
+}
+
+// A row's gas as the summary names it: trimmed, whether or not the row is good.
+QString GasOf(const Project& project, std::size_t row)
+{
+    return project.RowAt(row)[Column::Gas].trimmed();
+}
+
+} // namespace
+
+std::optional<Column> InputColumn(int column)
+{
+    if (column < 0 || column >= kInputColumnCount)
+        return std::nullopt;
+    return static_cast<Column>(column);
+}
+
+bool ChoiceNotApplying(const Row& row, Column c)
+{
+    if (c != Column::Share && c != Column::Index)
+        return false;
+    const ChoiceSpec& stack = *ChoiceOf(Column::Stack);
+    const QString answer = row[Column::Stack].trimmed();
+    const bool yes = answer == FromUtf8View(stack.yes)
+        || answer.compare(FromUtf8View(stack.yesEnglish), Qt::CaseInsensitive) == 0;
+    const bool no = answer == FromUtf8View(stack.no)
+        || answer.compare(FromUtf8View(stack.noEnglish), Qt::CaseInsensitive) == 0;
+    return c == Column::Share ? no : yes;
+}
+
+ProjectTableModel::ProjectTableModel(QObject* parent)
+    : QAbstractTableModel(parent), undo_(new QUndoStack(this))
+{
+}
+
+ProjectTableModel::~ProjectTableModel() = default;
+
+int ProjectTableModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(project_.RowCount());
+}
+
+int ProjectTableModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : kTableColumnCount;
+}
+
+QString ProjectTableModel::CellProblem(std::size_t row, int column) const
+{
+    if (row >= project_.RowCount())
+        return {};
+    const RowOutcome& outcome = project_.Result().rows[row];
+    if (const auto c = InputColumn(column)) {
+        for (const CellError& error : outcome.errors)
+            if (error.column == *c)
+                return error.Message();
+        return {};
+    }
+    if (!outcome.errors.empty())
+        return RowName(row) + QStringLiteral("有误：") + outcome.errors.front().Message();
+    if (outcome.record && !outcome.record->HasResult()
+        && column > kInputColumnCount + static_cast<int>(ResultColumn::Ratio))
+        return UnsolvedText(*outcome.record);
+    return {};
+}
+
+QVariant ProjectTableModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const auto row = static_cast<std::size_t>(index.row());
+    if (const auto c = InputColumn(index.column()))
+        return InputData(row, *c, role);
+    return ResultData(row, static_cast<ResultColumn>(index.column() - kInputColumnCount), role);
+}
+
+QVariant ProjectTableModel::InputData(std::size_t row, Column c, int role) const
+{
+    const Row& cells = project_.RowAt(row);
+    const bool idle = ChoiceNotApplying(cells, c);
+    switch (role) {
+    case Qt::DisplayRole:
+        // The answer that does not apply stays in the row but is not shown.
+        return idle ? QString() : cells[c];
+    case Qt::EditRole: return cells[c];
+    case Qt::ToolTipRole:
+    case Qt::StatusTipRole:
+    case Qt::AccessibleDescriptionRole: {
+        const QString problem = CellProblem(row, static_cast<int>(c));
+        if (!problem.isEmpty())
+            return problem;
+        if (idle)
+            return c == Column::Share ? QStringLiteral("无排气筒时不适用")
+                                      : QStringLiteral("有排气筒时不适用");
+        if (const ChoiceSpec* choice = ChoiceOf(c); choice && role != Qt::StatusTipRole)
+            return FromUtf8View(choice->yes) + QStringLiteral(" 或 ") + FromUtf8View(choice->no);
+        return {};
+    }
+    case Qt::BackgroundRole:
+        if (!CellProblem(row, static_cast<int>(c)).isEmpty())
+            return QBrush(kErrorBackground);
+        return {};
+    case Qt::ForegroundRole:
+        // On the error colour the text stays dark whatever the theme.
+        if (!CellProblem(row, static_cast<int>(c)).isEmpty())
+            return QBrush(Qt::black);
+        return {};
+    case Qt::TextAlignmentRole:
+        if (!ColumnUnit(c).isEmpty())
+            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    default: return {};
+    }
+}
+
+QVariant ProjectTableModel::ResultData(std::size_t row, ResultColumn c, int role) const
+{
+    const RowOutcome& outcome = project_.Result().rows[row];
+    if (role == Qt::ToolTipRole || role == Qt::StatusTipRole || role == Qt::AccessibleDescriptionRole) {
+        const QString problem = CellProblem(row, kInputColumnCount + static_cast<int>(c));
+        if (!problem.isEmpty())
+            return problem;
+        if (c == ResultColumn::Level && outcome.Solved() && outcome.record->level.nearBoundary)
+            return QStringLiteral("距离在搜索容差内跨越级别：可能为 %1 m 或 %2 m 级")
+                .arg(LevelText(outcome.record->level.lowestLevel),
+                     LevelText(outcome.record->level.highestLevel));
+        return {};
+    }
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+    if (role != Qt::DisplayRole)
+        return {};
+    if (!outcome.Good())
+        return NoValue();
+    const CalcRecord& record = *outcome.record;
+    switch (c) {
+    case ResultColumn::Class: return Utf8(ClassName(record.sourceClass));
+    case ResultColumn::Ratio: return Number(record.L0);
+    default: break;
+    }
+    if (!record.HasResult())
+        return NoValue();
+    switch (c) {
+    case ResultColumn::A: return Number(record.coefficients.A);
+    case ResultColumn::B: return Number(record.coefficients.B);
+    case ResultColumn::C: return Number(record.coefficients.C);
+    case ResultColumn::D: return Number(record.coefficients.D);
+    case ResultColumn::Distance: return Utf8(TwoDecimalsText(record.distance));
+    case ResultColumn::Level:
+        return record.level.defined ? LevelText(record.level.adopted) : NoValue();
+    default: return {};
+    }
+}
+
+QVariant ProjectTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Vertical) {
+        if (role == Qt::DisplayRole)
+            return section + 1;
+        return {};
+    }
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
+        return {};
+    if (const auto c = InputColumn(section))
+        return ColumnHeader(*c);
+    static const char* const kResultHeaders[kResultColumnCount] = {
+        "类别", "Qc/Cm", "A", "B", "C", "D", "L (m)", "级别 (m)"};
+    static const char* const kResultTips[kResultColumnCount] = {
+        "污染源类别", "排放量与浓度限值之比", "系数 A", "系数 B", "系数 C", "系数 D",
+        "卫生防护距离计算值（米，两位小数）", "按级差取的级别（米）"};
+    const int r = section - kInputColumnCount;
+    if (r < 0 || r >= kResultColumnCount)
+        return {};
+    return QString::fromUtf8(role == Qt::DisplayRole ? kResultHeaders[r] : kResultTips[r]);
+}
+
+Qt::ItemFlags ProjectTableModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    const auto c = InputColumn(index.column());
+    if (!c)
+        return Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+    if (ChoiceNotApplying(project_.RowAt(static_cast<std::size_t>(index.row())), *c))
+        return Qt::ItemIsSelectable;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable;
+}
+
+bool ProjectTableModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    const auto c = InputColumn(index.column());
+    if (!index.isValid() || role != Qt::EditRole || !c)
+        return false;
+    EditCells({{static_cast<std::size_t>(index.row()), *c, value.toString()}},
+              QStringLiteral("编辑 %1").arg(ColumnName(*c)));
+    return true;
+}
+
+void ProjectTableModel::EditCells(const std::vector<CellEdit>& edits, const QString& text)
+{
+    const std::size_t count = project_.RowCount();
+    std::map<std::size_t, Row> changed;
+    for (const CellEdit& edit : edits) {
+        auto [at, fresh] = changed.try_emplace(edit.row);
+        if (fresh && edit.row < count)
+            at->second = project_.RowAt(edit.row);
+        at->second[edit.column] = edit.text;
+    }
+    std::vector<SetRowsCommand::Change> rewrites;
+    std::vector<Row> appended;
+    for (auto& [row, after] : changed) {
+        if (row < count) {
+            if (after != project_.RowAt(row))
+                rewrites.push_back({row, project_.RowAt(row), std::move(after)});
+            continue;
+        }
+        // Rows a paste skips past the end are added empty.
+        appended.resize(row - count);
+        appended.push_back(std::move(after));
+    }
+    if (rewrites.empty() && appended.empty())
+        return;
+    if (appended.empty()) {
+        undo_->push(new SetRowsCommand(this, std::move(rewrites), text));
+        return;
+    }
+    auto parent = std::make_unique<QUndoCommand>(text);
+    if (!rewrites.empty())
+        new SetRowsCommand(this, std::move(rewrites), text, parent.get());
+    new InsertRowsCommand(this, count, std::move(appended), text, parent.get());
+    undo_->push(parent.release());
+}
+
+void ProjectTableModel::InsertRows(std::size_t at, std::vector<Row> rows, const QString& text)
+{
+    if (rows.empty())
+        return;
+    undo_->push(new InsertRowsCommand(this, std::min(at, project_.RowCount()), std::move(rows), text));
+}
+
+void ProjectTableModel::RemoveRows(std::vector<std::size_t> rows, const QString& text)
+{
+    std::sort(rows.begin(), rows.end(), std::greater<>());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    rows.erase(std::remove_if(rows.begin(), rows.end(),
+                              [this](std::size_t r) { return r >= project_.RowCount(); }),
+               rows.end());
+    if (rows.empty())
+        return;
+    auto parent = std::make_unique<QUndoCommand>(text);
+    // Runs of consecutive rows, from the last: each removal leaves the rows above it,
+    // and so the next run's indices, as they were.
+    for (std::size_t i = 0; i < rows.size();) {
+        std::size_t j = i + 1;
+        while (j < rows.size() && rows[j] + 1 == rows[j - 1])
+            ++j;
+        const std::size_t first = rows[j - 1];
+        std::vector<Row> taken;
+        for (std::size_t r = first; r <= rows[i]; ++r)
+            taken.push_back(project_.RowAt(r));
+        new RemoveRowsCommand(this, first, std::move(taken), text, parent.get());
+        i = j;
+    }
+    undo_->push(parent.release());
+}
+
+void ProjectTableModel::SetRaiseRule(bool on)
+{
+    if (on != project_.Document().raiseRule)
+        undo_->push(new RaiseRuleCommand(this, on));
+}
+
+void ProjectTableModel::SetInfo(const ProjectInfo& info)
+{
+    if (!(info == project_.Document().info))
+        undo_->push(new InfoCommand(this, project_.Document().info, info));
+}
+
+void ProjectTableModel::ResetDocument(ProjectDocument document)
+{
+    beginResetModel();
+    project_.SetDocument(std::move(document));
+    endResetModel();
+    undo_->clear();
+    Q_EMIT projectChanged();
+}
+
+void ProjectTableModel::ApplyRows(const std::vector<std::pair<std::size_t, Row>>& rows)
+{
+    // Each SetRow computes its row and sums the sources up again, which costs some
+    // 0.3 µs a row of the project; past some fifty rows (a paste over many) computing
+    // every row once (some 16 µs each) and summing up once is the cheaper way. Either
+    // gives the same bits: each row's figures depend on that row alone.
+    constexpr std::size_t kRowsForWhole = 50;
+    if (rows.size() > kRowsForWhole) {
+        ProjectDocument document = project_.Document();
+        for (const auto& [row, cells] : rows)
+            document.rows.at(row) = cells;
+        project_.SetDocument(std::move(document));
+    } else {
+        for (const auto& [row, cells] : rows)
+            project_.SetRow(row, cells);
+    }
+    AfterChange();
+}
+
+void ProjectTableModel::ApplyInsert(std::size_t at, const std::vector<Row>& rows)
+{
+    beginInsertRows({}, static_cast<int>(at), static_cast<int>(at + rows.size()) - 1);
+    project_.InsertRows(at, rows);
+    endInsertRows();
+    AfterChange();
+}
+
+void ProjectTableModel::ApplyRemove(std::size_t at, std::size_t count)
+{
+    beginRemoveRows({}, static_cast<int>(at), static_cast<int>(at + count) - 1);
+    project_.RemoveRows(at, count);
+    endRemoveRows();
+    AfterChange();
+}
+
+void ProjectTableModel::ApplyRaiseRule(bool on)
+{
+    project_.SetRaiseRule(on);
+    Q_EMIT projectChanged();
+}
+
+void ProjectTableModel::ApplyInfo(const ProjectInfo& info)
+{
+    project_.SetInfo(info);
+    Q_EMIT projectChanged();
+}
+
+void ProjectTableModel::AfterChange()
+{
+    // A change in one row can flag or clear a repeat in another, so every row's cells
+    // are looked at again; the views redraw only what they show.
+    if (rowCount() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, kTableColumnCount - 1));
+    Q_EMIT projectChanged();
+}
+
+ProjectSummaryModel::ProjectSummaryModel(const ProjectTableModel* rows, QObject* parent)
+    : QAbstractTableModel(parent), rows_(rows)
+{
+    connect(rows_, &ProjectTableModel::projectChanged, this, [this] {
+        beginResetModel();
+        endResetModel();
+    });
+}
+
+int ProjectSummaryModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(rows_->project().Result().sources.size());
+}
+
+int ProjectSummaryModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : Count;
+}
+
+QVariant ProjectSummaryModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Vertical)
+        return section + 1;
+    static const char* const kHeaders[Count] = {"污染源",   "污染物",   "主导污染物",
+                                                "L (m)",    "级别 (m)", "多种气体提级",
+                                                "卫生防护距离 (m)", "说明"};
+    return section >= 0 && section < Count ? QString::fromUtf8(kHeaders[section]) : QVariant();
+}
+
+QVariant ProjectSummaryModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const SourceResult& source = rows_->project().Result().sources[static_cast<std::size_t>(index.row())];
+    switch (role) {
+    case Qt::DisplayRole: return Text(source, index.column());
+    case Qt::ToolTipRole:
+    case Qt::AccessibleDescriptionRole: {
+        const QString notes = Notes(rows_->project(), source);
+        return notes.isEmpty() ? QVariant() : QVariant(notes);
+    }
+    case Qt::BackgroundRole:
+        if (index.column() == Adopted && !source.adopted)
+            return QBrush(kErrorBackground);
+        return {};
+    case Qt::ForegroundRole:
+        if (index.column() == Adopted && !source.adopted)
+            return QBrush(Qt::black);
+        return {};
+    case Qt::TextAlignmentRole:
+        if (index.column() == Distance || index.column() == Level || index.column() == Adopted)
+            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    default: return {};
+    }
+}
+
+QString ProjectSummaryModel::Text(const SourceResult& source, int column) const
+{
+    const Project& project = rows_->project();
+    switch (column) {
+    case Source: return source.name;
+    case Gases: {
+        QStringList gases;
+        for (const std::size_t row : source.rows)
+            gases << GasOf(project, row);
+        return gases.join(QStringLiteral("、"));
+    }
+    case Governing: return source.governingRow ? GasOf(project, *source.governingRow) : NoValue();
+    case Distance:
+        return source.governingRow ? Utf8(TwoDecimalsText(source.distance)) : NoValue();
+    case Level: return source.governingRow ? LevelText(source.level) : NoValue();
+    case Raised:
+        if (!project.Document().raiseRule)
+            return QStringLiteral("未启用");
+        return source.raised ? QStringLiteral("是") : QStringLiteral("否");
+    case Adopted: return source.adopted ? LevelText(*source.adopted) : NoValue();
+    case Remarks: return Notes(project, source);
+    default: return {};
+    }
+}
+
+QString ProjectSummaryModel::Notes(const Project& project, const SourceResult& source)
+{
+    QStringList notes;
+    if (source.blockingRow) {
+        const std::size_t row = *source.blockingRow;
+        const RowOutcome& outcome = project.Result().rows[row];
+        switch (source.block) {
+        case SourceBlock::None: break;
+        case SourceBlock::BadRow:
+            notes << RowName(row) + QStringLiteral("有误")
+                    + (outcome.errors.empty() ? QString()
+                                              : QStringLiteral("（") + outcome.errors.front().Message()
+                                                    + QStringLiteral("）"))
+                    + QStringLiteral("，无采用值");
+            break;
+        case SourceBlock::Fault:
+        case SourceBlock::Unsolved:
+            notes << RowName(row) + QStringLiteral("：")
+                    + (outcome.record ? UnsolvedText(*outcome.record) : QString())
+                    + QStringLiteral("，无采用值");
+            break;
+        }
+    }
+    QStringList same;
+    for (const std::size_t row : source.sameLevelRows)
+        same << GasOf(project, row);
+    if (source.raised)
+        notes << QStringLiteral("%1 同在 %2 m 级别，按多种有害气体的规定提高一级")
+                     .arg(same.join(QStringLiteral("、")), LevelText(source.level));
+    else if (same.size() >= 2 && !project.Document().raiseRule)
+        notes << QStringLiteral("%1 同在 %2 m 级别；多种气体提级未启用")
+                     .arg(same.join(QStringLiteral("、")), LevelText(source.level));
+    if (source.RatioRowDiffers())
+        notes << QStringLiteral("Qc/Cm 最大的是 %1，但 %2 的距离更大，取较大者")
+                     .arg(GasOf(project, *source.largestRatioRow), GasOf(project, *source.governingRow));
+    if (source.areaDiffers)
+        notes << QStringLiteral("各行面积不一致，请核对");
+    if (source.windDiffers)
+        notes << QStringLiteral("各行风速不一致，请核对");
+    return notes.join(QStringLiteral("；"));
+}
+
+} // namespace hpd

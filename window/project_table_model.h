@@ -1,0 +1,132 @@
+// SPDX-FileCopyrightText: 2026 The hpdcalc developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// The project table's models. ProjectTableModel owns the hpd::Project being edited and
+// the one QUndoStack every change goes through:
+//
+//   an edit in a cell, a paste, an insertion or removal, the rule switch, the project
+//   information
+//     -> a command on the undo stack (project_commands.h), which on redo and undo calls
+//        this model's ProjectEdits (the Apply functions)
+//     -> hpd::Project, which recomputes the changed rows alone and re-sums the sources
+//     -> the views: the rows (texts, errors as colour and tooltip, results) and
+//        ProjectSummaryModel (one line per source).
+//
+// Opening a file or starting afresh replaces the whole document and clears the stack.
+
+#include <QAbstractTableModel>
+#include <QString>
+
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+#include "project/project.h"
+#include "window/project_commands.h"
+
+class QUndoStack;
+
+namespace hpd {
+
+// The computed, read-only columns after the nine input columns.
+enum class ResultColumn : int { Class, Ratio, A, B, C, D, Distance, Level };
+inline constexpr int kResultColumnCount = 8;
+inline constexpr int kInputColumnCount = static_cast<int>(kColumnCount);
+inline constexpr int kTableColumnCount = kInputColumnCount + kResultColumnCount;
+
+// What a result cell shows for a row that has no result: a bad cell, a fault, no root.
+inline constexpr char16_t kNoValue[] = u"—";
+
+// Whether a table column is one of the nine inputs, and which.
+[[nodiscard]] std::optional<Column> InputColumn(int column);
+
+// Whether a row's choice column holds no answer because the other one applies: the
+// share without a stack, the index with one.
+[[nodiscard]] bool ChoiceNotApplying(const Row& row, Column c);
+
+// One cell's new text, as an edit or a paste gives it.
+struct CellEdit {
+    std::size_t row = 0;
+    Column column = Column::Source;
+    QString text;
+};
+
+class ProjectTableModel final : public QAbstractTableModel, private ProjectEdits {
+    Q_OBJECT
+
+public:
+    explicit ProjectTableModel(QObject* parent = nullptr);
+    ~ProjectTableModel() override;
+
+    [[nodiscard]] const Project& project() const noexcept { return project_; }
+    [[nodiscard]] QUndoStack* undoStack() const noexcept { return undo_; }
+
+    [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
+    [[nodiscard]] int columnCount(const QModelIndex& parent = {}) const override;
+    [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
+    [[nodiscard]] QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    [[nodiscard]] Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // An edit in place: one undo step, never refused; a bad text is kept and flagged.
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+    // The message of what is wrong with a cell, empty when nothing is.
+    [[nodiscard]] QString CellProblem(std::size_t row, int column) const;
+
+    // The undoable changes, each one step named text. Cells of rows beyond the last
+    // append rows (a paste that runs past the end); edits that change nothing are
+    // dropped, and a step with nothing left is not pushed.
+    void EditCells(const std::vector<CellEdit>& edits, const QString& text);
+    void InsertRows(std::size_t at, std::vector<Row> rows, const QString& text);
+    // Removes the given rows, in any order.
+    void RemoveRows(std::vector<std::size_t> rows, const QString& text);
+    void SetRaiseRule(bool on);
+    void SetInfo(const ProjectInfo& info);
+
+    // Replaces the whole project (a new or opened file) and clears the undo stack.
+    void ResetDocument(ProjectDocument document);
+
+Q_SIGNALS:
+    // After every change of rows, rule or information: the sources may have changed.
+    void projectChanged();
+
+private:
+    // ProjectEdits, called by the commands alone.
+    void ApplyRows(const std::vector<std::pair<std::size_t, Row>>& rows) override;
+    void ApplyInsert(std::size_t at, const std::vector<Row>& rows) override;
+    void ApplyRemove(std::size_t at, std::size_t count) override;
+    void ApplyRaiseRule(bool on) override;
+    void ApplyInfo(const ProjectInfo& info) override;
+
+    [[nodiscard]] QVariant InputData(std::size_t row, Column c, int role) const;
+    [[nodiscard]] QVariant ResultData(std::size_t row, ResultColumn c, int role) const;
+    void AfterChange();
+
+    Project project_;
+    QUndoStack* undo_;
+};
+
+// One line per source, in the order of the sources' first rows.
+class ProjectSummaryModel final : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    enum SummaryColumn : int { Source, Gases, Governing, Distance, Level, Raised, Adopted, Remarks, Count };
+
+    explicit ProjectSummaryModel(const ProjectTableModel* rows, QObject* parent = nullptr);
+
+    [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
+    [[nodiscard]] int columnCount(const QModelIndex& parent = {}) const override;
+    [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
+    [[nodiscard]] QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    // A source's notes: why it has no distance, what raised it, what to check.
+    [[nodiscard]] static QString Notes(const Project& project, const SourceResult& source);
+
+private:
+    [[nodiscard]] QString Text(const SourceResult& source, int column) const;
+
+    const ProjectTableModel* rows_;
+};
+
+} // namespace hpd

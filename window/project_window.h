@@ -1,0 +1,115 @@
+// SPDX-FileCopyrightText: 2026 The hpdcalc developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// The project table (项目汇总表): a second window beside the calculator that holds a
+// whole assessment, every source and every gas, as rows. The rows and their undo
+// stack live in ProjectTableModel (project_table_model.h); this window shows them
+// above the per-source summary, and offers the file, the exports and the edits as
+// menu and toolbar actions with shortcuts. A bad entry is kept and flagged, never
+// refused: the cell turns the error colour and says why in its tooltip and the status
+// bar, the row shows no result and its source no distance.
+
+#include <QMainWindow>
+#include <QString>
+
+#include <optional>
+
+#include "project/project.h"
+
+class QAction;
+class QLabel;
+class QTableView;
+
+namespace hpd {
+
+class ProjectSummaryModel;
+class ProjectTableModel;
+
+// Reads a project file, or says in a message box over parent why it cannot: the
+// file's name and the reason.
+[[nodiscard]] std::optional<ProjectDocument> ReadProjectOrSay(QWidget* parent, const QString& path);
+
+class ProjectWindow final : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit ProjectWindow(QWidget* parent = nullptr);
+    ~ProjectWindow() override;
+
+    [[nodiscard]] ProjectTableModel& model() const noexcept { return *model_; }
+    [[nodiscard]] QTableView* rowsView() const noexcept { return rows_; }
+    [[nodiscard]] QTableView* sourcesView() const noexcept { return sources_; }
+    [[nodiscard]] const QString& filePath() const noexcept { return path_; }
+    // An action by its object name ("save", "paste", "raiseRule"), for the calculator's
+    // link and the tests.
+    [[nodiscard]] QAction* Action(const QString& name) const;
+
+    // Opens a file, after asking about unsaved changes; false when it was not opened.
+    bool OpenFile(const QString& path);
+    // Takes a document read already as the window's project, from path.
+    void Load(ProjectDocument document, const QString& path);
+    // Writes the project to path; false, after saying why, when it could not.
+    bool SaveTo(const QString& path);
+    bool Save();
+    bool SaveAs();
+    // Appends the rows of a CSV file as one undo step; false, after saying why, when
+    // the file was refused.
+    bool ImportCsv(const QString& path);
+    // The exports, to path; false, after saying why, when the file was not written.
+    bool ExportPdf(const QString& path, bool withSheets);
+    bool ExportXlsx(const QString& path);
+    bool ExportCsv(const QString& path);
+
+    // Appends row, makes its 污染源 cell current and says notice in the status bar.
+    void AddRow(const Row& row, const QString& notice);
+
+    // Asks 保存 / 不保存 / 取消 when there are unsaved changes; true when the caller
+    // may go on (saved or given up), false when the user chose to stay.
+    bool MaybeSave();
+    // Closes without asking: the calculator asked already.
+    void CloseWithoutAsking();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildActions();
+    void BuildMenus();
+    void UpdateTitle();
+    void ShowCellProblem();
+    void NewProject();
+    void Open();
+    void EditInfo();
+    void Copy();
+    void Paste();
+    void ClearCells();
+    void AddEmptyRow();
+    void DuplicateRows();
+    void RemoveSelectedRows();
+    void Print();
+    // Asks once whether the PDF or the print takes every row's calculation sheet, or
+    // only the summary and the rows; nothing when the user cancels.
+    [[nodiscard]] std::optional<bool> AskWithSheets();
+    // Asks for the path of an export, suggesting the project's name with suffix.
+    [[nodiscard]] QString AskExportPath(const QString& title, const QString& filter,
+                                        const QString& suffix);
+    bool Written(const QString& path, const std::optional<QString>& error);
+    void ShowHelp();
+    [[nodiscard]] std::vector<std::size_t> SelectedRows() const;
+    [[nodiscard]] QString ProjectName() const;
+    QAction* MakeAction(const QString& name, const QString& text, const QKeySequence& key);
+
+    ProjectTableModel* model_;
+    ProjectSummaryModel* summary_;
+    QTableView* rows_;
+    QTableView* sources_;
+    QString path_;
+    // The folder of the last file opened or saved, for this run only.
+    QString folder_;
+    // The status bar shows a cell's problem; cleared when the cell is mended.
+    bool showingProblem_ = false;
+    bool askBeforeClosing_ = true;
+};
+
+} // namespace hpd
