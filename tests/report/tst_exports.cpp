@@ -296,7 +296,10 @@ void ExportsTest::failed_writes_leave_the_earlier_file_and_no_temporary()
     QVERIFY(Bytes(path).startsWith("PK"));
     // ... and keeps its permissions, as the PDF and CSV writers do; a new file gets the
     // permissions any other new file gets, not the owner-only ones of a temporary file.
+    // Windows has no such bits: Qt gives it only the read-only flag, as read for all.
+#ifndef Q_OS_WIN
     QCOMPARE(QFileInfo(path).permissions(), kept);
+#endif
     const QString fresh = dir.filePath(QStringLiteral("new.xlsx"));
     const QString csv = dir.filePath(QStringLiteral("new.csv"));
     QVERIFY(!WriteProjectXlsx(doc, result, fresh));
