@@ -11,12 +11,15 @@
 #include <QBrush>
 #include <QClipboard>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPointer>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -700,6 +703,74 @@ private Q_SLOTS:
         QVERIFY(seen[0].text.contains(QDir::toNativeSeparators(path)));
         QCOMPARE(Model().project().Document(), before);
         QVERIFY(table_->filePath().isEmpty());
+    }
+
+    void an_opened_file_widens_the_window_to_show_every_column_data()
+    {
+        QTest::addColumn<QString>("sourceName");
+        QTest::addColumn<bool>("nearTheRightEdge");
+        QTest::addColumn<bool>("widerThanTheScreen");
+        // The example's rows as they are; their 级别 (m) column was cut off on the test's
+        // 1280-pixel screen when the window kept the width of the empty columns.
+        QTest::newRow("the example") << QString() << false << false;
+        QTest::newRow("the example, the window near the screen's right edge") << QString() << true << false;
+        // A source of 300 characters: the window takes the screen's width and no more,
+        // and the table scrolls.
+        QTest::newRow("a source name wider than the screen")
+            << QString(300, QChar(u'车')) << true << true;
+    }
+
+    void an_opened_file_widens_the_window_to_show_every_column()
+    {
+        QFETCH(QString, sourceName);
+        QFETCH(bool, nearTheRightEdge);
+        QFETCH(bool, widerThanTheScreen);
+        const QString path = TempPath(QStringLiteral("example.hpdproj"));
+        QVERIFY(QFile::copy(QStringLiteral(":/test/example.hpdproj"), path));
+        if (!sourceName.isEmpty()) {
+            auto example = hpd::ReadProjectFile(path);
+            QVERIFY(example.document);
+            example.document->rows[0][Column::Source] = sourceName;
+            QVERIFY(QFile::remove(path));
+            QVERIFY(!hpd::WriteProjectFile(path, *example.document));
+        }
+
+        // Shown empty first, as the calculator opens it beside itself for a file.
+        QVERIFY(OpenTable({}));
+        const QRect room = table_->screen()->availableGeometry();
+        const int before = table_->width();
+        if (nearTheRightEdge) {
+            table_->move(room.right() - before / 2, table_->pos().y());
+            QTRY_VERIFY(table_->frameGeometry().right() > room.right());
+        }
+        QVERIFY(table_->OpenFile(path));
+
+        const auto columnsShown = [this] {
+            const int last = hpd::kTableColumnCount - 1;
+            return Rows()->columnViewportPosition(0) == 0
+                && Rows()->columnViewportPosition(last) + Rows()->columnWidth(last) <= Rows()->viewport()->width();
+        };
+        // Whether the screen has room for the columns beside what the window needs
+        // around its view: a 1280-pixel screen at 1× has it for the example.
+        const auto fits = [&] {
+            const int around = table_->frameGeometry().width() - Rows()->viewport()->width();
+            return around + Rows()->horizontalHeader()->length() <= room.width();
+        };
+        // Resizing and moving go through the window manager: waited for.
+        QTRY_VERIFY(room.contains(table_->frameGeometry()));
+        QTRY_VERIFY(columnsShown() || table_->frameGeometry().width() == room.width());
+        QVERIFY(table_->width() > before);
+        QCOMPARE(fits(), columnsShown());
+        QCOMPARE(Rows()->horizontalScrollBar()->maximum() > 0, !columnsShown());
+        if (widerThanTheScreen)
+            QVERIFY(!fits());
+        else if (room.width() >= 1280)
+            QVERIFY(fits());
+        // Each column as wide as its header at least: 级别 (m) reads whole.
+        for (int c = 0; c < hpd::kTableColumnCount; ++c)
+            QVERIFY2(Rows()->columnWidth(c) >= Rows()->horizontalHeader()->sectionSizeHint(c),
+                     qPrintable(Model().headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()));
+        QVERIFY(watcher_->Idle());
     }
 
     // The exports from the window: each file is written, and the CSV reads back through
