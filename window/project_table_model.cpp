@@ -4,6 +4,8 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QGuiApplication>
+#include <QPalette>
 #include <QStringList>
 #include <QUndoStack>
 
@@ -143,6 +145,9 @@ QVariant ProjectTableModel::InputData(std::size_t row, Column c, int role) const
         // The answer that does not apply stays in the row but is not shown.
         return idle ? QString() : cells[c];
     case Qt::EditRole: return cells[c];
+    case Qt::AccessibleTextRole:
+        // An empty cell would be read as blank, as one still to fill in.
+        return idle ? QStringLiteral("不适用") : QVariant();
     case Qt::ToolTipRole:
     case Qt::StatusTipRole:
     case Qt::AccessibleDescriptionRole: {
@@ -159,6 +164,10 @@ QVariant ProjectTableModel::InputData(std::size_t row, Column c, int role) const
     case Qt::BackgroundRole:
         if (!CellProblem(row, static_cast<int>(c)).isEmpty())
             return QBrush(kErrorBackground);
+        // Greyed as a disabled control is, whatever the theme: the view draws a cell that
+        // is not enabled on its base colour, which looks like an empty cell to fill in.
+        if (idle)
+            return QGuiApplication::palette().brush(QPalette::Disabled, QPalette::Window);
         return {};
     case Qt::ForegroundRole:
         // On the error colour the text stays dark whatever the theme.

@@ -11,6 +11,8 @@
 #include <QBrush>
 #include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
+#include <QPalette>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
@@ -467,6 +469,73 @@ private Q_SLOTS:
         QCOMPARE(table->cellAt(1, int(Column::Gas))->text(QAccessible::Name), QStringLiteral("硫化氢"));
         QCOMPARE(QAccessible::queryAccessibleInterface(table_->sourcesView())->text(QAccessible::Name),
                  QStringLiteral("按污染源汇总"));
+    }
+
+    void the_choice_that_does_not_apply_is_greyed_and_says_so_data()
+    {
+        QTest::addColumn<QString>("stack");
+        QTest::addColumn<int>("idle");
+        QTest::addColumn<int>("live");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("otherStack");
+        QTest::newRow("with a stack the index does not apply")
+            << QStringLiteral("有") << int(Column::Index) << int(Column::Share)
+            << QStringLiteral("有排气筒时不适用") << QStringLiteral("无");
+        QTest::newRow("without a stack the share does not apply")
+            << QStringLiteral("无") << int(Column::Share) << int(Column::Index)
+            << QStringLiteral("无排气筒时不适用") << QStringLiteral("有");
+    }
+
+    // The answer that does not apply to a row is kept but shown empty on grey, cannot be
+    // edited, and a screen reader hears that it does not apply instead of a blank; the
+    // one that applies is an ordinary cell. Changing the stack swaps the two.
+    void the_choice_that_does_not_apply_is_greyed_and_says_so()
+    {
+        QFETCH(QString, stack);
+        QFETCH(int, idle);
+        QFETCH(int, live);
+        QFETCH(QString, reason);
+        QFETCH(QString, otherStack);
+        hpd::ProjectDocument document = Workshop();
+        // Both answers filled in, so that the one not applying has a text to hide.
+        document.rows[0] = MakeRow("车间", "氨", "1000", "3", "0.2", "", "大于", "急性", "1.5");
+        document.rows[0][Column::Stack] = stack;
+        QVERIFY(OpenTable(document));
+        const QColor grey = QGuiApplication::palette().color(QPalette::Disabled, QPalette::Window);
+        QVERIFY(grey != Rows()->palette().color(QPalette::Active, QPalette::Base));
+        QAccessibleTableInterface* table = QAccessible::queryAccessibleInterface(Rows())->tableInterface();
+        QVERIFY(table);
+
+        const auto checkIdle = [&](int column, const QString& why) {
+            const QModelIndex cell = Model().index(0, column);
+            QVERIFY(!cell.data(Qt::EditRole).toString().isEmpty());
+            QCOMPARE(cell.data(Qt::DisplayRole).toString(), QString());
+            QVERIFY(!(Model().flags(cell) & (Qt::ItemIsEnabled | Qt::ItemIsEditable)));
+            QCOMPARE(cell.data(Qt::BackgroundRole).value<QBrush>().color(), grey);
+            QCOMPARE(cell.data(Qt::AccessibleTextRole).toString(), QStringLiteral("不适用"));
+            QCOMPARE(cell.data(Qt::AccessibleDescriptionRole).toString(), why);
+            QCOMPARE(cell.data(Qt::ToolTipRole).toString(), why);
+            QAccessibleInterface* heard = table->cellAt(0, column);
+            QVERIFY(heard);
+            QCOMPARE(heard->text(QAccessible::Name), QStringLiteral("不适用"));
+            QCOMPARE(heard->text(QAccessible::Description), why);
+        };
+        const auto checkLive = [&](int column) {
+            const QModelIndex cell = Model().index(0, column);
+            QCOMPARE(cell.data(Qt::DisplayRole).toString(), cell.data(Qt::EditRole).toString());
+            QVERIFY(Model().flags(cell) & Qt::ItemIsEditable);
+            QVERIFY(!cell.data(Qt::BackgroundRole).isValid());
+            QVERIFY(!cell.data(Qt::AccessibleTextRole).isValid());
+            QCOMPARE(table->cellAt(0, column)->text(QAccessible::Name), cell.data(Qt::EditRole).toString());
+        };
+        checkIdle(idle, reason);
+        checkLive(live);
+
+        QVERIFY(Model().setData(Cell(0, Column::Stack), otherStack, Qt::EditRole));
+        const QString swapped = idle == int(Column::Share) ? QStringLiteral("有排气筒时不适用")
+                                                           : QStringLiteral("无排气筒时不适用");
+        checkIdle(live, swapped);
+        checkLive(idle);
     }
 
     // Every action in the menus has a shortcut or a mnemonic, and no two share a
