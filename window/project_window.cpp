@@ -42,6 +42,7 @@
 #include "report/csv_writer.h"
 #include "report/project_pdf.h"
 #include "report/project_report.h"
+#include "report/summary_terms.h"
 #include "report/xlsx_writer.h"
 #include "window/project_info_dialog.h"
 #include "window/project_table_model.h"
@@ -399,7 +400,7 @@ void ProjectWindow::BuildActions()
     connect(MakeAction(QStringLiteral("removeRows"), QStringLiteral("删除行(&L)"),
                        QKeySequence(Qt::CTRL | Qt::Key_Minus)),
             &QAction::triggered, this, [this] { RemoveSelectedRows(); });
-    QAction* rule = MakeAction(QStringLiteral("raiseRule"), QStringLiteral("多种气体提级(&G)"),
+    QAction* rule = MakeAction(QStringLiteral("raiseRule"), FromUtf8View(kRaiseRuleName) + QStringLiteral("(&G)"),
                                QKeySequence(Qt::CTRL | Qt::Key_R));
     rule->setCheckable(true);
     rule->setChecked(true);
@@ -911,9 +912,10 @@ void ProjectWindow::ShowHelp()
                     QStringLiteral(
                         "每行为一个污染源的一种有害气体。直接在单元格中输入；错误的输入保留原样并标为红色，"
                         "提示和状态栏说明原因，该行无结果，其污染源无采用值。\n\n"
-                        "同一污染源取 L 最大的气体；两种以上气体的距离在同一级别时，"
-                        "级别提高一级（可在“编辑 → 多种气体提级”中停用）。\n\n"
-                        "可从 Excel、WPS 或 LibreOffice 复制整行（按本表的列顺序）或一块单元格后粘贴。"),
+                        "同一污染源取 L 最大的气体为%1；两种以上气体的距离在同一级别时，"
+                        "级别提高一级（可在“编辑 → %2”中停用）。\n\n"
+                        "可从 Excel、WPS 或 LibreOffice 复制整行（按本表的列顺序）或一块单元格后粘贴。")
+                        .arg(FromUtf8View(kGoverningGasName), FromUtf8View(kRaiseRuleName)),
                     QMessageBox::Ok, this);
     box.exec();
 }

@@ -39,6 +39,7 @@
 #include "model/level_step.h"
 #include "model/random_source.h"
 #include "project/project_file.h"
+#include "report/project_report.h"
 #include "tests/window/user_input.h"
 #include "tests/window/window_test_support.h"
 #include "window/app_info.h"
@@ -283,6 +284,39 @@ private Q_SLOTS:
         Press(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(Summary(0, S::Adopted), LevelText(hpd::LevelAbove(level)));
         QVERIFY(table_->Action(QStringLiteral("raiseRule"))->isChecked());
+    }
+
+    // The window's summary and the report name the same things alike: the columns they
+    // share, the rule's switch and the project information's line for it, and the note
+    // on a source the switch left unraised.
+    void the_summary_and_the_report_use_one_set_of_names()
+    {
+        hpd::ProjectDocument document = Workshop();
+        document.rows[1] = MakeRow("车间", "硫化氢", "1000", "3", "0.2", "有", "大于", "", "1.5");
+        document.raiseRule = false;
+        QVERIFY(OpenTable(document));
+        const hpd::ProjectReport report(Model().project().Document(), Result());
+        const QStringList reported = report.SourceSection().table.header;
+        using S = hpd::ProjectSummaryModel;
+        const std::pair<int, qsizetype> same[] = {{S::Source, 0}, {S::Governing, 2}, {S::Distance, 3},
+                                                  {S::Level, 4},  {S::Raised, 5},    {S::Adopted, 6}};
+        QAbstractItemModel* summary = table_->sourcesView()->model();
+        for (const auto& [column, at] : same)
+            QCOMPARE(summary->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString(), reported.value(at));
+        QCOMPARE(summary->headerData(S::Governing, Qt::Horizontal, Qt::DisplayRole).toString(),
+                 QStringLiteral("控制污染物"));
+        QCOMPARE(summary->headerData(S::Raised, Qt::Horizontal, Qt::DisplayRole).toString(),
+                 QStringLiteral("提高一级"));
+
+        // The switch, without its mnemonic, is what the report's information calls the rule.
+        const QString rule = QString(table_->Action(QStringLiteral("raiseRule"))->text()).remove(QStringLiteral("(&G)"));
+        QCOMPARE(rule, QStringLiteral("多种气体同级提高一级"));
+        const auto field = std::find_if(report.InfoSection().fields.begin(), report.InfoSection().fields.end(),
+                                        [&](const auto& f) { return f.first == rule; });
+        QVERIFY(field != report.InfoSection().fields.end());
+        QVERIFY(Summary(0, S::Remarks).contains(rule));
+        QVERIFY(std::any_of(report.SourceSection().notes.begin(), report.SourceSection().notes.end(),
+                            [&](const QString& note) { return note.contains(rule); }));
     }
 
     void a_bad_entry_is_kept_and_flagged_not_refused_data()
