@@ -808,23 +808,27 @@ private Q_SLOTS:
         QVERIFY(table_->filePath().isEmpty());
     }
 
-    void an_opened_file_widens_the_window_to_show_every_column_data()
+    void rows_opened_or_pasted_widen_the_window_to_show_every_column_data()
     {
+        QTest::addColumn<bool>("pasted");
         QTest::addColumn<QString>("sourceName");
         QTest::addColumn<bool>("nearTheRightEdge");
         QTest::addColumn<bool>("widerThanTheScreen");
         // The example's rows as they are; their 级别 (m) column was cut off on the test's
         // 1280-pixel screen when the window kept the width of the empty columns.
-        QTest::newRow("the example") << QString() << false << false;
-        QTest::newRow("the example, the window near the screen's right edge") << QString() << true << false;
+        QTest::newRow("the example opened") << false << QString() << false << false;
+        QTest::newRow("the example pasted from a spreadsheet") << true << QString() << false << false;
+        QTest::newRow("the example opened, the window near the screen's right edge")
+            << false << QString() << true << false;
         // A source of 300 characters: the window takes the screen's width and no more,
         // and the table scrolls.
         QTest::newRow("a source name wider than the screen")
-            << QString(300, QChar(u'车')) << true << true;
+            << false << QString(300, QChar(u'车')) << true << true;
     }
 
-    void an_opened_file_widens_the_window_to_show_every_column()
+    void rows_opened_or_pasted_widen_the_window_to_show_every_column()
     {
+        QFETCH(bool, pasted);
         QFETCH(QString, sourceName);
         QFETCH(bool, nearTheRightEdge);
         QFETCH(bool, widerThanTheScreen);
@@ -846,7 +850,19 @@ private Q_SLOTS:
             table_->move(room.right() - before / 2, table_->pos().y());
             QTRY_VERIFY(table_->frameGeometry().right() > room.right());
         }
-        QVERIFY(table_->OpenFile(path));
+        if (pasted) {
+            const auto example = hpd::ReadProjectFile(path);
+            QVERIFY(example.document);
+            QString block;
+            for (const hpd::Row& row : example.document->rows)
+                block += QStringList(row.cells.begin(), row.cells.end()).join(QLatin1Char('\t')) + QStringLiteral("\r\n");
+            QApplication::clipboard()->setText(block);
+            Rows()->setFocus();
+            Press(Qt::Key_V, Qt::ControlModifier);
+            QCOMPARE(Model().rowCount(), static_cast<int>(example.document->rows.size()));
+        } else {
+            QVERIFY(table_->OpenFile(path));
+        }
 
         const auto columnsShown = [this] {
             const int last = hpd::kTableColumnCount - 1;
