@@ -43,7 +43,16 @@ source of fugitive emission by the method of the Chinese national standard
 GB/T 13201-91: from an emission rate the protection distance, or from a
 distance the admissible emission rate, with the coefficients used.
 
-The window is in Simplified Chinese.")
+A project table (项目汇总表) holds a whole assessment, every source and every
+gas, computed as the calculator computes them. It gives each source its
+governing gas and distance by the standard's rule for several gases, keeps
+the project in a file (.hpdproj), and exports a PDF report with every row's
+calculation sheet, an Excel workbook and CSV.
+
+The command-line tool hpdcalc-cli gives the same figures from a CSV or a
+project file, for scripts and batch work, and writes the same exports.
+
+The windows are in Simplified Chinese.")
 # Debian's policy asks every package for its copyright file and changelog; they are
 # added to the package only, so the program's own install stays what it is. The
 # copyright file's optional upstream contact and source are left out when not given.

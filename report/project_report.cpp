@@ -6,6 +6,7 @@
 
 #include "model/number_text.h"
 #include "report/csv_writer.h"
+#include "report/summary_terms.h"
 #include "report/utf8.h"
 
 namespace hpd {
@@ -194,9 +195,8 @@ QStringList SourceNotes(const SourceResult& source, bool raiseRule, const Projec
                          .arg(source.name, Join(same), Whole(source.level), Whole(*source.adopted),
                               ProjectReport::RaiseClause()));
     } else if (!raiseRule && same.size() >= 2) {
-        notes.append(QStringLiteral("%1：%2 的计算距离同在 %3 m 级别；本项目不采用多种有害气体同级"
-                                    "提高一级的规定，级别未提高。")
-                         .arg(source.name, Join(same), Whole(source.level)));
+        notes.append(QStringLiteral("%1：%2 的计算距离同在 %3 m 级别；本项目不采用%4的规定，级别未提高。")
+                         .arg(source.name, Join(same), Whole(source.level), FromUtf8View(kRaiseRuleName)));
     }
     if (source.RatioRowDiffers()) {
         const std::size_t ratio = *source.largestRatioRow;
@@ -208,10 +208,10 @@ QStringList SourceNotes(const SourceResult& source, bool raiseRule, const Projec
         notes.append(
             QStringLiteral("%1：Qc/Cm 最大的是%2 %3（Qc/Cm = %4，%5%6），但%7 %8（Qc/Cm = %9，%10）"
                            "的计算距离较大（L = %11 m）。两者类别不同，计算系数不同，Qc/Cm 较大者的"
-                           "距离反而较小；按偏于安全的原则，取较大的计算距离，以 %8 为控制污染物。")
+                           "距离反而较小；按偏于安全的原则，取较大的计算距离，以 %8 为%12。")
                 .arg(source.name, RowName(ratio), gas(ratio), Num(r.L0), ClassOf(r), ratioDistance,
                      RowName(governing), gas(governing), Num(g.L0), ClassOf(g),
-                     TwoDecimals(g.distance)));
+                     TwoDecimals(g.distance), FromUtf8View(kGoverningGasName)));
     }
     if (!source.adopted && source.blockingRow) {
         const std::size_t row = *source.blockingRow;
@@ -289,14 +289,14 @@ ProjectReport::ProjectReport(const ProjectDocument& document, const ProjectResul
     for (const InfoFieldSpec& field : kInfoFields)
         info_section_.fields.append({FromUtf8View(field.name), info_.*field.member});
     info_section_.fields.append(
-        {QStringLiteral("多种有害气体同级提高一级"),
+        {FromUtf8View(kRaiseRuleName),
          document.raiseRule ? QStringLiteral("采用") : QStringLiteral("不采用（本项目设置）")});
 
     sources_.title = QStringLiteral("各污染源卫生防护距离");
-    sources_.table.header = {QStringLiteral("污染源"),        QStringLiteral("污染物数"),
-                             QStringLiteral("控制污染物"),    QStringLiteral("计算距离 L (m)"),
-                             QStringLiteral("级别 (m)"),      QStringLiteral("提高一级"),
-                             QStringLiteral("卫生防护距离 (m)")};
+    sources_.table.header = {ColumnName(Column::Source),          QStringLiteral("污染物数"),
+                             FromUtf8View(kGoverningGasName),   FromUtf8View(kSourceDistanceName),
+                             FromUtf8View(kSourceLevelName),    FromUtf8View(kRaisedName),
+                             FromUtf8View(kAdoptedName)};
     for (const SourceResult& source : result.sources) {
         sources_.table.rows.append(SourceCells(source, document, result));
         sources_.notes.append(SourceNotes(source, document.raiseRule, document, result));

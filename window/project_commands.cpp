@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "window/project_commands.h"
 
+#include "report/summary_terms.h"
+
 namespace hpd {
 
 SetRowsCommand::SetRowsCommand(ProjectEdits* model, std::vector<Change> changes,
@@ -63,7 +65,7 @@ void RemoveRowsCommand::undo()
 }
 
 RaiseRuleCommand::RaiseRuleCommand(ProjectEdits* model, bool on)
-    : QUndoCommand(on ? QStringLiteral("启用多种气体提级") : QStringLiteral("停用多种气体提级")),
+    : QUndoCommand((on ? QStringLiteral("启用") : QStringLiteral("停用")) + FromUtf8View(kRaiseRuleName)),
       model_(model), on_(on)
 {
 }

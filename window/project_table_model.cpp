@@ -4,6 +4,8 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QGuiApplication>
+#include <QPalette>
 #include <QStringList>
 #include <QUndoStack>
 
@@ -13,6 +15,7 @@
 
 #include "model/calc_record.h"
 #include "model/number_text.h"
+#include "report/summary_terms.h"
 #include "report/utf8.h"
 
 namespace hpd {
@@ -143,6 +146,9 @@ QVariant ProjectTableModel::InputData(std::size_t row, Column c, int role) const
         // The answer that does not apply stays in the row but is not shown.
         return idle ? QString() : cells[c];
     case Qt::EditRole: return cells[c];
+    case Qt::AccessibleTextRole:
+        // An empty cell would be read as blank, as one still to fill in.
+        return idle ? QStringLiteral("不适用") : QVariant();
     case Qt::ToolTipRole:
     case Qt::StatusTipRole:
     case Qt::AccessibleDescriptionRole: {
@@ -159,6 +165,10 @@ QVariant ProjectTableModel::InputData(std::size_t row, Column c, int role) const
     case Qt::BackgroundRole:
         if (!CellProblem(row, static_cast<int>(c)).isEmpty())
             return QBrush(kErrorBackground);
+        // Greyed as a disabled control is, whatever the theme: the view draws a cell that
+        // is not enabled on its base colour, which looks like an empty cell to fill in.
+        if (idle)
+            return QGuiApplication::palette().brush(QPalette::Disabled, QPalette::Window);
         return {};
     case Qt::ForegroundRole:
         // On the error colour the text stays dark whatever the theme.
@@ -426,10 +436,19 @@ QVariant ProjectSummaryModel::headerData(int section, Qt::Orientation orientatio
         return {};
     if (orientation == Qt::Vertical)
         return section + 1;
-    static const char* const kHeaders[Count] = {"污染源",   "污染物",   "主导污染物",
-                                                "L (m)",    "级别 (m)", "多种气体提级",
-                                                "卫生防护距离 (m)", "说明"};
-    return section >= 0 && section < Count ? QString::fromUtf8(kHeaders[section]) : QVariant();
+    // The names the report gives the same columns; the gases and the notes are this
+    // window's alone.
+    switch (section) {
+    case Source: return ColumnName(Column::Source);
+    case Gases: return ColumnName(Column::Gas);
+    case Governing: return FromUtf8View(kGoverningGasName);
+    case Distance: return FromUtf8View(kSourceDistanceName);
+    case Level: return FromUtf8View(kSourceLevelName);
+    case Raised: return FromUtf8View(kRaisedName);
+    case Adopted: return FromUtf8View(kAdoptedName);
+    case Remarks: return QStringLiteral("说明");
+    default: return {};
+    }
 }
 
 QVariant ProjectSummaryModel::data(const QModelIndex& index, int role) const
@@ -515,8 +534,8 @@ QString ProjectSummaryModel::Notes(const Project& project, const SourceResult& s
         notes << QStringLiteral("%1 同在 %2 m 级别，按多种有害气体的规定提高一级")
                      .arg(same.join(QStringLiteral("、")), LevelText(source.level));
     else if (same.size() >= 2 && !project.Document().raiseRule)
-        notes << QStringLiteral("%1 同在 %2 m 级别；多种气体提级未启用")
-                     .arg(same.join(QStringLiteral("、")), LevelText(source.level));
+        notes << QStringLiteral("%1 同在 %2 m 级别；未启用%3")
+                     .arg(same.join(QStringLiteral("、")), LevelText(source.level), FromUtf8View(kRaiseRuleName));
     if (source.RatioRowDiffers())
         notes << QStringLiteral("Qc/Cm 最大的是 %1，但 %2 的距离更大，取较大者")
                      .arg(GasOf(project, *source.largestRatioRow), GasOf(project, *source.governingRow));

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -34,12 +35,14 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <utility>
 
 #include "project/csv_reader.h"
 #include "project/project_file.h"
 #include "report/csv_writer.h"
 #include "report/project_pdf.h"
 #include "report/project_report.h"
+#include "report/summary_terms.h"
 #include "report/xlsx_writer.h"
 #include "window/project_info_dialog.h"
 #include "window/project_table_model.h"
@@ -397,7 +400,7 @@ void ProjectWindow::BuildActions()
     connect(MakeAction(QStringLiteral("removeRows"), QStringLiteral("删除行(&L)"),
                        QKeySequence(Qt::CTRL | Qt::Key_Minus)),
             &QAction::triggered, this, [this] { RemoveSelectedRows(); });
-    QAction* rule = MakeAction(QStringLiteral("raiseRule"), QStringLiteral("多种气体提级(&G)"),
+    QAction* rule = MakeAction(QStringLiteral("raiseRule"), FromUtf8View(kRaiseRuleName) + QStringLiteral("(&G)"),
                                QKeySequence(Qt::CTRL | Qt::Key_R));
     rule->setCheckable(true);
     rule->setChecked(true);
@@ -472,6 +475,56 @@ void ProjectWindow::ShowCellProblem()
     }
 }
 
+void ProjectWindow::FitColumns()
+{
+    rows_->resizeColumnsToContents();
+    if (isVisible())
+        WidenToColumns(true);
+    else
+        widenOnShow_ = true;
+}
+
+void ProjectWindow::WidenToColumns(bool placed)
+{
+    const QScreen* s = screen();
+    if (!s || isMaximized() || isFullScreen())
+        return;
+    // The view wants its row numbers, its columns and its frame, and the vertical scroll
+    // bar when the rows are higher than it. The window is only ever widened: a width the
+    // user chose stays, and a narrower project leaves the window as it is.
+    const bool scrolls = rows_->verticalHeader()->length() > rows_->maximumViewportSize().height();
+    const int wanted = rows_->verticalHeader()->sizeHint().width() + rows_->horizontalHeader()->length()
+        + 2 * rows_->frameWidth() + (scrolls ? rows_->verticalScrollBar()->sizeHint().width() : 0);
+    const int more = wanted - rows_->width();
+    if (more <= 0)
+        return;
+    const QRect room = s->availableGeometry();
+    // A window on the screen can take the screen's width less its frame. One being shown
+    // for the first time has no frame yet to measure, and the window manager is still to
+    // place it: it takes at most the share of the screen it was made with.
+    const int frame = frameGeometry().width() - width();
+    const int widest = placed ? room.width() - frame : room.width() * 9 / 10;
+    const int widened = std::min(width() + more, widest);
+    if (widened <= width())
+        return;
+    resize(widened, height());
+    if (!placed)
+        return;
+    // Widened past its screen's edge, the window moves to stay on it whole.
+    const QSize framed = frameGeometry().size();
+    const QPoint at(std::clamp(pos().x(), room.left(), std::max(room.left(), room.right() + 1 - framed.width())),
+                    std::clamp(pos().y(), room.top(), std::max(room.top(), room.bottom() + 1 - framed.height())));
+    if (at != pos())
+        move(at);
+}
+
+void ProjectWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (std::exchange(widenOnShow_, false))
+        WidenToColumns(false);
+}
+
 void ProjectWindow::closeEvent(QCloseEvent* event)
 {
     if (askBeforeClosing_ && !MaybeSave()) {
@@ -544,7 +597,7 @@ void ProjectWindow::Load(ProjectDocument document, const QString& path)
     if (!path.isEmpty())
         folder_ = QFileInfo(path).absolutePath();
     UpdateTitle();
-    rows_->resizeColumnsToContents();
+    FitColumns();
     if (model_->rowCount() > 0)
         rows_->setCurrentIndex(model_->index(0, 0));
     std::size_t bad = 0;
@@ -624,7 +677,7 @@ bool ProjectWindow::ImportCsv(const QString& path)
     const auto count = rows.size();
     model_->InsertRows(model_->project().RowCount(), std::move(rows),
                        QStringLiteral("导入 %1").arg(QFileInfo(path).fileName()));
-    rows_->resizeColumnsToContents();
+    FitColumns();
     if (count > 0)
         rows_->setCurrentIndex(model_->index(first, 0));
     statusBar()->showMessage(QStringLiteral("已从 %1 导入 %2 行").arg(QFileInfo(path).fileName()).arg(count));
@@ -728,7 +781,7 @@ void ProjectWindow::Paste()
     if (edits.empty())
         return;
     model_->EditCells(edits, QStringLiteral("粘贴"));
-    rows_->resizeColumnsToContents();
+    FitColumns();
 
     const auto bad = static_cast<std::size_t>(std::count_if(edits.begin(), edits.end(), [this](const CellEdit& edit) {
         return !model_->CellProblem(edit.row, static_cast<int>(edit.column)).isEmpty();
@@ -859,9 +912,10 @@ void ProjectWindow::ShowHelp()
                     QStringLiteral(
                         "每行为一个污染源的一种有害气体。直接在单元格中输入；错误的输入保留原样并标为红色，"
                         "提示和状态栏说明原因，该行无结果，其污染源无采用值。\n\n"
-                        "同一污染源取 L 最大的气体；两种以上气体的距离在同一级别时，"
-                        "级别提高一级（可在“编辑 → 多种气体提级”中停用）。\n\n"
-                        "可从 Excel、WPS 或 LibreOffice 复制整行（按本表的列顺序）或一块单元格后粘贴。"),
+                        "同一污染源取 L 最大的气体为%1；两种以上气体的距离在同一级别时，"
+                        "级别提高一级（可在“编辑 → %2”中停用）。\n\n"
+                        "可从 Excel、WPS 或 LibreOffice 复制整行（按本表的列顺序）或一块单元格后粘贴。")
+                        .arg(FromUtf8View(kGoverningGasName), FromUtf8View(kRaiseRuleName)),
                     QMessageBox::Ok, this);
     box.exec();
 }

@@ -72,12 +72,19 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void BuildActions();
     void BuildMenus();
     void UpdateTitle();
     void ShowCellProblem();
+    // After rows came in whole (open, import, paste): the columns take their contents'
+    // widths, and the window widens to show them all where its screen has room.
+    void FitColumns();
+    // placed: the window is on its screen already, framed and placed by the window
+    // manager, and is kept on it whole.
+    void WidenToColumns(bool placed);
     void NewProject();
     void Open();
     void EditInfo();
@@ -109,6 +116,8 @@ private:
     QString folder_;
     // The status bar shows a cell's problem; cleared when the cell is mended.
     bool showingProblem_ = false;
+    // Rows came in before the window was shown: it widens to them when it is.
+    bool widenOnShow_ = false;
     bool askBeforeClosing_ = true;
 };
 

@@ -4,16 +4,12 @@
 // Saves a picture of the running window, with its first result and the window
 // manager's frame, to the PNG file named on the command line. With --table PROJECT it
 // opens that project file in the table, as `hpdcalc PROJECT` does, and saves the
-// table's window instead, widened as a user would until the rows' columns show whole.
+// table's window instead, which widens itself until the rows' columns show whole.
 #include <QApplication>
 #include <QLineEdit>
 #include <QScreen>
-#include <QHeaderView>
 #include <QStringList>
-#include <QTableView>
 #include <QTimer>
-
-#include <algorithm>
 
 #include <cstdio>
 
@@ -58,17 +54,9 @@ int main(int argc, char* argv[])
         if (!project.isEmpty() && !opened && !distance->text().isEmpty()) {
             opened = true;
             polls = 0;
+            // The window widens itself to the project's columns, as the program's does.
             if (!hpd::ProjectLink::Of(window)->OpenFile(project))
                 return fail("the project file did not open");
-            hpd::ProjectWindow* table = hpd::ProjectLink::Of(window)->OpenedTable();
-            const auto* rows = table->findChild<QTableView*>(QStringLiteral("projectRows"));
-            const int missing = rows->horizontalHeader()->length() - rows->viewport()->width();
-            if (missing > 0) {
-                table->resize(table->width() + missing, table->height());
-                const QRect room = table->screen()->availableGeometry();
-                table->move(std::max(room.left(), std::min(table->x(), room.right() - table->frameGeometry().width())),
-                            table->y());
-            }
         }
         QWidget* shown = project.isEmpty() ? static_cast<QWidget*>(&window)
                                            : hpd::ProjectLink::Of(window)->OpenedTable();

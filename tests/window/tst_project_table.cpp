@@ -11,12 +11,17 @@
 #include <QBrush>
 #include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPointer>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -34,6 +39,7 @@
 #include "model/level_step.h"
 #include "model/random_source.h"
 #include "project/project_file.h"
+#include "report/project_report.h"
 #include "tests/window/user_input.h"
 #include "tests/window/window_test_support.h"
 #include "window/app_info.h"
@@ -280,6 +286,39 @@ private Q_SLOTS:
         QVERIFY(table_->Action(QStringLiteral("raiseRule"))->isChecked());
     }
 
+    // The window's summary and the report name the same things alike: the columns they
+    // share, the rule's switch and the project information's line for it, and the note
+    // on a source the switch left unraised.
+    void the_summary_and_the_report_use_one_set_of_names()
+    {
+        hpd::ProjectDocument document = Workshop();
+        document.rows[1] = MakeRow("车间", "硫化氢", "1000", "3", "0.2", "有", "大于", "", "1.5");
+        document.raiseRule = false;
+        QVERIFY(OpenTable(document));
+        const hpd::ProjectReport report(Model().project().Document(), Result());
+        const QStringList reported = report.SourceSection().table.header;
+        using S = hpd::ProjectSummaryModel;
+        const std::pair<int, qsizetype> same[] = {{S::Source, 0}, {S::Governing, 2}, {S::Distance, 3},
+                                                  {S::Level, 4},  {S::Raised, 5},    {S::Adopted, 6}};
+        QAbstractItemModel* summary = table_->sourcesView()->model();
+        for (const auto& [column, at] : same)
+            QCOMPARE(summary->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString(), reported.value(at));
+        QCOMPARE(summary->headerData(S::Governing, Qt::Horizontal, Qt::DisplayRole).toString(),
+                 QStringLiteral("控制污染物"));
+        QCOMPARE(summary->headerData(S::Raised, Qt::Horizontal, Qt::DisplayRole).toString(),
+                 QStringLiteral("提高一级"));
+
+        // The switch, without its mnemonic, is what the report's information calls the rule.
+        const QString rule = QString(table_->Action(QStringLiteral("raiseRule"))->text()).remove(QStringLiteral("(&G)"));
+        QCOMPARE(rule, QStringLiteral("多种气体同级提高一级"));
+        const auto field = std::find_if(report.InfoSection().fields.begin(), report.InfoSection().fields.end(),
+                                        [&](const auto& f) { return f.first == rule; });
+        QVERIFY(field != report.InfoSection().fields.end());
+        QVERIFY(Summary(0, S::Remarks).contains(rule));
+        QVERIFY(std::any_of(report.SourceSection().notes.begin(), report.SourceSection().notes.end(),
+                            [&](const QString& note) { return note.contains(rule); }));
+    }
+
     void a_bad_entry_is_kept_and_flagged_not_refused_data()
     {
         QTest::addColumn<int>("column");
@@ -464,6 +503,73 @@ private Q_SLOTS:
         QCOMPARE(table->cellAt(1, int(Column::Gas))->text(QAccessible::Name), QStringLiteral("硫化氢"));
         QCOMPARE(QAccessible::queryAccessibleInterface(table_->sourcesView())->text(QAccessible::Name),
                  QStringLiteral("按污染源汇总"));
+    }
+
+    void the_choice_that_does_not_apply_is_greyed_and_says_so_data()
+    {
+        QTest::addColumn<QString>("stack");
+        QTest::addColumn<int>("idle");
+        QTest::addColumn<int>("live");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("otherStack");
+        QTest::newRow("with a stack the index does not apply")
+            << QStringLiteral("有") << int(Column::Index) << int(Column::Share)
+            << QStringLiteral("有排气筒时不适用") << QStringLiteral("无");
+        QTest::newRow("without a stack the share does not apply")
+            << QStringLiteral("无") << int(Column::Share) << int(Column::Index)
+            << QStringLiteral("无排气筒时不适用") << QStringLiteral("有");
+    }
+
+    // The answer that does not apply to a row is kept but shown empty on grey, cannot be
+    // edited, and a screen reader hears that it does not apply instead of a blank; the
+    // one that applies is an ordinary cell. Changing the stack swaps the two.
+    void the_choice_that_does_not_apply_is_greyed_and_says_so()
+    {
+        QFETCH(QString, stack);
+        QFETCH(int, idle);
+        QFETCH(int, live);
+        QFETCH(QString, reason);
+        QFETCH(QString, otherStack);
+        hpd::ProjectDocument document = Workshop();
+        // Both answers filled in, so that the one not applying has a text to hide.
+        document.rows[0] = MakeRow("车间", "氨", "1000", "3", "0.2", "", "大于", "急性", "1.5");
+        document.rows[0][Column::Stack] = stack;
+        QVERIFY(OpenTable(document));
+        const QColor grey = QGuiApplication::palette().color(QPalette::Disabled, QPalette::Window);
+        QVERIFY(grey != Rows()->palette().color(QPalette::Active, QPalette::Base));
+        QAccessibleTableInterface* table = QAccessible::queryAccessibleInterface(Rows())->tableInterface();
+        QVERIFY(table);
+
+        const auto checkIdle = [&](int column, const QString& why) {
+            const QModelIndex cell = Model().index(0, column);
+            QVERIFY(!cell.data(Qt::EditRole).toString().isEmpty());
+            QCOMPARE(cell.data(Qt::DisplayRole).toString(), QString());
+            QVERIFY(!(Model().flags(cell) & (Qt::ItemIsEnabled | Qt::ItemIsEditable)));
+            QCOMPARE(cell.data(Qt::BackgroundRole).value<QBrush>().color(), grey);
+            QCOMPARE(cell.data(Qt::AccessibleTextRole).toString(), QStringLiteral("不适用"));
+            QCOMPARE(cell.data(Qt::AccessibleDescriptionRole).toString(), why);
+            QCOMPARE(cell.data(Qt::ToolTipRole).toString(), why);
+            QAccessibleInterface* heard = table->cellAt(0, column);
+            QVERIFY(heard);
+            QCOMPARE(heard->text(QAccessible::Name), QStringLiteral("不适用"));
+            QCOMPARE(heard->text(QAccessible::Description), why);
+        };
+        const auto checkLive = [&](int column) {
+            const QModelIndex cell = Model().index(0, column);
+            QCOMPARE(cell.data(Qt::DisplayRole).toString(), cell.data(Qt::EditRole).toString());
+            QVERIFY(Model().flags(cell) & Qt::ItemIsEditable);
+            QVERIFY(!cell.data(Qt::BackgroundRole).isValid());
+            QVERIFY(!cell.data(Qt::AccessibleTextRole).isValid());
+            QCOMPARE(table->cellAt(0, column)->text(QAccessible::Name), cell.data(Qt::EditRole).toString());
+        };
+        checkIdle(idle, reason);
+        checkLive(live);
+
+        QVERIFY(Model().setData(Cell(0, Column::Stack), otherStack, Qt::EditRole));
+        const QString swapped = idle == int(Column::Share) ? QStringLiteral("有排气筒时不适用")
+                                                           : QStringLiteral("无排气筒时不适用");
+        checkIdle(live, swapped);
+        checkLive(idle);
     }
 
     // Every action in the menus has a shortcut or a mnemonic, and no two share a
@@ -700,6 +806,90 @@ private Q_SLOTS:
         QVERIFY(seen[0].text.contains(QDir::toNativeSeparators(path)));
         QCOMPARE(Model().project().Document(), before);
         QVERIFY(table_->filePath().isEmpty());
+    }
+
+    void rows_opened_or_pasted_widen_the_window_to_show_every_column_data()
+    {
+        QTest::addColumn<bool>("pasted");
+        QTest::addColumn<QString>("sourceName");
+        QTest::addColumn<bool>("nearTheRightEdge");
+        QTest::addColumn<bool>("widerThanTheScreen");
+        // The example's rows as they are; their 级别 (m) column was cut off on the test's
+        // 1280-pixel screen when the window kept the width of the empty columns.
+        QTest::newRow("the example opened") << false << QString() << false << false;
+        QTest::newRow("the example pasted from a spreadsheet") << true << QString() << false << false;
+        QTest::newRow("the example opened, the window near the screen's right edge")
+            << false << QString() << true << false;
+        // A source of 300 characters: the window takes the screen's width and no more,
+        // and the table scrolls.
+        QTest::newRow("a source name wider than the screen")
+            << false << QString(300, QChar(u'车')) << true << true;
+    }
+
+    void rows_opened_or_pasted_widen_the_window_to_show_every_column()
+    {
+        QFETCH(bool, pasted);
+        QFETCH(QString, sourceName);
+        QFETCH(bool, nearTheRightEdge);
+        QFETCH(bool, widerThanTheScreen);
+        const QString path = TempPath(QStringLiteral("example.hpdproj"));
+        QVERIFY(QFile::copy(QStringLiteral(":/test/example.hpdproj"), path));
+        if (!sourceName.isEmpty()) {
+            auto example = hpd::ReadProjectFile(path);
+            QVERIFY(example.document);
+            example.document->rows[0][Column::Source] = sourceName;
+            QVERIFY(QFile::remove(path));
+            QVERIFY(!hpd::WriteProjectFile(path, *example.document));
+        }
+
+        // Shown empty first, as the calculator opens it beside itself for a file.
+        QVERIFY(OpenTable({}));
+        const QRect room = table_->screen()->availableGeometry();
+        const int before = table_->width();
+        if (nearTheRightEdge) {
+            table_->move(room.right() - before / 2, table_->pos().y());
+            QTRY_VERIFY(table_->frameGeometry().right() > room.right());
+        }
+        if (pasted) {
+            const auto example = hpd::ReadProjectFile(path);
+            QVERIFY(example.document);
+            QString block;
+            for (const hpd::Row& row : example.document->rows)
+                block += QStringList(row.cells.begin(), row.cells.end()).join(QLatin1Char('\t')) + QStringLiteral("\r\n");
+            QApplication::clipboard()->setText(block);
+            Rows()->setFocus();
+            Press(Qt::Key_V, Qt::ControlModifier);
+            QCOMPARE(Model().rowCount(), static_cast<int>(example.document->rows.size()));
+        } else {
+            QVERIFY(table_->OpenFile(path));
+        }
+
+        const auto columnsShown = [this] {
+            const int last = hpd::kTableColumnCount - 1;
+            return Rows()->columnViewportPosition(0) == 0
+                && Rows()->columnViewportPosition(last) + Rows()->columnWidth(last) <= Rows()->viewport()->width();
+        };
+        // Whether the screen has room for the columns beside what the window needs
+        // around its view: a 1280-pixel screen at 1× has it for the example.
+        const auto fits = [&] {
+            const int around = table_->frameGeometry().width() - Rows()->viewport()->width();
+            return around + Rows()->horizontalHeader()->length() <= room.width();
+        };
+        // Resizing and moving go through the window manager: waited for.
+        QTRY_VERIFY(room.contains(table_->frameGeometry()));
+        QTRY_VERIFY(columnsShown() || table_->frameGeometry().width() == room.width());
+        QVERIFY(table_->width() > before);
+        QCOMPARE(fits(), columnsShown());
+        QCOMPARE(Rows()->horizontalScrollBar()->maximum() > 0, !columnsShown());
+        if (widerThanTheScreen)
+            QVERIFY(!fits());
+        else if (room.width() >= 1280)
+            QVERIFY(fits());
+        // Each column as wide as its header at least: 级别 (m) reads whole.
+        for (int c = 0; c < hpd::kTableColumnCount; ++c)
+            QVERIFY2(Rows()->columnWidth(c) >= Rows()->horizontalHeader()->sectionSizeHint(c),
+                     qPrintable(Model().headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()));
+        QVERIFY(watcher_->Idle());
     }
 
     // The exports from the window: each file is written, and the CSV reads back through
