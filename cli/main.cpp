@@ -88,7 +88,8 @@ int main(int argc, char** argv)
         Utf8("按 GB/T 13201-91 计算项目汇总表中每个污染源、每种污染物的卫生防护距离。\n"
              "读入 CSV 或 .hpdproj 项目文件，每行结果以 CSV 写到标准输出。\n"
              "退出状态：0 全部正确；1 有错误、计算出错或未求得结果的行；2 用法错误、"
-             "文件无法读取或格式有误、输出无法写入。"));
+             "文件无法读取或格式有误、输出无法写入。\n"
+             "以状态 0 或 1 结束时写出全部输出文件；以状态 2 结束时不写出任何文件，已有文件保持原样。"));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption summary(QStringLiteral("summary"),

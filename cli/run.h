@@ -13,7 +13,8 @@
 //        --csv file as it comes
 //     -> at the end, when asked for (--summary, --pdf, --xlsx, --save): the rows kept
 //        and put together by hpd::Summarize, the per-source lines and the files
-//     -> the files put in place only when the whole run has succeeded; exit status.
+//     -> the files put in place when the run ends with status 0 or 1, none with status 2
+//        (an input, usage or output failure); exit status.
 
 #include <QString>
 
