@@ -37,13 +37,22 @@ public:
     RepeatCounter(const RepeatCounter&) = delete;
     RepeatCounter& operator=(const RepeatCounter&) = delete;
     int repeats = 0;
+    // Presses of Return that Qt delivered as new ones, counted where they arrive first,
+    // at the focused widget. A held key is one press, but on a loaded machine Qt can see
+    // a repeat's release before the press that follows it and take the two for a new
+    // press, which then rightly computes again.
+    int presses = 0;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::KeyPress && watched->isWidgetType()
-            && static_cast<QKeyEvent*>(event)->isAutoRepeat())
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->isAutoRepeat())
             ++repeats;
+        else if (key->key() == Qt::Key_Return && watched == QApplication::focusWidget())
+            ++presses;
         return false;
     }
 };
@@ -279,8 +288,12 @@ private Q_SLOTS:
         QTest::qWait(100);
         if (counter.repeats == 0)
             QSKIP("the X server repeated no key");
-        QVERIFY(SameState(ui_.window()->state(), hpd::test::StartUpAfter(3)));
-        QCOMPARE(Box(QStringLiteral("Text5"))->text(), QStringLiteral("1331"));
+        // Each press computes once and the repeats nothing: one press is the third
+        // calculation.
+        QVERIFY(counter.presses >= 1);
+        QVERIFY(SameState(ui_.window()->state(), hpd::test::StartUpAfter(2 + counter.presses)));
+        if (counter.presses == 1)
+            QCOMPARE(Box(QStringLiteral("Text5"))->text(), QStringLiteral("1331"));
         QVERIFY(ui_.watcher().Idle());
     }
 

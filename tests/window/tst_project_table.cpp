@@ -834,6 +834,8 @@ private Q_SLOTS:
         QFETCH(bool, widerThanTheScreen);
         const QString path = TempPath(QStringLiteral("example.hpdproj"));
         QVERIFY(QFile::copy(QStringLiteral(":/test/example.hpdproj"), path));
+        // A copy of a resource is read-only, which Windows will not remove.
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
         if (!sourceName.isEmpty()) {
             auto example = hpd::ReadProjectFile(path);
             QVERIFY(example.document);
