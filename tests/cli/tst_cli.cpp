@@ -593,6 +593,23 @@ private Q_SLOTS:
         QCOMPARE(QDir(dir_.path()).entryList({QStringLiteral("*.part")}, QDir::Files), QStringList());
     }
 
+    // A folder in the way of the last file put in place: its staging file is made, but
+    // it cannot replace the folder. Found only then, the files put in place before it
+    // had already replaced theirs.
+    void an_output_that_is_a_folder_leaves_the_other_outputs_alone()
+    {
+        QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("in-the-way.hpdproj")));
+        const QString csvOut = dir_.filePath(QStringLiteral("in-the-way.csv"));
+        QVERIFY(WriteFile(csvOut, "old"));
+        const QString input = dir_.filePath(QStringLiteral("in-the-way-input.csv"));
+        QVERIFY(WriteFile(input, kRuleCsv));
+        const Run run = RunCli({QStringLiteral("--csv"), csvOut, QStringLiteral("--save"),
+                                dir_.filePath(QStringLiteral("in-the-way.hpdproj")), input});
+        QCOMPARE(run.status, 2);
+        QCOMPARE(ReadFile(csvOut), QByteArray("old"));
+        QCOMPARE(QDir(dir_.path()).entryList({QStringLiteral("*.part")}, QDir::Files), QStringList());
+    }
+
     void the_shipped_example_shows_the_rule()
     {
         // Seven good rows in three sources; the wastewater station's two gases share its
