@@ -531,6 +531,9 @@ private Q_SLOTS:
     // staging files behind.
     void a_closed_standard_output_fails_and_leaves_no_file()
     {
+#ifdef Q_OS_WIN
+        QSKIP("no SIGPIPE on Windows");
+#endif
         const QString sh = QStandardPaths::findExecutable(QStringLiteral("sh"));
         if (sh.isEmpty() || !QFileInfo::exists(QStringLiteral("/dev/null")))
             QSKIP("no sh here to close a pipe");
