@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -12,8 +13,13 @@
 
 namespace hpd::cli {
 
-// POSIX streams already carry bytes unchanged.
-void PrepareConsole() {}
+// POSIX streams already carry bytes unchanged. A reader that stops early (`| head`)
+// would kill the program by SIGPIPE on its next write, before it could remove its
+// staging files; ignored, the write fails instead, and the run ends as for a full disk.
+void PrepareConsole()
+{
+    std::signal(SIGPIPE, SIG_IGN);
+}
 
 bool StdinIsTerminal()
 {

@@ -3,6 +3,7 @@
 #include "cli/staged_file.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include <utility>
 
@@ -26,6 +27,10 @@ StagedFile::~StagedFile()
 
 std::optional<QString> StagedFile::Create()
 {
+    // The rename cannot replace a folder. Found only at the end, the other outputs
+    // would be in place by then; found here, before any is written, none is.
+    if (QFileInfo(target_).isDir())
+        return QString::fromUtf8("是一个文件夹");
     if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return file_.errorString();
     permissions_ = QFile::permissions(file_.fileName());

@@ -526,6 +526,39 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(saved));
     }
 
+    // `hpdcalc-cli ... | head` closes the pipe early. A write into it then fails like a
+    // full disk does: status 2 and no file, not a death by SIGPIPE that leaves the
+    // staging files behind.
+    void a_closed_standard_output_fails_and_leaves_no_file()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("no SIGPIPE on Windows");
+#endif
+        const QString sh = QStandardPaths::findExecutable(QStringLiteral("sh"));
+        if (sh.isEmpty() || !QFileInfo::exists(QStringLiteral("/dev/null")))
+            QSKIP("no sh here to close a pipe");
+        QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("closed")));
+        const QDir closed(dir_.filePath(QStringLiteral("closed")));
+        // Far more output than a pipe holds, so the program is still writing when the
+        // reader has gone.
+        QByteArray csv = kHeader;
+        for (int i = 0; i < 5000; ++i)
+            csv += "源" + QByteArray::number(i) + ",氨,1000,3,0.15,无,,慢性,10\n";
+        const QString input = closed.filePath(QStringLiteral("in.csv"));
+        QVERIFY(WriteFile(input, csv));
+        QProcess run;
+        run.setWorkingDirectory(closed.path());
+        run.start(sh, {QStringLiteral("-c"),
+                       QStringLiteral("{ \"$0\" \"$@\"; echo $? > status; } | head -c 1 > /dev/null"),
+                       QStringLiteral(HPDCALC_CLI), QStringLiteral("--csv"),
+                       closed.filePath(QStringLiteral("out.csv")), QStringLiteral("--save"),
+                       closed.filePath(QStringLiteral("out.hpdproj")), input});
+        QVERIFY(run.waitForFinished(60000));
+        QCOMPARE(ReadFile(closed.filePath(QStringLiteral("status"))).trimmed(), QByteArray("2"));
+        QCOMPARE(closed.entryList(QDir::Files, QDir::Name),
+                 QStringList({QStringLiteral("in.csv"), QStringLiteral("status")}));
+    }
+
     void a_later_run_replaces_the_files_of_an_earlier_one()
     {
         const QString first = dir_.filePath(QStringLiteral("first.csv"));
@@ -560,6 +593,23 @@ private Q_SLOTS:
         QCOMPARE(run.status, 2);
         QCOMPARE(run.out, QByteArray());
         QVERIFY(!QFileInfo::exists(xlsx));
+        QCOMPARE(QDir(dir_.path()).entryList({QStringLiteral("*.part")}, QDir::Files), QStringList());
+    }
+
+    // A folder in the way of the last file put in place: its staging file is made, but
+    // it cannot replace the folder. Found only then, the files put in place before it
+    // had already replaced theirs.
+    void an_output_that_is_a_folder_leaves_the_other_outputs_alone()
+    {
+        QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("in-the-way.hpdproj")));
+        const QString csvOut = dir_.filePath(QStringLiteral("in-the-way.csv"));
+        QVERIFY(WriteFile(csvOut, "old"));
+        const QString input = dir_.filePath(QStringLiteral("in-the-way-input.csv"));
+        QVERIFY(WriteFile(input, kRuleCsv));
+        const Run run = RunCli({QStringLiteral("--csv"), csvOut, QStringLiteral("--save"),
+                                dir_.filePath(QStringLiteral("in-the-way.hpdproj")), input});
+        QCOMPARE(run.status, 2);
+        QCOMPARE(ReadFile(csvOut), QByteArray("old"));
         QCOMPARE(QDir(dir_.path()).entryList({QStringLiteral("*.part")}, QDir::Files), QStringList());
     }
 
