@@ -560,8 +560,19 @@ void ProjectWindow::CloseWithoutAsking()
     close();
 }
 
+void ProjectWindow::CommitTyping()
+{
+    const QModelIndex current = rows_->currentIndex();
+    if (QWidget* editor = current.isValid() ? rows_->indexWidget(current) : nullptr) {
+        QAbstractItemDelegate* delegate = rows_->itemDelegate();
+        Q_EMIT delegate->commitData(editor);
+        Q_EMIT delegate->closeEditor(editor);
+    }
+}
+
 bool ProjectWindow::MaybeSave()
 {
+    CommitTyping();
     if (model_->undoStack()->isClean())
         return true;
     QMessageBox box(QMessageBox::Question, kTitle,
@@ -634,6 +645,7 @@ void ProjectWindow::Load(ProjectDocument document, const QString& path)
 
 bool ProjectWindow::SaveTo(const QString& path)
 {
+    CommitTyping();
     if (const auto error = WriteProjectFile(path, model_->project().Document())) {
         QMessageBox box(QMessageBox::Warning, kTitle,
                         QStringLiteral("未能保存项目文件\n%1\n\n%2").arg(QDir::toNativeSeparators(path), *error),

@@ -1010,6 +1010,35 @@ private Q_SLOTS:
         QCOMPARE(reread.document->rows[0][Column::Gas], written ? QStringLiteral("氨气") : QStringLiteral("氨"));
     }
 
+    // A cell still being typed in (no Return yet) is an edit when the project is saved
+    // or closed: Ctrl+S writes the typed text, and Ctrl+W asks about it.
+    void a_cell_being_typed_in_counts_at_save_and_close()
+    {
+        QVERIFY(OpenTable(Workshop()));
+        const QString path = TempPath(QStringLiteral("typing.hpdproj"));
+        QVERIFY(table_->SaveTo(path));
+        const auto savedGas = [&] {
+            const auto reread = hpd::ReadProjectFile(path);
+            return reread.document ? reread.document->rows[0][Column::Gas] : QString();
+        };
+
+        QVERIFY(ClickCell(Cell(0, Column::Gas)));
+        TypeText(QStringLiteral("氨气"));
+        QVERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+        Press(Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(savedGas(), QStringLiteral("氨气"));
+        QVERIFY(!table_->isWindowModified());
+
+        QVERIFY(ClickCell(Cell(0, Column::Gas)));
+        TypeText(QStringLiteral("硫化氢"));
+        QVERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+        watcher_->AnswerNextWith(QMessageBox::Save);
+        Press(Qt::Key_W, Qt::ControlModifier);
+        QCOMPARE(watcher_->Take().size(), 1);
+        QVERIFY(!table_->isVisible());
+        QCOMPARE(savedGas(), QStringLiteral("硫化氢"));
+    }
+
     // Closing the calculator ends the program: the table's changes are asked about,
     // and 取消 keeps both windows.
     void closing_the_calculator_asks_about_the_tables_changes()
