@@ -54,6 +54,20 @@ namespace {
 
 const QString kTitle = QStringLiteral("项目汇总表");
 
+// The entry of a choice list that a cell's text answers: 0 for the first word, 1 for
+// the second, in Chinese or English as the row reads them; -1 for a text of no answer.
+int AnswerIndex(const ChoiceSpec& choice, const QString& text)
+{
+    const QString answer = text.trimmed();
+    if (answer == FromUtf8View(choice.yes)
+        || answer.compare(FromUtf8View(choice.yesEnglish), Qt::CaseInsensitive) == 0)
+        return 0;
+    if (answer == FromUtf8View(choice.no)
+        || answer.compare(FromUtf8View(choice.noEnglish), Qt::CaseInsensitive) == 0)
+        return 1;
+    return -1;
+}
+
 // The choice columns are edited with a list of their two words; the other cells with
 // the default line editor.
 class ChoiceDelegate final : public QStyledItemDelegate {
@@ -83,9 +97,9 @@ public:
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
         if (auto* box = qobject_cast<QComboBox*>(editor)) {
-            const QString text = index.data(Qt::EditRole).toString().trimmed();
-            const int found = box->findText(text);
-            box->setCurrentIndex(found >= 0 ? found : 0);
+            // A text of no answer shows no entry: the list leaves it to be picked.
+            const auto c = InputColumn(index.column());
+            box->setCurrentIndex(AnswerIndex(*ChoiceOf(*c), index.data(Qt::EditRole).toString()));
             return;
         }
         QStyledItemDelegate::setEditorData(editor, index);
@@ -94,6 +108,12 @@ public:
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
     {
         if (auto* box = qobject_cast<QComboBox*>(editor)) {
+            // The list left (a click elsewhere commits it) without a pick, or with the
+            // answer the cell already gives, leaves the cell as it was typed.
+            const auto c = InputColumn(index.column());
+            const int picked = box->currentIndex();
+            if (picked < 0 || picked == AnswerIndex(*ChoiceOf(*c), index.data(Qt::EditRole).toString()))
+                return;
             model->setData(index, box->currentText(), Qt::EditRole);
             return;
         }
@@ -540,8 +560,19 @@ void ProjectWindow::CloseWithoutAsking()
     close();
 }
 
+void ProjectWindow::CommitTyping()
+{
+    const QModelIndex current = rows_->currentIndex();
+    if (QWidget* editor = current.isValid() ? rows_->indexWidget(current) : nullptr) {
+        QAbstractItemDelegate* delegate = rows_->itemDelegate();
+        Q_EMIT delegate->commitData(editor);
+        Q_EMIT delegate->closeEditor(editor);
+    }
+}
+
 bool ProjectWindow::MaybeSave()
 {
+    CommitTyping();
     if (model_->undoStack()->isClean())
         return true;
     QMessageBox box(QMessageBox::Question, kTitle,
@@ -614,6 +645,7 @@ void ProjectWindow::Load(ProjectDocument document, const QString& path)
 
 bool ProjectWindow::SaveTo(const QString& path)
 {
+    CommitTyping();
     if (const auto error = WriteProjectFile(path, model_->project().Document())) {
         QMessageBox box(QMessageBox::Warning, kTitle,
                         QStringLiteral("未能保存项目文件\n%1\n\n%2").arg(QDir::toNativeSeparators(path), *error),

@@ -79,6 +79,9 @@ private:
     void BuildMenus();
     void UpdateTitle();
     void ShowCellProblem();
+    // A cell still being typed in takes its text, as Return would give it, before the
+    // project is saved or asked about.
+    void CommitTyping();
     // After rows came in whole (open, import, paste): the columns take their contents'
     // widths, and the window widens to show them all where its screen has room.
     void FitColumns();

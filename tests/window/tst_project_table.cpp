@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QBrush>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPalette>
@@ -572,6 +573,52 @@ private Q_SLOTS:
         checkLive(idle);
     }
 
+    // A choice cell's list opened and left without a pick (a click on another cell)
+    // keeps what the cell held: an English answer keeps its meaning, and a word of no
+    // answer stays flagged, never turned into the list's first entry unasked. A pick
+    // made in the list is taken.
+    void a_choice_cell_left_without_a_pick_keeps_its_answer_data()
+    {
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<bool>("flagged");
+        QTest::newRow("the English no") << QStringLiteral("no") << false;
+        QTest::newRow("the English no, in capitals") << QStringLiteral("NO") << false;
+        QTest::newRow("a word of no answer") << QStringLiteral("maybe") << true;
+    }
+
+    void a_choice_cell_left_without_a_pick_keeps_its_answer()
+    {
+        QFETCH(QString, held);
+        QFETCH(bool, flagged);
+        hpd::ProjectDocument document = Workshop();
+        document.rows[0] = MakeRow("车间", "氨", "1000", "3", "0.2", "", "大于", "慢性", "1.5");
+        document.rows[0][Column::Stack] = held;
+        QVERIFY(OpenTable(document));
+        const hpd::ProjectDocument before = Model().project().Document();
+        const QModelIndex stack = Cell(0, Column::Stack);
+
+        QVERIFY(ClickCell(stack));
+        QTest::keyClick(Rows(), Qt::Key_F2);
+        QTRY_VERIFY(qobject_cast<QComboBox*>(QApplication::focusWidget()));
+        QVERIFY(ClickCell(Cell(0, Column::Gas)));
+        QTRY_VERIFY(!qobject_cast<QComboBox*>(QApplication::focusWidget()));
+        QCOMPARE(Model().project().Document(), before);
+        QVERIFY(!table_->isWindowModified());
+        QCOMPARE(stack.data(Qt::BackgroundRole).isValid(), flagged);
+        QCOMPARE(Model().project().Result().rows[0].errors.empty(), !flagged);
+
+        // A pick is an edit: the list's first entry, 有, chosen by the keyboard.
+        QVERIFY(ClickCell(stack));
+        QTest::keyClick(Rows(), Qt::Key_F2);
+        QTRY_VERIFY(qobject_cast<QComboBox*>(QApplication::focusWidget()));
+        auto* box = qobject_cast<QComboBox*>(QApplication::focusWidget());
+        box->setCurrentIndex(1);
+        QTest::keyClick(box, Qt::Key_Up);
+        QTRY_COMPARE(stack.data(Qt::EditRole).toString(), QStringLiteral("有"));
+        QVERIFY(Model().project().Result().rows[0].errors.empty());
+        QVERIFY(table_->isWindowModified());
+    }
+
     // Every action in the menus has a shortcut or a mnemonic, and no two share a
     // shortcut.
     void every_action_is_reached_by_the_keyboard()
@@ -963,6 +1010,35 @@ private Q_SLOTS:
         const auto reread = hpd::ReadProjectFile(path);
         QVERIFY(reread.document);
         QCOMPARE(reread.document->rows[0][Column::Gas], written ? QStringLiteral("氨气") : QStringLiteral("氨"));
+    }
+
+    // A cell still being typed in (no Return yet) is an edit when the project is saved
+    // or closed: Ctrl+S writes the typed text, and Ctrl+W asks about it.
+    void a_cell_being_typed_in_counts_at_save_and_close()
+    {
+        QVERIFY(OpenTable(Workshop()));
+        const QString path = TempPath(QStringLiteral("typing.hpdproj"));
+        QVERIFY(table_->SaveTo(path));
+        const auto savedGas = [&] {
+            const auto reread = hpd::ReadProjectFile(path);
+            return reread.document ? reread.document->rows[0][Column::Gas] : QString();
+        };
+
+        QVERIFY(ClickCell(Cell(0, Column::Gas)));
+        TypeText(QStringLiteral("氨气"));
+        QVERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+        Press(Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(savedGas(), QStringLiteral("氨气"));
+        QVERIFY(!table_->isWindowModified());
+
+        QVERIFY(ClickCell(Cell(0, Column::Gas)));
+        TypeText(QStringLiteral("硫化氢"));
+        QVERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+        watcher_->AnswerNextWith(QMessageBox::Save);
+        Press(Qt::Key_W, Qt::ControlModifier);
+        QCOMPARE(watcher_->Take().size(), 1);
+        QVERIFY(!table_->isVisible());
+        QCOMPARE(savedGas(), QStringLiteral("硫化氢"));
     }
 
     // Closing the calculator ends the program: the table's changes are asked about,
