@@ -20,6 +20,7 @@
 #include "cli/staged_file.h"
 #include "project/csv_reader.h"
 #include "project/project_file.h"
+#include "report/calc_sheet.h"
 #include "report/csv_writer.h"
 #include "report/project_pdf.h"
 #include "report/project_report.h"
@@ -69,16 +70,6 @@ QString QuotedValue(const QString& text)
     }
     quoted.append(QLatin1Char('"'));
     return quoted;
-}
-
-QString FaultText(FpFault fault)
-{
-    switch (fault) {
-    case FpFault::Overflow: return Utf8("计算结果超出数值范围");
-    case FpFault::InvalidOperation: return Utf8("输入值使公式无效");
-    case FpFault::DivisionByZero: return Utf8("除数为零");
-    }
-    return {};
 }
 
 // Why a good row has no distance or no level, or nothing when it has both.

@@ -58,16 +58,6 @@ QString TriggerText(Trigger trigger)
     return {};
 }
 
-QString FaultText(FpFault fault)
-{
-    switch (fault) {
-    case FpFault::Overflow: return QStringLiteral("计算结果超出数值范围");
-    case FpFault::InvalidOperation: return QStringLiteral("输入值使公式无效");
-    case FpFault::DivisionByZero: return QStringLiteral("除数为零");
-    }
-    return {};
-}
-
 QString RangeText(float L)
 {
     if (L > 2000.0f)
@@ -490,6 +480,16 @@ QString DefaultPdfName(const QDateTime& at)
 bool WriteSheetPdf(const CalcSheet& sheet, const QString& path, QString* error)
 {
     return WriteHtmlPdf(CalcSheet::Title(), sheet.Html(), path, error);
+}
+
+QString FaultText(FpFault fault)
+{
+    switch (fault) {
+    case FpFault::Overflow: return QStringLiteral("计算结果超出数值范围");
+    case FpFault::InvalidOperation: return QStringLiteral("输入值使公式无效");
+    case FpFault::DivisionByZero: return QStringLiteral("除数为零");
+    }
+    return {};
 }
 
 } // namespace hpd

@@ -8,30 +8,19 @@
 #include <QLineEdit>
 #include <QScreen>
 
-#include <array>
 #include <bit>
-#include <charconv>
 #include <cstdint>
 #include <string_view>
 
 #include "model/calc_state.h"
 #include "model/number_text.h"
+#include "report/csv_writer.h"
 #include "window/project_window.h"
 #include "window/sheet_actions.h"
 
 namespace hpd {
 
 namespace {
-
-template <typename T>
-QString ShortestText(T value)
-{
-    std::array<char, 64> buffer{};
-    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    if (error != std::errc())
-        return {};
-    return QString::fromLatin1(buffer.data(), end - buffer.data());
-}
 
 std::optional<double> Strict(const QString& text)
 {

@@ -15,6 +15,7 @@
 
 #include "model/calc_record.h"
 #include "model/number_text.h"
+#include "report/calc_sheet.h"
 #include "report/summary_terms.h"
 #include "report/utf8.h"
 
@@ -28,16 +29,6 @@ const QColor kErrorBackground(255, 200, 200);
 QString NoValue()
 {
     return QString::fromUtf16(kNoValue);
-}
-
-QString FaultText(FpFault fault)
-{
-    switch (fault) {
-    case FpFault::Overflow: return QStringLiteral("计算结果超出数值范围");
-    case FpFault::InvalidOperation: return QStringLiteral("输入值使公式无效");
-    case FpFault::DivisionByZero: return QStringLiteral("除数为零");
-    }
-    return {};
 }
 
 // Why a good row has no distance.
