@@ -7,13 +7,13 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "bench/budget_reporter.h"
 #include "model/calculation.h"
 #include "model/number_text.h"
 #include "model/random_source.h"
@@ -123,46 +123,20 @@ void BM_ReadNumber(benchmark::State& bench)
 }
 BENCHMARK(BM_ReadNumber);
 
-// Keeps the budget's counters while printing as usual: the median over repetitions
-// when there are several, which a busy machine disturbs least.
-class RecordingReporter final : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.run_name.str() != "BM_SearchAgainstBareLoop" || !run.counters.count("ratio"))
-                continue;
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (median || (run.run_type == Run::RT_Iteration && !haveMedian)) {
-                ratio = run.counters.at("ratio").value;
-                evaluations = run.counters.at("evaluations").value;
-                haveMedian = median;
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    std::optional<double> ratio;
-    double evaluations = 0;
-
-private:
-    bool haveMedian = false;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    RecordingReporter reporter;
+    hpd::bench::BudgetReporter reporter("BM_SearchAgainstBareLoop");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    if (!reporter.ratio)
+    if (!reporter.counters)
         return 0; // filtered out: nothing to compare
 
     constexpr double kBudget = 1.25;
     std::printf("three-stage search: %.0f residual evaluations a call; cost %.3f x a bare "
                 "loop over as many (budget %.2f)\n",
-                reporter.evaluations, *reporter.ratio, kBudget);
-    return *reporter.ratio <= kBudget ? 0 : 1;
+                reporter.Counter("evaluations"), reporter.Counter("ratio"), kBudget);
+    return reporter.Counter("ratio") <= kBudget ? 0 : 1;
 }

@@ -10,13 +10,13 @@
 
 #include <chrono>
 #include <cstdio>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "bench/budget_reporter.h"
 #include "model/calculation.h"
 #include "model/random_source.h"
 #include "project/project.h"
@@ -145,44 +145,20 @@ void BM_Open10000Rows(benchmark::State& bench)
 }
 BENCHMARK(BM_Open10000Rows)->Unit(benchmark::kMillisecond);
 
-// Keeps the budget's counter while printing as usual: the median over repetitions when
-// there are several.
-class RecordingReporter final : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.run_name.str() != "BM_ProjectAgainstBareCalls" || !run.counters.count("ratio"))
-                continue;
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (median || (run.run_type == Run::RT_Iteration && !haveMedian)) {
-                ratio = run.counters.at("ratio").value;
-                haveMedian = median;
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    std::optional<double> ratio;
-
-private:
-    bool haveMedian = false;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    RecordingReporter reporter;
+    hpd::bench::BudgetReporter reporter("BM_ProjectAgainstBareCalls");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    if (!reporter.ratio)
+    if (!reporter.counters)
         return 0; // filtered out: nothing to compare
 
     constexpr double kBudget = 1.10;
     std::printf("1,000-row project: evaluation costs %.3f x 1,000 bare calculations "
                 "(budget %.2f)\n",
-                *reporter.ratio, kBudget);
-    return *reporter.ratio <= kBudget ? 0 : 1;
+                reporter.Counter("ratio"), kBudget);
+    return reporter.Counter("ratio") <= kBudget ? 0 : 1;
 }
