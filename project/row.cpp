@@ -126,8 +126,24 @@ std::optional<double> ReadEmission(const Row& row, std::vector<CellError>& error
 std::optional<bool> ReadChoice(const Row& row, Column c, std::vector<CellError>& errors)
 {
     const ChoiceSpec& choice = *ChoiceOf(c);
-    // Compared as views, so that a row's check makes no strings of the words.
+    if (const std::optional<bool> answer = ChoiceAnswer(c, row[c]))
+        return answer;
     const QStringView text = QStringView(row[c]).trimmed();
+    if (text.isEmpty())
+        errors.push_back({c, Reason("不能为空")});
+    else
+        errors.push_back({c, Reason("须为“") + FromUtf8View(choice.yes) + Reason("”或“")
+                                 + FromUtf8View(choice.no) + Reason("”")});
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<bool> ChoiceAnswer(Column c, QStringView cell)
+{
+    const ChoiceSpec& choice = *ChoiceOf(c);
+    // Compared as views, so that a row's check makes no strings of the words.
+    const QStringView text = cell.trimmed();
     // The English words are ASCII, and so folded as QString folds them.
     const auto word = [](std::string_view utf8) {
         return QUtf8StringView(utf8.data(), static_cast<qsizetype>(utf8.size()));
@@ -141,15 +157,8 @@ std::optional<bool> ReadChoice(const Row& row, Column c, std::vector<CellError>&
     if (QAnyStringView::equal(text, word(choice.no))
         || text.compare(english(choice.noEnglish), Qt::CaseInsensitive) == 0)
         return false;
-    if (text.isEmpty())
-        errors.push_back({c, Reason("不能为空")});
-    else
-        errors.push_back({c, Reason("须为“") + FromUtf8View(choice.yes) + Reason("”或“")
-                                 + FromUtf8View(choice.no) + Reason("”")});
     return std::nullopt;
 }
-
-} // namespace
 
 RowCheck CheckRow(const Row& row)
 {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 #include <array>
 #include <optional>
@@ -79,6 +80,11 @@ struct RowCheck {
 // a fault or an unreached root is recorded in its outcome, with no distance. Safe to
 // call from several threads at once.
 [[nodiscard]] CalcRecord ComputeRow(const RowInput& input);
+
+// What a choice cell's text answers: true for the first word of its column's pair
+// (有, 大于, 急性, or yes, more, acute), false for the second, none for any other text.
+// Trimmed; the English words are taken in any case.
+[[nodiscard]] std::optional<bool> ChoiceAnswer(Column c, QStringView cell);
 
 // A row's answers in the choice columns' canonical words (有/无, 大于/小于, 急性/慢性),
 // with the column that does not apply empty: for writing a good row back.

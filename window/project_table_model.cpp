@@ -73,13 +73,10 @@ bool ChoiceNotApplying(const Row& row, Column c)
 {
     if (c != Column::Share && c != Column::Index)
         return false;
-    const ChoiceSpec& stack = *ChoiceOf(Column::Stack);
-    const QString answer = row[Column::Stack].trimmed();
-    const bool yes = answer == FromUtf8View(stack.yes)
-        || answer.compare(FromUtf8View(stack.yesEnglish), Qt::CaseInsensitive) == 0;
-    const bool no = answer == FromUtf8View(stack.no)
-        || answer.compare(FromUtf8View(stack.noEnglish), Qt::CaseInsensitive) == 0;
-    return c == Column::Share ? no : yes;
+    const std::optional<bool> stack = ChoiceAnswer(Column::Stack, row[Column::Stack]);
+    if (!stack)
+        return false;
+    return c == Column::Share ? !*stack : *stack;
 }
 
 ProjectTableModel::ProjectTableModel(QObject* parent)

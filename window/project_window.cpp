@@ -56,16 +56,10 @@ const QString kTitle = QStringLiteral("项目汇总表");
 
 // The entry of a choice list that a cell's text answers: 0 for the first word, 1 for
 // the second, in Chinese or English as the row reads them; -1 for a text of no answer.
-int AnswerIndex(const ChoiceSpec& choice, const QString& text)
+int AnswerIndex(Column c, const QString& text)
 {
-    const QString answer = text.trimmed();
-    if (answer == FromUtf8View(choice.yes)
-        || answer.compare(FromUtf8View(choice.yesEnglish), Qt::CaseInsensitive) == 0)
-        return 0;
-    if (answer == FromUtf8View(choice.no)
-        || answer.compare(FromUtf8View(choice.noEnglish), Qt::CaseInsensitive) == 0)
-        return 1;
-    return -1;
+    const std::optional<bool> answer = ChoiceAnswer(c, text);
+    return answer ? (*answer ? 0 : 1) : -1;
 }
 
 // The choice columns are edited with a list of their two words; the other cells with
@@ -99,7 +93,7 @@ public:
         if (auto* box = qobject_cast<QComboBox*>(editor)) {
             // A text of no answer shows no entry: the list leaves it to be picked.
             const auto c = InputColumn(index.column());
-            box->setCurrentIndex(AnswerIndex(*ChoiceOf(*c), index.data(Qt::EditRole).toString()));
+            box->setCurrentIndex(AnswerIndex(*c, index.data(Qt::EditRole).toString()));
             return;
         }
         QStyledItemDelegate::setEditorData(editor, index);
@@ -112,7 +106,7 @@ public:
             // answer the cell already gives, leaves the cell as it was typed.
             const auto c = InputColumn(index.column());
             const int picked = box->currentIndex();
-            if (picked < 0 || picked == AnswerIndex(*ChoiceOf(*c), index.data(Qt::EditRole).toString()))
+            if (picked < 0 || picked == AnswerIndex(*c, index.data(Qt::EditRole).toString()))
                 return;
             model->setData(index, box->currentText(), Qt::EditRole);
             return;
