@@ -51,8 +51,11 @@ Run RunCli(const QStringList& arguments, const QByteArray& input = {},
         cli.setWorkingDirectory(directory);
     cli.start(QStringLiteral(HPDCALC_CLI), arguments);
     Run run;
-    if (!cli.waitForStarted(10000))
+    // Under Wine on a busy machine a start alone can take several seconds.
+    if (!cli.waitForStarted(60000)) {
+        run.err = cli.errorString();
         return run;
+    }
     cli.write(input);
     cli.closeWriteChannel();
     if (!cli.waitForFinished(120000)) {
@@ -63,6 +66,8 @@ Run RunCli(const QStringList& arguments, const QByteArray& input = {},
     run.status = cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1;
     run.out = cli.readAllStandardOutput();
     run.err = QString::fromUtf8(cli.readAllStandardError());
+    if (run.status == -1)
+        qWarning("hpdcalc-cli crashed: %s", qPrintable(run.err));
     return run;
 }
 
