@@ -2,16 +2,16 @@
 // SPDX-License-Identifier: MIT
 #include "project/project_file.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QJsonValue>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
+
+#include "project/file_io.h"
 
 namespace hpd {
 
@@ -228,29 +228,15 @@ ProjectReading ParseProjectJson(QByteArrayView bytes)
 
 ProjectReading ReadProjectFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {std::nullopt, Utf8("无法打开：") + file.errorString()};
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return {std::nullopt, Utf8("无法读取：") + file.errorString()};
-    return ParseProjectJson(bytes);
+    auto bytes = ReadWholeFile(path);
+    if (const auto* why = std::get_if<QString>(&bytes))
+        return {std::nullopt, Utf8("无法打开：") + *why};
+    return ParseProjectJson(std::get<QByteArray>(bytes));
 }
 
 std::optional<QString> WriteProjectFile(const QString& path, const ProjectDocument& document)
 {
-    const QByteArray bytes = ProjectJson(document);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return Utf8("无法写入：") + file.errorString();
-    if (file.write(bytes) != bytes.size()) {
-        const QString why = file.errorString();
-        file.cancelWriting();
-        return Utf8("无法写入：") + why;
-    }
-    if (!file.commit())
-        return Utf8("无法保存：") + file.errorString();
-    return std::nullopt;
+    return WriteWholeFile(path, ProjectJson(document));
 }
 
 } // namespace hpd

@@ -40,11 +40,12 @@ struct ProjectReading {
 // the evaluation flags, not a broken file. Fields it does not know are ignored.
 [[nodiscard]] ProjectReading ParseProjectJson(QByteArrayView bytes);
 
-// Reads a file from disk; a file that cannot be read says why.
+// Reads a file from disk: a regular file of at most kMaxReadBytes; one that cannot be
+// read says why ("无法打开：不是普通文件（是命名管道）").
 [[nodiscard]] ProjectReading ReadProjectFile(const QString& path);
 
-// Writes the document through QSaveFile: the earlier file stays intact unless the
-// whole new one was written. Nothing on success, else why it failed.
+// Writes the document by WriteWholeFile: the earlier file stays intact unless the whole
+// new one was written and synced. Nothing on success, else the reason alone.
 [[nodiscard]] std::optional<QString> WriteProjectFile(const QString& path,
                                                       const ProjectDocument& document);
 

@@ -211,8 +211,9 @@ TEST(ProjectFile, a_failed_save_says_why_and_keeps_the_earlier_file)
     }
     const auto error = WriteProjectFile(blocker + QStringLiteral("/p.hpdproj"), SampleDocument());
     ASSERT_TRUE(error.has_value());
-    EXPECT_TRUE(error->startsWith(QString::fromUtf8("无法写入："))) << error->toStdString();
-    EXPECT_GT(error->size(), 5);
+    // The reason alone, in Chinese: the window and the command line each put their
+    // own words before it.
+    EXPECT_EQ(*error, QString::fromUtf8("路径中有一段不是文件夹"));
 
     // A target that is a folder cannot be replaced.
     const QString folder = dir.filePath(QStringLiteral("folder.hpdproj"));
@@ -238,7 +239,7 @@ TEST(ProjectFile, a_failed_save_says_why_and_keeps_the_earlier_file)
         setrlimit(RLIMIT_FSIZE, &old);
         std::signal(SIGXFSZ, previousHandler);
         ASSERT_TRUE(failed.has_value());
-        EXPECT_GT(failed->size(), 6) << "says why";
+        EXPECT_EQ(*failed, QString::fromUtf8("文件超过了系统允许的大小"));
     }
     QFile earlier(path);
     ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
@@ -249,7 +250,7 @@ TEST(ProjectFile, a_failed_save_says_why_and_keeps_the_earlier_file)
 
     const ProjectReading missing = ReadProjectFile(dir.filePath(QStringLiteral("none.hpdproj")));
     EXPECT_FALSE(missing.document.has_value());
-    EXPECT_TRUE(missing.error.startsWith(QString::fromUtf8("无法打开："))) << missing.error.toStdString();
+    EXPECT_EQ(missing.error, QString::fromUtf8("无法打开：文件或文件夹不存在"));
 }
 
 TEST(ProjectFile, the_shipped_example_opens_and_shows_the_rule)

@@ -1,0 +1,267 @@
+// SPDX-FileCopyrightText: 2026 The hpdcalc developers
+// SPDX-License-Identifier: MIT
+#include "project/file_io.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+
+#include <string>
+#else
+#include <unistd.h>
+#endif
+
+namespace hpd {
+
+QString SystemErrorText(int error)
+{
+    switch (error) {
+    case ENOSPC: return QStringLiteral("磁盘空间不足");
+#ifdef EDQUOT
+    case EDQUOT: return QStringLiteral("磁盘配额已用完");
+#endif
+    case EFBIG: return QStringLiteral("文件超过了系统允许的大小");
+    case EROFS: return QStringLiteral("磁盘是只读的");
+    case EACCES:
+    case EPERM: return QStringLiteral("没有权限");
+    case EIO: return QStringLiteral("磁盘读写出错");
+    case ENOENT: return QStringLiteral("文件或文件夹不存在");
+    case ENOTDIR: return QStringLiteral("路径中有一段不是文件夹");
+    case EISDIR: return QStringLiteral("是一个文件夹");
+    case ENAMETOOLONG: return QStringLiteral("文件名过长");
+    case EMFILE:
+    case ENFILE: return QStringLiteral("打开的文件过多");
+    case EBUSY:
+    case ETXTBSY: return QStringLiteral("文件正被使用");
+    default: break;
+    }
+    return QStringLiteral("系统错误 %1（%2）").arg(error).arg(QString::fromLocal8Bit(std::strerror(error)));
+}
+
+namespace {
+
+// The reason for a failed open or commit, which Qt reports only in English words:
+// errno still holds the system call's answer where Qt made one.
+QString FailureText(int error, const QFileDevice& file)
+{
+    return error != 0 ? SystemErrorText(error) : file.errorString();
+}
+
+} // namespace
+
+int WriteAll(QFileDevice& file, const char* data, qint64 size)
+{
+    const int fd = file.handle();
+    if (fd < 0)
+        return EBADF;
+    while (size > 0) {
+        // One call writes at most 1 GiB, well inside every system's limit.
+        const auto chunk = static_cast<unsigned>(std::min<qint64>(size, qint64{1} << 30));
+#ifdef _WIN32
+        const int written = _write(fd, data, chunk);
+#else
+        const ssize_t written = ::write(fd, data, chunk);
+#endif
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (written == 0)
+            return ENOSPC;
+        data += written;
+        size -= written;
+    }
+    return 0;
+}
+
+int SyncToDisk(QFileDevice& file)
+{
+    const int fd = file.handle();
+    if (fd < 0)
+        return EBADF;
+#ifdef _WIN32
+    // _commit is FlushFileBuffers on the file's handle.
+    return _commit(fd) == 0 ? 0 : errno;
+#else
+    while (::fsync(fd) != 0) {
+        // A file system that cannot sync (a pipe, some network mounts) has nothing to
+        // lose by it.
+        if (errno == EINVAL || errno == EROFS)
+            return 0;
+        if (errno != EINTR)
+            return errno;
+    }
+    return 0;
+#endif
+}
+
+std::optional<QString> WriteWholeFile(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return FailureText(errno, file);
+    if (const int error = WriteAll(file, bytes.constData(), bytes.size())) {
+        file.cancelWriting();
+        return SystemErrorText(error);
+    }
+    if (const int error = SyncToDisk(file)) {
+        file.cancelWriting();
+        return SystemErrorText(error);
+    }
+    errno = 0;
+    if (!file.commit())
+        return FailureText(errno, file);
+    return std::nullopt;
+}
+
+namespace {
+
+#ifdef _WIN32
+QString KindText(const QFileInfo& info)
+{
+    if (info.isDir())
+        return QStringLiteral("是一个文件夹");
+    return QStringLiteral("不是普通文件");
+}
+#else
+QString KindText(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return QStringLiteral("是一个文件夹");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("不是普通文件（是命名管道）");
+    if (S_ISCHR(mode))
+        return QStringLiteral("不是普通文件（是字符设备）");
+    if (S_ISBLK(mode))
+        return QStringLiteral("不是普通文件（是块设备）");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("不是普通文件（是套接字）");
+    return QStringLiteral("不是普通文件");
+}
+#endif
+
+QString TooLargeText(qint64 limit)
+{
+    return QStringLiteral("文件过大（超过 %1 MB）").arg(limit / (1024 * 1024));
+}
+
+} // namespace
+
+std::variant<QByteArray, QString> ReadWholeFile(const QString& path, qint64 limit)
+{
+    QFile file;
+#ifdef _WIN32
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        return KindText(info);
+    file.setFileName(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+#else
+    // Without blocking: opening a FIFO for reading would wait for a writer for ever.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return SystemErrorText(errno);
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        const int error = errno;
+        const QString why = S_ISREG(status.st_mode) ? SystemErrorText(error) : KindText(status.st_mode);
+        ::close(fd);
+        return why;
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return file.errorString();
+    }
+#endif
+    if (file.size() > limit)
+        return TooLargeText(limit);
+    // One byte past the limit shows a file that grew while it was read.
+    QByteArray bytes = file.read(limit + 1);
+    if (file.error() != QFileDevice::NoError)
+        return file.errorString();
+    if (bytes.size() > limit)
+        return TooLargeText(limit);
+    return bytes;
+}
+
+namespace {
+
+// Slot states: free, being filled (not yet to be read), holding a path.
+constexpr int kFree = 0;
+constexpr int kFilling = 1;
+constexpr int kHeld = 2;
+constexpr int kSlots = 16;
+constexpr int kPathBytes = 4096;
+
+#ifdef _WIN32
+using NativeChar = wchar_t;
+#else
+using NativeChar = char;
+#endif
+
+std::array<std::atomic<int>, kSlots> guardState{};
+NativeChar guardPath[kSlots][kPathBytes];
+
+} // namespace
+
+TemporaryFileGuard::TemporaryFileGuard(const QString& path)
+{
+#ifdef _WIN32
+    const std::wstring native = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()).toStdWString();
+    const auto* data = native.c_str();
+    const auto size = native.size();
+#else
+    const QByteArray native = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    const auto* data = native.constData();
+    const auto size = static_cast<std::size_t>(native.size());
+#endif
+    if (size + 1 > kPathBytes)
+        return;
+    for (int slot = 0; slot < kSlots; ++slot) {
+        int expected = kFree;
+        if (guardState[slot].compare_exchange_strong(expected, kFilling)) {
+            std::copy(data, data + size, guardPath[slot]);
+            guardPath[slot][size] = 0;
+            guardState[slot].store(kHeld);
+            slot_ = slot;
+            return;
+        }
+    }
+}
+
+TemporaryFileGuard::~TemporaryFileGuard()
+{
+    if (slot_ >= 0)
+        guardState[slot_].store(kFree);
+}
+
+void RemoveGuardedFiles() noexcept
+{
+    for (int slot = 0; slot < kSlots; ++slot) {
+        if (guardState[slot].load() != kHeld)
+            continue;
+#ifdef _WIN32
+        DeleteFileW(guardPath[slot]);
+#else
+        ::unlink(guardPath[slot]);
+#endif
+    }
+}
+
+} // namespace hpd
