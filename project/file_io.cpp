@@ -157,7 +157,7 @@ QString KindText(mode_t mode)
 
 QString TooLargeText(qint64 limit)
 {
-    return QStringLiteral("文件过大（超过 %1 MB）").arg(limit / (1024 * 1024));
+    return QStringLiteral("文件过大（超过 %1 MB）").arg(limit / (qint64{1024} * 1024));
 }
 
 } // namespace
