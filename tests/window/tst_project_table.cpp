@@ -840,7 +840,6 @@ private Q_SLOTS:
             Press(Qt::Key_F2);
             QVERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
             Press(Qt::Key_Return);
-            QTRY_VERIFY(!qobject_cast<QLineEdit*>(QApplication::focusWidget()));
         } else {
             const hpd::Row first = Workshop().rows[0];
             QApplication::clipboard()->setText(how == QLatin1String("row")
@@ -849,6 +848,8 @@ private Q_SLOTS:
             QVERIFY(ClickCell(emission));
             Press(Qt::Key_V, Qt::ControlModifier);
         }
+        // The editor hands its text over once the event loop runs after Return.
+        QTRY_VERIFY(!qobject_cast<QLineEdit*>(QApplication::focusWidget()));
         QCOMPARE(Model().project().Document(), Workshop());
         QCOMPARE(Model().undoStack()->count(), 0);
         QVERIFY(Model().undoStack()->isClean());
