@@ -48,6 +48,7 @@
 #include "window/project_link.h"
 #include "window/project_table_model.h"
 #include "window/project_window.h"
+#include "window/table_clipboard.h"
 
 using hpd::Column;
 using hpd::test::Bits;
@@ -320,6 +321,35 @@ private Q_SLOTS:
                             [&](const QString& note) { return note.contains(rule); }));
     }
 
+    // The governing gas (控制污染物) is the one with the largest distance, which need not
+    // be the one with the largest Qc/Cm. With the same area and a wind of 3 m/s, both
+    // distances under 1000 m share B, C and D and differ in A alone, and the distance L
+    // solves A·Qc/Cm = L^D·√(B·L^C + r²/4), whose right side grows with L. Benzene, class
+    // III (A = 350), has Qc/Cm = 1.5 / 0.1 = 15, so A·Qc/Cm = 5250; toluene, class I
+    // (A = 700), has Qc/Cm = 1 / 0.1 = 10, so 7000: the smaller ratio, the larger L.
+    void the_governing_gas_has_the_largest_distance_not_the_largest_ratio()
+    {
+        hpd::ProjectDocument document;
+        document.rows = {MakeRow("罐区", "苯", "1000", "3", "0.1", "无", "", "慢性", "1.5"),
+                         MakeRow("罐区", "甲苯", "1000", "3", "0.1", "有", "大于", "", "1")};
+        QVERIFY(OpenTable(document));
+        constexpr hpd::Selections classIII{.StackPresent = false, .StackAboveThird = true, .AcuteBasis = false};
+        const float benzene = FreshDistance(1000.0, 3.0f, 0.1f, 1.5f, classIII);
+        const float toluene = FreshDistance(1000.0, 3.0f, 0.1f, 1.0f, kClassI);
+        // The premises above: both under 1000 m, and toluene's the larger.
+        QVERIFY(benzene < toluene && toluene <= 1000.0f);
+        QCOMPARE(ShownResult(0, hpd::ResultColumn::Ratio), QStringLiteral("15"));
+        QCOMPARE(ShownResult(1, hpd::ResultColumn::Ratio), QStringLiteral("10"));
+        QCOMPARE(ShownResult(0, hpd::ResultColumn::A), QStringLiteral("350"));
+        QCOMPARE(ShownResult(1, hpd::ResultColumn::A), QStringLiteral("700"));
+
+        using S = hpd::ProjectSummaryModel;
+        QCOMPARE(Summary(0, S::Governing), QStringLiteral("甲苯"));
+        QCOMPARE(Summary(0, S::Distance), QString::number(toluene, 'f', 2));
+        QVERIFY(Summary(0, S::Remarks).contains(QStringLiteral("Qc/Cm 最大的是 苯，但 甲苯 的距离更大")));
+        QCOMPARE(Bits(Result().sources[0].distance), Bits(toluene));
+    }
+
     void a_bad_entry_is_kept_and_flagged_not_refused_data()
     {
         QTest::addColumn<int>("column");
@@ -472,6 +502,75 @@ private Q_SLOTS:
         QCOMPARE(Model().project().Document().rows, Workshop().rows);
         for (std::size_t r = 0; r < 2; ++r)
             QCOMPARE(Bits(Result().rows[r].record->distance), Bits(before.rows[r].record->distance));
+    }
+
+    // The tab-separated text of the clipboard, both ways: what TabSeparated writes for
+    // the cells, and what ParseTabSeparated reads back from it, with LF or CR LF line
+    // ends. A cell is quoted when it starts with a quote or holds a tab or a line break,
+    // its quotes doubled; a quote inside an unquoted cell is an ordinary character.
+    void the_clipboard_text_keeps_quotes_both_ways_data()
+    {
+        QTest::addColumn<QStringList>("cells");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a cell that starts with a quote")
+            << QStringList{QStringLiteral("\"纯\"氨")} << QStringLiteral("\"\"\"纯\"\"氨\"\n");
+        QTest::newRow("a quote inside a cell, then a tab")
+            << QStringList{QStringLiteral("a\"b"), QStringLiteral("c")} << QStringLiteral("a\"b\tc\n");
+        QTest::newRow("a quote and a tab in one cell")
+            << QStringList{QStringLiteral("a\"b\tc")} << QStringLiteral("\"a\"\"b\tc\"\n");
+        QTest::newRow("a quoted cell with a doubled quote and a tab, then a cell")
+            << QStringList{QStringLiteral("a\"b\tc"), QStringLiteral("d")} << QStringLiteral("\"a\"\"b\tc\"\td\n");
+        QTest::newRow("a line break in a cell, then a lone quote")
+            << QStringList{QStringLiteral("第一\n第二"), QStringLiteral("\"")}
+            << QStringLiteral("\"第一\n第二\"\t\"\"\"\"\n");
+    }
+
+    void the_clipboard_text_keeps_quotes_both_ways()
+    {
+        QFETCH(QStringList, cells);
+        QFETCH(QString, text);
+        QCOMPARE(hpd::TabSeparated({cells}), text);
+        QCOMPARE(hpd::ParseTabSeparated(text), std::vector<QStringList>{cells});
+        // As a spreadsheet on Windows ends its lines; a line break inside quotes stays.
+        QString crlf = text;
+        crlf.chop(1);
+        crlf += QStringLiteral("\r\n");
+        QCOMPARE(hpd::ParseTabSeparated(crlf), std::vector<QStringList>{cells});
+    }
+
+    void a_whole_row_pasted_starts_in_the_first_column_data()
+    {
+        QTest::addColumn<int>("current");
+        QTest::addColumn<bool>("withResults");
+        QTest::newRow("the gas current") << int(Column::Gas) << false;
+        QTest::newRow("the emission current") << int(Column::Emission) << false;
+        QTest::newRow("a result column current") << hpd::kInputColumnCount + int(hpd::ResultColumn::Distance) << false;
+        // A row copied from this table carries its eight result cells, which are left out.
+        QTest::newRow("the wind current, the row with its results") << int(Column::Wind) << true;
+    }
+
+    // A block of whole rows goes in column by column, wherever the current cell is:
+    // the second row becomes the pasted one, emission included, and the first stays.
+    void a_whole_row_pasted_starts_in_the_first_column()
+    {
+        QFETCH(int, current);
+        QFETCH(bool, withResults);
+        QVERIFY(OpenTable(Workshop()));
+        const hpd::Row pasted = MakeRow("仓库", "苯", "500", "2.5", "0.8", "无", "", "急性", "0.4");
+        QStringList cells(pasted.cells.begin(), pasted.cells.end());
+        if (withResults)
+            cells << QStringLiteral("II类") << QStringLiteral("0.5") << QStringLiteral("470") << QStringLiteral("0.021")
+                  << QStringLiteral("1.85") << QStringLiteral("0.84") << QStringLiteral("12.34") << QStringLiteral("50");
+        QApplication::clipboard()->setText(cells.join(QLatin1Char('\t')) + QStringLiteral("\r\n"));
+        QVERIFY(ClickCell(Model().index(1, current)));
+        Press(Qt::Key_V, Qt::ControlModifier);
+
+        QCOMPARE(Model().rowCount(), 2);
+        QCOMPARE(Model().project().RowAt(0), Workshop().rows[0]);
+        QCOMPARE(Model().project().RowAt(1), pasted);
+        constexpr hpd::Selections acute{.StackPresent = false, .StackAboveThird = true, .AcuteBasis = true};
+        QCOMPARE(Bits(Result().rows[1].record->distance), Bits(FreshDistance(500.0, 2.5f, 0.8f, 0.4f, acute)));
+        QVERIFY(watcher_->Idle());
     }
 
     // A screen reader gets the rows as a table: the column headers, each cell's text,
@@ -715,6 +814,89 @@ private Q_SLOTS:
             QCOMPARE(Model().project().Document(), states[i]);
         }
         QVERIFY(table_->isWindowModified());
+    }
+
+    void an_edit_that_changes_nothing_is_no_step_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("the same text typed over the cell") << QStringLiteral("typed");
+        QTest::newRow("the editor opened and closed with Return") << QStringLiteral("F2");
+        QTest::newRow("the same value pasted") << QStringLiteral("value");
+        QTest::newRow("the same whole row pasted") << QStringLiteral("row");
+    }
+
+    // An edit that leaves every cell as it was makes no undo step: the saved document
+    // stays clean, so closing asks nothing, and 撤销 has nothing to undo.
+    void an_edit_that_changes_nothing_is_no_step()
+    {
+        QFETCH(QString, how);
+        QVERIFY(OpenTable(Workshop()));
+        QVERIFY(table_->SaveTo(TempPath(QStringLiteral("same.hpdproj"))));
+        const QModelIndex emission = Cell(0, Column::Emission);
+        if (how == QLatin1String("typed")) {
+            QVERIFY(TypeIntoCell(emission, QStringLiteral("1.5")));
+        } else if (how == QLatin1String("F2")) {
+            QVERIFY(ClickCell(emission));
+            Press(Qt::Key_F2);
+            QVERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+            Press(Qt::Key_Return);
+        } else {
+            const hpd::Row first = Workshop().rows[0];
+            QApplication::clipboard()->setText(how == QLatin1String("row")
+                                                   ? QStringList(first.cells.begin(), first.cells.end()).join(QLatin1Char('\t'))
+                                                   : QStringLiteral("1.5"));
+            QVERIFY(ClickCell(emission));
+            Press(Qt::Key_V, Qt::ControlModifier);
+        }
+        // The editor hands its text over once the event loop runs after Return.
+        QTRY_VERIFY(!qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+        QCOMPARE(Model().project().Document(), Workshop());
+        QCOMPARE(Model().undoStack()->count(), 0);
+        QVERIFY(Model().undoStack()->isClean());
+        QVERIFY(!table_->isWindowModified());
+        QVERIFY(!table_->Action(QStringLiteral("undo"))->isEnabled());
+        QVERIFY(table_->close());
+        QVERIFY(watcher_->Idle());
+    }
+
+    void removed_rows_come_back_in_their_places_data()
+    {
+        QTest::addColumn<QList<int>>("removed");
+        QTest::addColumn<QString>("left");
+        QTest::newRow("rows 2 and 3") << QList<int>{2, 3} << QStringLiteral("ade");
+        QTest::newRow("rows 2 and 4") << QList<int>{2, 4} << QStringLiteral("ace");
+        QTest::newRow("rows 1, 3 and 4") << QList<int>{1, 3, 4} << QStringLiteral("be");
+        QTest::newRow("every row") << QList<int>{1, 2, 3, 4, 5} << QString();
+    }
+
+    // Rows a to e, some selected and removed (Ctrl+-): the others stay in order, and
+    // one undo gives a to e back, one redo the removal again.
+    void removed_rows_come_back_in_their_places()
+    {
+        QFETCH(QList<int>, removed);
+        QFETCH(QString, left);
+        hpd::ProjectDocument document;
+        for (const char* gas : {"a", "b", "c", "d", "e"})
+            document.rows.push_back(MakeRow("车间", gas, "1000", "3", "0.2", "有", "大于", "", "1.5"));
+        QVERIFY(OpenTable(document));
+        const auto gases = [this] {
+            QString text;
+            for (std::size_t r = 0; r < Model().project().RowCount(); ++r)
+                text += Model().project().RowAt(r)[Column::Gas];
+            return text;
+        };
+        Rows()->setFocus();
+        Rows()->selectionModel()->clearSelection();
+        for (const int row : removed)
+            Rows()->selectionModel()->select(Model().index(row - 1, 0),
+                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        Press(Qt::Key_Minus, Qt::ControlModifier);
+        QCOMPARE(gases(), left);
+        Press(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(Model().project().Document(), document);
+        QVERIFY(!table_->isWindowModified());
+        Press(Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(gases(), left);
     }
 
     // The calculator's stored inputs after a new wind and class III: the row reads

@@ -214,6 +214,52 @@ private Q_SLOTS:
         QCOMPARE(area->text(), QStringLiteral("1000"));
         QVERIFY(ui_.watcher().Idle());
     }
+
+    // A bad wind, then a right click into the next box to paste there: the press moves
+    // the focus and queues the wind's check, and the context menu opens. A key in the
+    // menu is the menu's own and runs no check, so no "无效!" opens over it; the first
+    // key after the menu has closed runs the check and refuses the wind.
+    void a_key_in_an_open_context_menu_runs_no_check()
+    {
+        if (!hpd::test::CanSendServerInput())
+            QSKIP(hpd::test::kNoServerInput);
+        auto* wind = Box(QStringLiteral("Text1_1"));
+        auto* limit = Box(QStringLiteral("Text1_2"));
+        QVERIFY(TypeInto(wind, QStringLiteral("abc")));
+        QTest::qWait(20);
+        QVERIFY(ui_.watcher().Idle());
+        const hpd::CalcState before = ui_.window()->state();
+        QSignalSpy beeps(ui_.window(), &frmToolsDist::beeped);
+
+        const QPoint at = limit->mapToGlobal(limit->rect().center());
+        QVERIFY(hpd::test::Xdotool({"mousemove", QString::number(at.x() + 1), QString::number(at.y()),
+                                    "mousemove", "--sync", QString::number(at.x()), QString::number(at.y()),
+                                    "click", "3"}));
+        QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+        QWidget* menu = QApplication::activePopupWidget();
+        QVERIFY(hpd::test::Keys({"Down"}));
+        // Give a check that the key set off its chance to open its box.
+        QTest::qWait(300);
+        QVERIFY(ui_.watcher().Idle());
+        QCOMPARE(beeps.size(), 0);
+        QCOMPARE(QApplication::activePopupWidget(), menu);
+
+        QVERIFY(hpd::test::Keys({"Escape"}));
+        QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+        QTest::qWait(100);
+        QVERIFY(ui_.watcher().Idle());
+        QCOMPARE(QApplication::focusWidget(), limit);
+
+        QVERIFY(hpd::test::Keys({"Tab"}));
+        QTRY_COMPARE(QApplication::focusWidget(), wind);
+        QTRY_VERIFY(!ui_.watcher().Idle());
+        const auto boxes = ui_.watcher().Take();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].text, kRefusal);
+        QCOMPARE(beeps.size(), 1);
+        QCOMPARE(wind->selectedText(), QStringLiteral("abc"));
+        QVERIFY(SameState(ui_.window()->state(), before));
+    }
 };
 
 QTEST_MAIN(RefusalsTest)
