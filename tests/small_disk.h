@@ -27,19 +27,20 @@
 
 namespace hpd::test {
 
-// As root, a tmpfs of `room` bytes (whole pages) is mounted on a new temporary folder,
-// and a write past it fails with ENOSPC, as on a full disk. Otherwise the folder is a
-// plain one, and while Within() runs a write, no file may grow past `room` bytes
-// (RLIMIT_FSIZE, with SIGXFSZ ignored, so that the write fails with EFBIG).
+// As root (and unless tmpfs is false), a tmpfs of `room` bytes (whole pages) is mounted
+// on a new temporary folder, and a write past it fails with ENOSPC, as on a full disk.
+// Otherwise the folder is a plain one, and while Within() runs a write, no file may grow
+// past `room` bytes (RLIMIT_FSIZE, with SIGXFSZ ignored, so that the write fails with
+// EFBIG).
 class SmallDisk {
 public:
-    explicit SmallDisk(qint64 room) : room_(room)
+    explicit SmallDisk(qint64 room, bool tmpfs = true) : room_(room)
     {
 #ifdef __linux__
         if (!folder_.isValid())
             return;
         available_ = true;
-        if (::geteuid() == 0) {
+        if (tmpfs && ::geteuid() == 0) {
             const QByteArray options = "size=" + QByteArray::number(room) + ",mode=0700";
             mounted_ = ::mount("tmpfs", QFile::encodeName(folder_.path()).constData(), "tmpfs", 0,
                                options.constData())
