@@ -73,6 +73,8 @@ private Q_SLOTS:
     void a_full_disk_keeps_every_earlier_export_data();
     void a_full_disk_keeps_every_earlier_export();
     void a_text_too_long_for_a_cell_is_named_by_its_row();
+    void a_rows_sheet_shows_the_area_as_read_data();
+    void a_rows_sheet_shows_the_area_as_read();
     void example_project_exports_read_back();
 };
 
@@ -429,6 +431,40 @@ void ExportsTest::a_text_too_long_for_a_cell_is_named_by_its_row()
     error = WriteProjectXlsx(doc, result, path);
     QVERIFY(error);
     QVERIFY2(error->startsWith(QStringLiteral("工作表“汇总”的单元格 A5 有 32768 个字符")), qPrintable(*error));
+}
+
+// A row computes with the single radius of its area, but its sheet gives the area as
+// read: past the largest single (3.4e38) and up to where the radius sqrt(S / π) leaves
+// it (3.6e77), the single would be infinite, and below it, rounded.
+void ExportsTest::a_rows_sheet_shows_the_area_as_read_data()
+{
+    QTest::addColumn<QString>("area");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("just past the largest single") << "3.5e38" << "3.5e+38";
+    QTest::newRow("1e40") << "1e40" << "1e+40";
+    QTest::newRow("near the radius's end") << "3.5e77" << "3.5e+77";
+    // The single nearest 1234.567 is 1234.5670166015625.
+    QTest::newRow("no single") << "1234.567" << "1234.567";
+}
+
+void ExportsTest::a_rows_sheet_shows_the_area_as_read()
+{
+    QFETCH(QString, area);
+    QFETCH(QString, shown);
+    ProjectDocument doc;
+    doc.rows = {test::MakeRow({QStringLiteral("场地"), QStringLiteral("氨"), area, QStringLiteral("3"),
+                               QStringLiteral("0.1"), QStringLiteral("无"), QString(),
+                               QStringLiteral("慢性"), QStringLiteral("1")})};
+    const ProjectResult result = Evaluate(doc.rows, doc.raiseRule);
+    QVERIFY(result.rows[0].Good());
+    const ProjectReport report(doc, result);
+    QCOMPARE(report.Sheets().size(), std::size_t{1});
+    QString line;
+    for (const CalcSheet::Row& row : report.Sheets()[0].lines)
+        if (row.item.startsWith(QStringLiteral("无组织排放源面积")))
+            line = row.value + QLatin1Char(' ') + row.unit;
+    QCOMPARE(line, shown + QStringLiteral(" m²"));
+    QVERIFY(!report.Html(true).contains(QStringLiteral("inf")));
 }
 
 void ExportsTest::example_project_exports_read_back()
