@@ -34,7 +34,7 @@ namespace hpd::test {
 // EFBIG).
 class SmallDisk {
 public:
-    explicit SmallDisk(qint64 room, bool tmpfs = true) : room_(room)
+    explicit SmallDisk(qint64 room, [[maybe_unused]] bool tmpfs = true) : room_(room)
     {
 #ifdef __linux__
         if (!folder_.isValid())
