@@ -217,7 +217,9 @@ CalcRecord ComputeRow(const RowInput& input)
     const CalcResult result = DistanceFromEmission(state, port, random, state.Emission, &trace);
     if (!result.fault && result.solved)
         state.Distance = result.value;
-    return RecordDistance(Trigger::Forward, {static_cast<float>(input.area), state},
+    // The record keeps the area as read, in double, for the row's sheet to show; the
+    // calculation itself used the single radius computed from it.
+    return RecordDistance(Trigger::Forward, {input.area, state},
                           input.selections, state.Emission, result, trace);
 }
 

@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: MIT
 #include "report/csv_writer.h"
 
-#include <QSaveFile>
 #include <QStringEncoder>
 #include <QStringList>
 
@@ -13,6 +12,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "project/file_io.h"
 #include "report/utf8.h"
 
 namespace hpd {
@@ -335,18 +335,7 @@ QByteArray SummaryCsv(const ProjectResult& result, CsvFlavour flavour)
 
 std::optional<QString> WriteRowsCsvFile(const QString& path, const ProjectResult& result)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    const QByteArray csv = RowsCsv(result, CsvFlavour::File);
-    if (file.write(csv) != csv.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return reason;
-    }
-    if (!file.commit())
-        return file.errorString();
-    return std::nullopt;
+    return WriteWholeFile(path, RowsCsv(result, CsvFlavour::File));
 }
 
 } // namespace hpd

@@ -65,9 +65,9 @@ enum class CsvFlavour {
 // A whole summary: the header, then a line per source.
 [[nodiscard]] QByteArray SummaryCsv(const ProjectResult& result, CsvFlavour flavour);
 
-// Writes RowsCsv(result, File) to path atomically (QSaveFile): the file appears whole
-// or not at all, and an earlier file stays as it was on failure. Returns the reason of a
-// failure, nothing on success.
+// Writes RowsCsv(result, File) to path by WriteWholeFile: the file appears whole or not
+// at all, and an earlier file stays as it was on failure. Returns the bare reason of a
+// failure ("磁盘空间不足"), nothing on success.
 [[nodiscard]] std::optional<QString> WriteRowsCsvFile(const QString& path,
                                                       const ProjectResult& result);
 

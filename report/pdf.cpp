@@ -3,6 +3,7 @@
 #include "report/pdf.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QMarginsF>
@@ -12,9 +13,9 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRectF>
-#include <QSaveFile>
 #include <QTextDocument>
 
+#include "project/file_io.h"
 #include "report/fonts.h"
 
 namespace hpd {
@@ -73,14 +74,15 @@ bool PaintHtmlPages(QPagedPaintDevice* device, const QString& html)
 bool WriteHtmlPdf(const QString& title, const QString& html, const QString& path,
                   QString* error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString();
-        return false;
-    }
+    // Painted whole into memory first: QPdfWriter writes through a buffered device and
+    // checks none of its writes, so only a complete document goes to the disk, where
+    // WriteWholeFile checks every write and the sync.
+    QByteArray bytes;
     bool painted = false;
     {
-        QPdfWriter writer(&file);
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
         writer.setTitle(title);
         writer.setCreator(QStringLiteral("hpdcalc %1").arg(QCoreApplication::applicationVersion()));
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
@@ -88,12 +90,11 @@ bool WriteHtmlPdf(const QString& title, const QString& html, const QString& path
         painted = PaintHtmlPages(&writer, html);
     }
     if (!painted) {
-        file.cancelWriting();
         *error = QStringLiteral("PDF 文件未能生成");
         return false;
     }
-    if (!file.commit()) {
-        *error = file.errorString();
+    if (const auto failure = WriteWholeFile(path, bytes)) {
+        *error = *failure;
         return false;
     }
     return true;

@@ -16,9 +16,10 @@ bool PaintHtmlPages(QPagedPaintDevice* device, const QString& html);
 
 // Writes an HTML document as an A4 PDF set in SheetFont(), with the font embedded.
 // The header rows of a table (<thead>) repeat at the top of every page it runs onto,
-// and each page carries "第 N 页 共 M 页" at its foot. The write is atomic (QSaveFile):
-// path gets the complete file or nothing, and an earlier file there stays as it was
-// when the write fails. On failure returns false with the reason in error.
+// and each page carries "第 N 页 共 M 页" at its foot. The document is made in memory
+// and written by WriteWholeFile: path gets the complete file or nothing, and an earlier
+// file there stays as it was when the write fails. On failure returns false with the
+// bare reason in error ("磁盘空间不足").
 bool WriteHtmlPdf(const QString& title, const QString& html, const QString& path,
                   QString* error);
 

@@ -21,7 +21,7 @@ bool PaintProjectReport(const ProjectReport& report, bool withSheets, QPagedPain
 
 // Writes the report as an A4 PDF (WriteHtmlPdf) with its font embedded, atomically: the
 // file appears whole or not at all, and an earlier file stays as it was on failure.
-// Returns the reason of a failure.
+// Returns the bare reason of a failure.
 [[nodiscard]] std::optional<QString> WriteProjectPdf(const ProjectReport& report, bool withSheets,
                                                      const QString& path);
 

@@ -5,16 +5,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryFile>
 
 #include <xlsxwriter.h>
 
+#include <cerrno>
 #include <charconv>
 #include <iterator>
 #include <system_error>
 
 #include "model/number_text.h"
+#include "project/file_io.h"
 #include "report/csv_writer.h"
 #include "report/project_report.h"
 #include "report/utf8.h"
@@ -34,37 +35,81 @@ double AsWritten(float value)
     return result;
 }
 
+// The most characters a cell holds in Excel, counted as it counts them, in UTF-16 units.
+constexpr qsizetype kMaxCellCharacters = 32767;
+
+// The cell's name as Excel shows it ("B5").
+QString CellName(lxw_row_t row, lxw_col_t col)
+{
+    char name[LXW_MAX_CELL_NAME_LENGTH] = {};
+    lxw_rowcol_to_cell(name, row, col);
+    return QString::fromLatin1(name);
+}
+
+// A worksheet that keeps its first failure and the cell it was in. `where` names a cell
+// for the user ("第 4 行的“污染源”").
 class Sheet {
 public:
-    Sheet(lxw_workbook* book, const char* name) : sheet_(workbook_add_worksheet(book, name)) {}
+    using Where = QString (*)(lxw_row_t row, lxw_col_t col, const QStringList& header);
+
+    Sheet(lxw_workbook* book, const char* name, Where where)
+        : sheet_(workbook_add_worksheet(book, name)), where_(where) {}
     [[nodiscard]] bool Valid() const noexcept { return sheet_ != nullptr; }
     [[nodiscard]] lxw_worksheet* Get() const noexcept { return sheet_; }
+    void SetHeader(const QStringList& header) { header_ = header; }
 
     void Text(lxw_row_t row, lxw_col_t col, const QString& text, lxw_format* format = nullptr)
     {
         if (text.isEmpty() && !format)
             return;
-        Track(worksheet_write_string(sheet_, row, col, text.toUtf8().constData(), format));
+        // Refused here rather than by the library, which would print its own warning
+        // and give no cell.
+        if (text.size() > kMaxCellCharacters) {
+            if (failure_.isEmpty())
+                failure_ = QStringLiteral("%1有 %2 个字符，超过 Excel 单元格的上限 %3 个字符")
+                               .arg(where_(row, col, header_))
+                               .arg(text.size())
+                               .arg(kMaxCellCharacters);
+            return;
+        }
+        Track(worksheet_write_string(sheet_, row, col, text.toUtf8().constData(), format), row, col);
     }
     void Number(lxw_row_t row, lxw_col_t col, double value, lxw_format* format)
     {
-        Track(worksheet_write_number(sheet_, row, col, value, format));
+        Track(worksheet_write_number(sheet_, row, col, value, format), row, col);
     }
     void Width(lxw_col_t col, double width)
     {
-        Track(worksheet_set_column(sheet_, col, col, width, nullptr));
+        Track(worksheet_set_column(sheet_, col, col, width, nullptr), 0, col);
     }
-    [[nodiscard]] lxw_error Error() const noexcept { return error_; }
+    // Why the sheet is not complete, empty when it is.
+    [[nodiscard]] const QString& Failure() const noexcept { return failure_; }
 
 private:
-    void Track(lxw_error e)
+    void Track(lxw_error e, lxw_row_t row, lxw_col_t col)
     {
-        if (error_ == LXW_NO_ERROR)
-            error_ = e;
+        if (e != LXW_NO_ERROR && failure_.isEmpty())
+            failure_ = QStringLiteral("%1未能写入（%2）").arg(where_(row, col, header_),
+                                                          QString::fromUtf8(lxw_strerror(e)));
     }
     lxw_worksheet* sheet_;
-    lxw_error error_ = LXW_NO_ERROR;
+    Where where_;
+    QStringList header_;
+    QString failure_;
 };
+
+QString SummaryCell(lxw_row_t row, lxw_col_t col, const QStringList& /*header*/)
+{
+    return QStringLiteral("工作表“汇总”的单元格 %1 ").arg(CellName(row, col));
+}
+
+// The sheet's row r is the project's row r: the header takes row 0.
+QString RowsCell(lxw_row_t row, lxw_col_t col, const QStringList& header)
+{
+    return QStringLiteral("第 %1 行的“%2”（工作表“计算明细”的单元格 %3）")
+        .arg(row)
+        .arg(header.value(static_cast<qsizetype>(col)), CellName(row, col));
+}
 
 struct Formats {
     lxw_format* title;
@@ -174,6 +219,7 @@ void WriteRows(Sheet& sheet, const ProjectDocument& document, const ProjectResul
     header << QStringLiteral("类别") << QStringLiteral("Qc/Cm") << QStringLiteral("A")
            << QStringLiteral("B") << QStringLiteral("C") << QStringLiteral("D")
            << QStringLiteral("L (m)") << QStringLiteral("级别 (m)") << QStringLiteral("说明");
+    sheet.SetHeader(header);
     WriteHeader(sheet, 0, header, f);
     worksheet_freeze_panes(sheet.Get(), 1, 3);
 
@@ -220,9 +266,24 @@ QByteArray LibraryPath(const QString& path)
 #endif
 }
 
-QString Failure(lxw_error error)
+// Why libxlsxwriter could not finish the workbook. Its own words are English; the
+// system's reason, where its failed call left one, is the one users meet (a full disk).
+QString LibraryFailure(lxw_error error, int systemError)
 {
-    return QStringLiteral("无法写入 Excel 文件：%1").arg(QString::fromUtf8(lxw_strerror(error)));
+    switch (systemError) {
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+    case EFBIG:
+    case EIO:
+    case EROFS:
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("Excel 文件的临时文件未能写完：%1").arg(SystemErrorText(systemError));
+    default: break;
+    }
+    return QStringLiteral("Excel 文件未能生成（%1）").arg(QString::fromUtf8(lxw_strerror(error)));
 }
 
 } // namespace
@@ -233,16 +294,20 @@ std::optional<QString> WriteProjectXlsx(const ProjectDocument& document, const P
     const QFileInfo target(path);
     const QDir folder = target.absoluteDir();
     if (!folder.exists())
-        return QStringLiteral("文件夹不存在：%1").arg(QDir::toNativeSeparators(folder.path()));
-    // A name reserved in the target's folder, so that the rename below stays on one file
-    // system and is atomic; an ASCII name, so that only the folder's own name depends on
-    // how the library opens paths.
-    QTemporaryFile temporary(folder.filePath(QStringLiteral(".hpdcalc-XXXXXX.xlsx")));
+        return SystemErrorText(ENOENT);
+    // libxlsxwriter writes only to a path. The workbook is made in a temporary file
+    // beside the target, created exclusively under an unpredictable name, and named for
+    // what it is, so that one a kill -9 left behind is recognised and not hidden.
+    QTemporaryFile temporary(folder.filePath(target.fileName() + QStringLiteral(".hpdcalc-XXXXXX.xlsx.part")));
+    errno = 0;
     if (!temporary.open())
-        return temporary.errorString();
+        return errno != 0 ? SystemErrorText(errno) : temporary.errorString();
     const QString temporaryName = temporary.fileName();
+    // Removed by a signal's handler should one end the program while it exists.
+    const TemporaryFileGuard guard(temporaryName);
     temporary.close();
     const QByteArray temporaryPath = LibraryPath(temporaryName);
+    const auto removeTemporary = [&temporary] { temporary.remove(); };
 
     const ProjectReport report(document, result);
     lxw_workbook_options options{};
@@ -252,38 +317,39 @@ std::optional<QString> WriteProjectXlsx(const ProjectDocument& document, const P
     options.tmpdir = tmpdir.data();
 #endif
     lxw_workbook* book = workbook_new_opt(temporaryPath.constData(), &options);
-    if (!book)
-        return Failure(LXW_ERROR_MEMORY_MALLOC_FAILED);
+    if (!book) {
+        removeTemporary();
+        return LibraryFailure(LXW_ERROR_MEMORY_MALLOC_FAILED, 0);
+    }
     const Formats formats = MakeFormats(book);
-    Sheet summary(book, "汇总");
-    Sheet rows(book, "计算明细");
-    lxw_error error = LXW_NO_ERROR;
+    Sheet summary(book, "汇总", SummaryCell);
+    Sheet rows(book, "计算明细", RowsCell);
+    QString failure;
     if (summary.Valid() && rows.Valid()) {
         WriteSummary(summary, document, result, report, formats);
         WriteRows(rows, document, result, formats);
-        error = summary.Error() != LXW_NO_ERROR ? summary.Error() : rows.Error();
+        failure = !summary.Failure().isEmpty() ? summary.Failure() : rows.Failure();
     } else {
-        error = LXW_ERROR_MEMORY_MALLOC_FAILED;
+        failure = LibraryFailure(LXW_ERROR_MEMORY_MALLOC_FAILED, 0);
     }
+    errno = 0;
     const lxw_error closed = workbook_close(book);
-    if (error == LXW_NO_ERROR)
-        error = closed;
-    if (error != LXW_NO_ERROR)
-        return Failure(error);
+    const int closeErrno = errno;
+    if (failure.isEmpty() && closed != LXW_NO_ERROR)
+        failure = LibraryFailure(closed, closeErrno);
+    if (!failure.isEmpty()) {
+        removeTemporary();
+        return failure;
+    }
 
-    // Put in place by QSaveFile, as the PDF and the CSV are: its rename is atomic too, and
-    // the file gets the permissions of the one it replaces, or those of any new file,
-    // where a rename of the temporary file would leave its owner-only ones.
-    QFile written(temporaryName);
-    if (!written.open(QIODevice::ReadOnly))
-        return Failure(LXW_ERROR_CREATING_TMPFILE);
-    const QByteArray bytes = written.readAll();
-    written.close();
-    QSaveFile file(target.absoluteFilePath());
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return QStringLiteral("无法写入 %1：%2")
-            .arg(QDir::toNativeSeparators(path), file.errorString());
-    return std::nullopt;
+    // Put in place by WriteWholeFile, as every other file is: every write checked, the
+    // data synced before the rename, and the permissions of the file it replaces kept
+    // (a rename of the temporary file would leave its owner-only ones).
+    auto bytes = ReadWholeFile(temporaryName);
+    removeTemporary();
+    if (const auto* why = std::get_if<QString>(&bytes))
+        return QStringLiteral("Excel 文件的临时文件未能读回：%1").arg(*why);
+    return WriteWholeFile(path, std::get<QByteArray>(bytes));
 }
 
 } // namespace hpd

@@ -20,9 +20,12 @@ namespace hpd {
 // as the double of its shortest text, so 0.036f reads 0.036 in Excel and not
 // 0.0359999984. Header rows are frozen and carry the units.
 //
-// libxlsxwriter writes only to a path: the workbook goes to a temporary file in the
-// target's folder and is renamed into place, so the file at path appears whole or not at
-// all, and an earlier one stays as it was on failure. Returns the reason of a failure.
+// libxlsxwriter writes only to a path: the workbook is made in a temporary file beside
+// the target, "<name>.hpdcalc-XXXXXX.xlsx.part", removed afterwards and by a signal's
+// handler, and its bytes are then written by WriteWholeFile, so the file at path appears
+// whole or not at all, and an earlier one stays as it was on failure. A text longer than
+// an Excel cell holds (32,767 characters) is refused, naming its row and column.
+// Returns the bare reason of a failure ("磁盘空间不足").
 [[nodiscard]] std::optional<QString> WriteProjectXlsx(const ProjectDocument& document,
                                                       const ProjectResult& result,
                                                       const QString& path);

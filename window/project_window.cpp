@@ -8,7 +8,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -38,6 +37,7 @@
 #include <utility>
 
 #include "project/csv_reader.h"
+#include "project/file_io.h"
 #include "project/project_file.h"
 #include "report/csv_writer.h"
 #include "report/project_pdf.h"
@@ -678,13 +678,15 @@ bool ProjectWindow::SaveAs()
 
 bool ProjectWindow::ImportCsv(const QString& path)
 {
-    QFile file(path);
+    // Only a regular file of a bounded size: a FIFO would block the window for ever, and
+    // /dev/zero would fill its memory and take the unsaved work down with it.
     QString failure;
     CsvReading reading;
-    if (!file.open(QIODevice::ReadOnly)) {
-        failure = file.errorString();
+    auto bytes = ReadWholeFile(path);
+    if (const auto* why = std::get_if<QString>(&bytes)) {
+        failure = *why;
     } else {
-        reading = ReadCsv(file.readAll());
+        reading = ReadCsv(std::get<QByteArray>(bytes));
         if (reading.failure)
             failure = QStringLiteral("第 %1 行：%2").arg(reading.failure->line).arg(reading.failure->message);
     }

@@ -20,6 +20,7 @@
 #include "model/level_step.h"
 #include "project/project_file.h"
 #include "tests/project/project_fixtures.h"
+#include "tests/small_disk.h"
 
 namespace hpd {
 namespace {
@@ -246,6 +247,20 @@ TEST(ProjectFile, a_failed_save_says_why_and_keeps_the_earlier_file)
     EXPECT_EQ(earlier.readAll(), earlierBytes);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2)
         << "no temporary file left beside it";
+
+    // The same on a full disk, where it is not the size of one file that stops the write.
+    test::SmallDisk disk(8 * 1024);
+    if (disk.Mounted()) {
+        const QString full = disk.FilePath(QStringLiteral("p.hpdproj"));
+        ASSERT_FALSE(WriteProjectFile(full, SampleDocument()).has_value());
+        const auto failed = WriteProjectFile(full, big);
+        ASSERT_TRUE(failed.has_value());
+        EXPECT_EQ(*failed, QString::fromUtf8("磁盘空间不足"));
+        QFile kept(full);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), earlierBytes);
+        EXPECT_EQ(QDir(disk.Path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    }
 #endif
 
     const ProjectReading missing = ReadProjectFile(dir.filePath(QStringLiteral("none.hpdproj")));

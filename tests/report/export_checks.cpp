@@ -294,9 +294,20 @@ QString CheckProjectXlsx(const QString& path, const ProjectDocument& document)
     };
     for (std::size_t i = 0; i < result.rows.size(); ++i) {
         const RowOutcome& outcome = result.rows[i];
+        const std::size_t r = i + 2;
+        // Every row is numbered as the table numbers it, from 1.
+        if (at(rows, 0, r) != QString::number(i + 1))
+            return QStringLiteral("计算明细 A%1: \"%2\" is not the row number %3").arg(r).arg(at(rows, 0, r)).arg(i + 1);
+        if (!outcome.input) {
+            // A bad row's cells as typed, each in its own column (B to J).
+            for (std::size_t c = 0; c < kColumnCount; ++c)
+                if (at(rows, static_cast<int>(c) + 1, r) != document.rows[i].cells[c])
+                    return QStringLiteral("计算明细 %1%2: \"%3\" is not the typed cell \"%4\"")
+                        .arg(ColumnLetters(static_cast<int>(c) + 1)).arg(r)
+                        .arg(at(rows, static_cast<int>(c) + 1, r), document.rows[i].cells[c]);
+        }
         if (!outcome.Good())
             continue;
-        const std::size_t r = i + 2;
         const RowInput& in = *outcome.input;
         const CalcRecord& record = *outcome.record;
         if (at(rows, 1, r) != in.source || at(rows, 2, r) != in.gas)

@@ -48,7 +48,8 @@ namespace hpd::test {
 [[nodiscard]] QByteArray ZipEntry(const QString& zipPath, const QString& entry);
 
 // The workbook: sheets 汇总 and 计算明细, their header rows (4 and 1) frozen; in 计算明细
-// each good row's inputs and computed numbers as numbers whose text is the shortest text
+// every row numbered from 1, a bad row's cells as typed in their own columns, each good
+// row's inputs and computed numbers as numbers whose text is the shortest text
 // of the value (a single's, not its double's 0.0359999984…), L with two decimals as its
 // format, no Qc/Cm where it overflowed, its level; in 汇总 each source's L (the same way),
 // level and adopted distance.

@@ -16,6 +16,7 @@
 
 #include "project/csv_reader.h"
 #include "report/csv_writer.h"
+#include "report/project_report.h"
 #include "tests/report/export_checks.h"
 #include "tests/report/fixture.h"
 
@@ -60,6 +61,8 @@ private Q_SLOTS:
     void names_with_commas_quotes_and_line_breaks_survive_data();
     void names_with_commas_quotes_and_line_breaks_survive();
     void file_write_is_atomic_and_reports_failure();
+    void rows_that_do_not_count_have_no_line_and_no_sheet_data();
+    void rows_that_do_not_count_have_no_line_and_no_sheet();
 };
 
 void CsvWriterTest::both_flavours_read_back_by_the_import_with_every_input_bit_data()
@@ -286,6 +289,45 @@ void CsvWriterTest::file_write_is_atomic_and_reports_failure()
         WriteRowsCsvFile(dir.filePath(QStringLiteral("无此目录/x.csv")), result);
     QVERIFY(error && !error->isEmpty());
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("导出 结果.csv")});
+}
+
+// A row that does not count in its source, whether for a bad cell or for repeating an
+// earlier row's source and gas with good cells of its own, is written to no CSV and
+// gets no sheet in the report: only the first row does.
+void CsvWriterTest::rows_that_do_not_count_have_no_line_and_no_sheet_data()
+{
+    QTest::addColumn<QStringList>("second");
+    const auto row = [](const char* source, const char* gas, const char* wind) {
+        return QStringList{QString::fromUtf8(source), QString::fromUtf8(gas), QStringLiteral("1000"),
+                           QString::fromUtf8(wind), QStringLiteral("0.1"), QStringLiteral("无"),
+                           QString(), QStringLiteral("慢性"), QStringLiteral("2")};
+    };
+    QTest::newRow("a bad cell") << row("车间", "硫化氢", "0");
+    QTest::newRow("a repeat of row 1") << row("车间", "氨", "3");
+    QTest::newRow("a repeat with blanks around its names") << row(" 车间", "氨 ", "3");
+}
+
+void CsvWriterTest::rows_that_do_not_count_have_no_line_and_no_sheet()
+{
+    QFETCH(QStringList, second);
+    ProjectDocument doc;
+    doc.rows = {test::MakeRow({QStringLiteral("车间"), QStringLiteral("氨"), QStringLiteral("1000"),
+                               QStringLiteral("3"), QStringLiteral("0.1"), QStringLiteral("无"),
+                               QString(), QStringLiteral("慢性"), QStringLiteral("1")}),
+                test::MakeRow(second)};
+    const ProjectResult result = Evaluate(doc.rows, doc.raiseRule);
+    QVERIFY(result.rows[0].Good() && !result.rows[1].Good()); // the premise
+    for (const CsvFlavour flavour : {CsvFlavour::Stream, CsvFlavour::File}) {
+        const QByteArray csv = RowsCsv(result, flavour);
+        QCOMPARE(test::CheckRowsCsv(csv, doc, flavour), QString());
+        const CsvReading reading = ReadCsv(csv);
+        QCOMPARE(reading.records.size(), std::size_t{1});
+        QCOMPARE(reading.records[0].row[Column::Emission], QStringLiteral("1"));
+    }
+    const ProjectReport report(doc, result);
+    QCOMPARE(report.Sheets().size(), std::size_t{1});
+    QCOMPARE(report.Sheets()[0].row, std::size_t{0});
+    QVERIFY(!report.Html(true).contains(RowOrigin(1)));
 }
 
 } // namespace

@@ -15,12 +15,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "model/level_step.h"
 #include "project/project_file.h"
 #include "report/project_pdf.h"
 #include "report/project_report.h"
+#include "report/calc_sheet.h"
+#include "report/csv_writer.h"
 #include "report/xlsx_writer.h"
 #include "tests/report/export_checks.h"
 #include "tests/report/fixture.h"
+#include "tests/small_disk.h"
 
 namespace {
 
@@ -66,6 +70,11 @@ private Q_SLOTS:
     void xlsx_holds_numbers_as_their_shortest_texts_in_two_sheets();
     void rows_without_a_distance_show_no_false_figures();
     void failed_writes_leave_the_earlier_file_and_no_temporary();
+    void a_full_disk_keeps_every_earlier_export_data();
+    void a_full_disk_keeps_every_earlier_export();
+    void a_text_too_long_for_a_cell_is_named_by_its_row();
+    void a_rows_sheet_shows_the_area_as_read_data();
+    void a_rows_sheet_shows_the_area_as_read();
     void example_project_exports_read_back();
 };
 
@@ -82,6 +91,14 @@ void ExportsTest::report_states_the_rule_basis_the_blocked_row_and_the_switch()
     QVERIFY(AnyContains(notes, QStringLiteral("第 5 行（苯）输入有误（风速须大于 0）")));
     QCOMPARE(report.SourceSection().table.rows[1].last(), QStringLiteral("—"));
     QCOMPARE(report.InfoSection().fields.last().second, QStringLiteral("采用"));
+    // The summary gives the level the gases share, before the raise, and then the
+    // distance adopted a level above it: the level of 氨's row, which 硫化氢 shares.
+    const QStringList plant = report.SourceSection().table.rows[0];
+    const QString shared = report.RowSection().table.rows[0].last();
+    QCOMPARE(report.RowSection().table.rows[1].last(), shared);
+    QCOMPARE(plant[4], shared);
+    QCOMPARE(plant[6], QString::number(LevelAbove(shared.toDouble()), 'f', 0));
+    QVERIFY(plant[4] != plant[6]);
     // Bad rows have no sheet; every good row has one naming its row, without the
     // calculator's notices about its boxes.
     QCOMPARE(report.Sheets().size(), std::size_t{4});
@@ -102,6 +119,18 @@ void ExportsTest::report_states_the_rule_basis_the_blocked_row_and_the_switch()
     QVERIFY(report.InfoSection().fields.last().second.startsWith(QStringLiteral("不采用")));
     QVERIFY(!AnyContains(report.SourceSection().notes, ProjectReport::RaiseClause()));
     QVERIFY(AnyContains(report.SourceSection().notes, QStringLiteral("级别未提高")));
+    // Said only of a source of several gases in one level, never of a single gas.
+    doc.rows.push_back(test::MakeRow({QStringLiteral("仓库"), QStringLiteral("氨"), QStringLiteral("500"),
+                                      QStringLiteral("3"), QStringLiteral("0.2"), QStringLiteral("无"),
+                                      QString(), QStringLiteral("慢性"), QStringLiteral("0.5")}));
+    result = Evaluate(doc.rows, doc.raiseRule);
+    report = ProjectReport(doc, result);
+    QStringList kept;
+    for (const QString& note : report.SourceSection().notes)
+        if (note.contains(QStringLiteral("级别未提高")))
+            kept << note;
+    QCOMPARE(kept.size(), 1);
+    QVERIFY2(kept[0].startsWith(QStringLiteral("车间：")), qPrintable(kept[0]));
 }
 
 void ExportsTest::report_names_both_gases_when_the_largest_ratio_does_not_govern()
@@ -305,6 +334,137 @@ void ExportsTest::failed_writes_leave_the_earlier_file_and_no_temporary()
     QVERIFY(!WriteProjectXlsx(doc, result, fresh));
     QVERIFY(!WriteRowsCsvFile(csv, result));
     QCOMPARE(QFileInfo(fresh).permissions(), QFileInfo(csv).permissions());
+}
+
+enum class Export { Csv, Xlsx, ProjectPdf, SheetPdf };
+
+// Each writer on a disk that fills up part way, and under a file size limit (a
+// tmpfs needs root; the limit is any user's): the write fails with the system's reason,
+// the earlier file keeps its bytes, and nothing is left beside it.
+void ExportsTest::a_full_disk_keeps_every_earlier_export_data()
+{
+    QTest::addColumn<Export>("format");
+    QTest::addColumn<bool>("tmpfs");
+    const std::pair<const char*, Export> formats[] = {
+        {"CSV", Export::Csv}, {"workbook", Export::Xlsx},
+        {"project PDF", Export::ProjectPdf}, {"row's sheet PDF", Export::SheetPdf}};
+    for (const auto& [name, format] : formats) {
+        QTest::addRow("%s, full disk", name) << format << true;
+        QTest::addRow("%s, file size limit", name) << format << false;
+    }
+}
+
+void ExportsTest::a_full_disk_keeps_every_earlier_export()
+{
+    QFETCH(Export, format);
+    QFETCH(bool, tmpfs);
+    // Two pages of room: the earlier file takes one, and each export of 300 rows is
+    // larger than the other (the CSV alone has some 30 KB).
+    test::SmallDisk disk(8 * 1024, tmpfs);
+    if (!disk.Available())
+        QSKIP("no small disk on this system");
+    if (tmpfs && !disk.Mounted())
+        QSKIP("mounting a tmpfs needs root");
+    const ProjectDocument doc = LongProject(300);
+    const ProjectResult result = Evaluate(doc.rows, doc.raiseRule);
+    const QString path = disk.FilePath(QStringLiteral("导出 结果"));
+    QFile earlier(path);
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier");
+    earlier.close();
+
+    const std::optional<QString> error = disk.Within([&]() -> std::optional<QString> {
+        switch (format) {
+        case Export::Csv: return WriteRowsCsvFile(path, result);
+        case Export::Xlsx: return WriteProjectXlsx(doc, result, path);
+        case Export::ProjectPdf: return WriteProjectPdf(ProjectReport(doc, result), true, path);
+        case Export::SheetPdf: {
+            QString why;
+            const CalcSheet sheet(*result.rows[0].record, RowOrigin(0));
+            if (WriteSheetPdf(sheet, path, &why))
+                return std::nullopt;
+            return why;
+        }
+        }
+        return std::nullopt;
+    });
+    QVERIFY2(error, "the write was reported as done");
+    // One reason, in Chinese, the system's: the front ends put their own prefix before it.
+    QVERIFY2(error->endsWith(disk.Reason()), qPrintable(*error));
+    QVERIFY2(!error->contains(QStringLiteral("无法写入")), qPrintable(*error));
+    QCOMPARE(Bytes(path), QByteArray("earlier"));
+    QCOMPARE(QDir(disk.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("导出 结果")});
+}
+
+// Excel holds at most 32,767 characters in a cell: a longer name is refused with the
+// row and the column it is in, on either sheet, and no workbook is left.
+void ExportsTest::a_text_too_long_for_a_cell_is_named_by_its_row()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("长.xlsx"));
+    const QString longest(32767, QChar(0x6C28)); // 氨, one UTF-16 unit each
+    ProjectDocument doc = test::SmallProject();
+    doc.rows[2][Column::Gas] = longest;
+    ProjectResult result = Evaluate(doc.rows, doc.raiseRule);
+    QVERIFY(!WriteProjectXlsx(doc, result, path));
+    if (test::UnzipAvailable())
+        QCOMPARE(test::CheckProjectXlsx(path, doc), QString());
+
+    // One more: row 3's gas, sheet row 4, column C.
+    doc.rows[2][Column::Gas] = longest + QLatin1Char('x');
+    result = Evaluate(doc.rows, doc.raiseRule);
+    QFile::remove(path);
+    std::optional<QString> error = WriteProjectXlsx(doc, result, path);
+    QVERIFY(error);
+    QCOMPARE(*error, QStringLiteral("第 3 行的“污染物”（工作表“计算明细”的单元格 C4）有 32768 个字符，"
+                                    "超过 Excel 单元格的上限 32767 个字符"));
+    QVERIFY(!QFileInfo::exists(path));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
+
+    // A source's name is on the summary first: its first row there is sheet row 5.
+    doc = test::SmallProject();
+    for (std::size_t r = 0; r < 3; ++r)
+        doc.rows[r][Column::Source] = longest + QLatin1Char('x');
+    result = Evaluate(doc.rows, doc.raiseRule);
+    error = WriteProjectXlsx(doc, result, path);
+    QVERIFY(error);
+    QVERIFY2(error->startsWith(QStringLiteral("工作表“汇总”的单元格 A5 有 32768 个字符")), qPrintable(*error));
+}
+
+// A row computes with the single radius of its area, but its sheet gives the area as
+// read: past the largest single (3.4e38) and up to where the radius sqrt(S / π) leaves
+// it (3.6e77), the single would be infinite, and below it, rounded.
+void ExportsTest::a_rows_sheet_shows_the_area_as_read_data()
+{
+    QTest::addColumn<QString>("area");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("just past the largest single") << "3.5e38" << "3.5e+38";
+    QTest::newRow("1e40") << "1e40" << "1e+40";
+    QTest::newRow("near the radius's end") << "3.5e77" << "3.5e+77";
+    // The single nearest 1234.567 is 1234.5670166015625.
+    QTest::newRow("no single") << "1234.567" << "1234.567";
+}
+
+void ExportsTest::a_rows_sheet_shows_the_area_as_read()
+{
+    QFETCH(QString, area);
+    QFETCH(QString, shown);
+    ProjectDocument doc;
+    doc.rows = {test::MakeRow({QStringLiteral("场地"), QStringLiteral("氨"), area, QStringLiteral("3"),
+                               QStringLiteral("0.1"), QStringLiteral("无"), QString(),
+                               QStringLiteral("慢性"), QStringLiteral("1")})};
+    const ProjectResult result = Evaluate(doc.rows, doc.raiseRule);
+    QVERIFY(result.rows[0].Good());
+    const ProjectReport report(doc, result);
+    QCOMPARE(report.Sheets().size(), std::size_t{1});
+    QString line;
+    for (const CalcSheet::Row& row : report.Sheets()[0].lines)
+        if (row.item.startsWith(QStringLiteral("无组织排放源面积")))
+            line = row.value + QLatin1Char(' ') + row.unit;
+    QCOMPARE(line, shown + QStringLiteral(" m²"));
+    QVERIFY(!report.Html(true).contains(QStringLiteral("inf")));
 }
 
 void ExportsTest::example_project_exports_read_back()

@@ -33,6 +33,7 @@
 #include <memory>
 #include <vector>
 
+#include "tests/small_disk.h"
 #include "tests/window/window_test_support.h"
 #include "window/app_info.h"
 #include "model/number_text.h"
@@ -658,11 +659,13 @@ private Q_SLOTS:
         QVERIFY(QDir(temporaries_.back()->path()).isEmpty());
     }
 
-    // QSaveFile writes beside the target and renames at the end: when that fails, an
+    // The file is written beside the target and renamed at the end: when that fails, an
     // earlier file of the name keeps its bytes and no temporary file stays behind. A
-    // read-only folder stops an ordinary user, but not root, who runs the CI; a name of
-    // 254 bytes stops everyone, as the temporary file's longer name exceeds the 255
-    // bytes a file name may have.
+    // read-only folder stops an ordinary user, but not root, who may run the tests: as
+    // root, that row runs its write in a child process as the user nobody, where a
+    // writer that fell back to writing the file in place would be seen. A name of 254
+    // bytes stops everyone, as the temporary file's longer name exceeds the 255 bytes a
+    // file name may have.
     void a_failed_write_leaves_an_earlier_file_as_it_was_data()
     {
         QTest::addColumn<QString>("name");
@@ -675,41 +678,57 @@ private Q_SLOTS:
     {
         QFETCH(QString, name);
         QFETCH(bool, readOnlyFolder);
-        QTemporaryDir temporary;
-        QVERIFY(temporary.isValid());
-        const QString path = temporary.filePath(name);
-        QFile earlier(path);
-        if (!earlier.open(QIODevice::WriteOnly))
-            QSKIP("this system takes no file of that name at all (a path limit of 260 characters)");
-        earlier.write("earlier");
-        earlier.close();
-        const auto writable = [&temporary] {
-            QFile::setPermissions(temporary.path(),
-                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        };
-        if (readOnlyFolder) {
-            QVERIFY(QFile::setPermissions(temporary.path(), QFile::ReadOwner | QFile::ExeOwner));
-            // Root may write into a read-only folder, and on Windows a folder's read-only
-            // attribute stops no one; the other row covers them.
-            QFile probe(temporary.filePath(QStringLiteral("probe")));
-            if (probe.open(QIODevice::WriteOnly)) {
-                probe.close();
-                probe.remove();
-                writable();
-                QSKIP("this user may write into a read-only folder");
-            }
-        }
-
         const auto& record = ui_.window()->sheet().Latest();
         QVERIFY(record.has_value());
-        QString error;
-        const bool written = hpd::WriteSheetPdf(hpd::CalcSheet(*record, hpd::BoxTexts{}), path, &error);
-        writable();
-        QVERIFY(!written);
-        QVERIFY(!error.isEmpty());
-        QVERIFY(earlier.open(QIODevice::ReadOnly));
-        QCOMPARE(earlier.readAll(), QByteArray("earlier"));
-        QCOMPARE(QDir(temporary.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+        const hpd::CalcSheet sheet(*record, hpd::BoxTexts{});
+        // What failed, or an empty text; a skip's reason starts with "skip: ".
+        const auto attempt = [&]() -> QString {
+            QTemporaryDir temporary;
+            if (!temporary.isValid())
+                return QStringLiteral("no temporary folder");
+            const QString path = temporary.filePath(name);
+            QFile earlier(path);
+            if (!earlier.open(QIODevice::WriteOnly))
+                return QStringLiteral("skip: this system takes no file of that name at all (a path limit of 260 characters)");
+            earlier.write("earlier");
+            earlier.close();
+            const auto writable = [&temporary] {
+                QFile::setPermissions(temporary.path(),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            };
+            if (readOnlyFolder) {
+                if (!QFile::setPermissions(temporary.path(), QFile::ReadOwner | QFile::ExeOwner))
+                    return QStringLiteral("the folder could not be made read-only");
+                // On Windows a folder's read-only attribute stops no one; the other row
+                // covers it.
+                QFile probe(temporary.filePath(QStringLiteral("probe")));
+                if (probe.open(QIODevice::WriteOnly)) {
+                    probe.close();
+                    probe.remove();
+                    writable();
+                    return QStringLiteral("skip: this user may write into a read-only folder");
+                }
+            }
+            QString error;
+            const bool written = hpd::WriteSheetPdf(sheet, path, &error);
+            writable();
+            if (written)
+                return QStringLiteral("the write was reported as done");
+            if (error.isEmpty())
+                return QStringLiteral("no reason given");
+            if (!earlier.open(QIODevice::ReadOnly))
+                return QStringLiteral("the earlier file is gone");
+            if (earlier.readAll() != QByteArray("earlier"))
+                return QStringLiteral("the earlier file was changed");
+            const QStringList left = QDir(temporary.path()).entryList(QDir::Files | QDir::Hidden);
+            if (left != QStringList{name})
+                return QStringLiteral("left beside it: ") + left.join(QLatin1Char(' '));
+            return {};
+        };
+        const QString failure = readOnlyFolder ? hpd::test::AsOrdinaryUser(attempt) : attempt();
+        if (failure.startsWith(QStringLiteral("skip: ")))
+            QSKIP(qPrintable(failure.mid(6)));
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
     // The results that have no plain number: each says what it is, and none passes

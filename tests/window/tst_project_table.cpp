@@ -35,12 +35,17 @@
 #include <optional>
 #include <string_view>
 
+#ifdef __linux__
+#include <sys/stat.h>
+#endif
+
 #include "message_watcher.h"
 #include "model/calculation.h"
 #include "model/level_step.h"
 #include "model/random_source.h"
 #include "project/project_file.h"
 #include "report/project_report.h"
+#include "tests/small_disk.h"
 #include "tests/window/user_input.h"
 #include "tests/window/window_test_support.h"
 #include "window/app_info.h"
@@ -1035,6 +1040,111 @@ private Q_SLOTS:
         QVERIFY(seen[0].text.contains(QDir::toNativeSeparators(path)));
         QCOMPARE(Model().project().Document(), before);
         QVERIFY(table_->filePath().isEmpty());
+    }
+
+    // A save or an export that the disk cannot take: the reason is said, the earlier
+    // file keeps its bytes, nothing is left beside it, and the document stays modified,
+    // so that closing still asks. (A tmpfs as root, a file size limit otherwise.)
+    void a_write_the_disk_cannot_take_keeps_the_work_unsaved_data()
+    {
+        QTest::addColumn<bool>("csv");
+        QTest::newRow("Ctrl+S") << false;
+        QTest::newRow("导出 CSV") << true;
+    }
+    void a_write_the_disk_cannot_take_keeps_the_work_unsaved()
+    {
+        QFETCH(bool, csv);
+        hpd::test::SmallDisk disk(8 * 1024);
+        if (!disk.Available())
+            QSKIP("no small disk on this system");
+        QVERIFY(OpenTable(Workshop()));
+        const QString path = disk.FilePath(csv ? QStringLiteral("项目.csv") : QStringLiteral("项目.hpdproj"));
+        QVERIFY(csv ? table_->ExportCsv(path) : table_->SaveTo(path));
+        const QByteArray earlier = [&] {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+        QVERIFY(!earlier.isEmpty());
+        // Some 200 rows more: larger than the room left.
+        std::vector<hpd::Row> more(200, Workshop().rows[0]);
+        for (std::size_t i = 0; i < more.size(); ++i)
+            more[i][Column::Gas] = QStringLiteral("气体%1").arg(i);
+        Model().InsertRows(Model().project().RowCount(), std::move(more), QStringLiteral("添加行"));
+        QVERIFY(table_->isWindowModified());
+        table_->statusBar()->clearMessage();
+
+        disk.Within([&] {
+            if (csv) {
+                QVERIFY(!table_->ExportCsv(path));
+            } else {
+                Rows()->setFocus();
+                Press(Qt::Key_S, Qt::ControlModifier);
+            }
+        });
+        const auto seen = watcher_->Take();
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(seen[0].icon, QMessageBox::Warning);
+        QVERIFY2(seen[0].text.contains(QDir::toNativeSeparators(path)), qPrintable(seen[0].text));
+        QVERIFY2(seen[0].text.endsWith(QStringLiteral("\n\n") + disk.Reason()), qPrintable(seen[0].text));
+        QVERIFY(table_->isWindowModified());
+        QVERIFY(!Model().undoStack()->isClean());
+        QVERIFY2(!table_->statusBar()->currentMessage().startsWith(QStringLiteral("已")),
+                 qPrintable(table_->statusBar()->currentMessage()));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), earlier);
+        QCOMPARE(QDir(disk.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QFileInfo(path).fileName()});
+    }
+
+    // A FIFO would block 打开 and 导入 CSV for ever, /dev/zero fill the memory until the
+    // program aborts: each is refused, named, before a byte is read, and the unsaved
+    // work stays as it was.
+    void a_stream_for_a_file_is_refused_and_the_work_kept_data()
+    {
+        QTest::addColumn<bool>("import");
+        QTest::addColumn<bool>("fifo");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("打开 a FIFO") << false << true << QStringLiteral("不是普通文件（是命名管道）");
+        QTest::newRow("打开 /dev/zero") << false << false << QStringLiteral("不是普通文件（是字符设备）");
+        QTest::newRow("导入 a FIFO") << true << true << QStringLiteral("不是普通文件（是命名管道）");
+        QTest::newRow("导入 /dev/zero") << true << false << QStringLiteral("不是普通文件（是字符设备）");
+    }
+    void a_stream_for_a_file_is_refused_and_the_work_kept()
+    {
+#ifndef __linux__
+        QSKIP("FIFOs and /dev/zero are Linux's");
+#else
+        QFETCH(bool, import);
+        QFETCH(bool, fifo);
+        QFETCH(QString, reason);
+        const QString path = TempPath(import ? QStringLiteral("流.csv") : QStringLiteral("流.hpdproj"));
+        if (fifo)
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        QVERIFY(OpenTable(Workshop()));
+        QVERIFY(TypeIntoCell(Cell(0, Column::Wind), QStringLiteral("2.8")));
+        const hpd::ProjectDocument before = Model().project().Document();
+        if (import) {
+            QVERIFY(!table_->ImportCsv(path));
+        } else {
+            // The question about the unsaved work comes first; its answer is not to save.
+            watcher_->AnswerNextWith(QMessageBox::Discard);
+            QVERIFY(!table_->OpenFile(path));
+        }
+        auto seen = watcher_->Take();
+        if (!import) {
+            QCOMPARE(seen.size(), 2);
+            seen.removeFirst();
+        }
+        QCOMPARE(seen.size(), 1);
+        QVERIFY2(seen[0].text.contains(QDir::toNativeSeparators(path)), qPrintable(seen[0].text));
+        QVERIFY2(seen[0].text.endsWith(reason), qPrintable(seen[0].text));
+        QCOMPARE(Model().project().Document(), before);
+        QVERIFY(table_->isWindowModified());
+        QVERIFY(table_->filePath().isEmpty());
+#endif
     }
 
     void rows_opened_or_pasted_widen_the_window_to_show_every_column_data()
