@@ -9,8 +9,14 @@
 
 #include <xlsxwriter.h>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 #include <cerrno>
 #include <charconv>
+#include <optional>
 #include <iterator>
 #include <system_error>
 
@@ -286,6 +292,64 @@ QString LibraryFailure(lxw_error error, int systemError)
     return QStringLiteral("Excel 文件未能生成（%1）").arg(QString::fromUtf8(lxw_strerror(error)));
 }
 
+// Where libxlsxwriter writes the workbook before its bytes are put in place.
+class WorkbookFile {
+public:
+    explicit WorkbookFile(const QFileInfo& target)
+        : temporary_(target.absoluteDir().filePath(target.fileName()
+                                                   + QStringLiteral(".hpdcalc-XXXXXX.xlsx.part")))
+    {
+    }
+    ~WorkbookFile() { Remove(); }
+    WorkbookFile(const WorkbookFile&) = delete;
+    WorkbookFile& operator=(const WorkbookFile&) = delete;
+
+    std::optional<QString> Open()
+    {
+#ifdef __linux__
+        memory_ = memfd_create("hpdcalc-workbook", MFD_CLOEXEC);
+        if (memory_ >= 0 && QFileInfo::exists(QStringLiteral("/proc/self/fd/%1").arg(memory_))) {
+            path_ = QStringLiteral("/proc/self/fd/%1").arg(memory_);
+            return std::nullopt;
+        }
+        if (memory_ >= 0)
+            ::close(memory_);
+        memory_ = -1;
+#endif
+        errno = 0;
+        if (!temporary_.open())
+            return errno != 0 ? SystemErrorText(errno) : temporary_.errorString();
+        path_ = temporary_.fileName();
+        // Removed by a signal's handler should one end the program while it exists.
+        guard_.emplace(path_);
+        temporary_.close();
+        return std::nullopt;
+    }
+
+    [[nodiscard]] const QString& Path() const noexcept { return path_; }
+
+    void Remove()
+    {
+#ifdef __linux__
+        if (memory_ >= 0)
+            ::close(memory_);
+        memory_ = -1;
+#endif
+        if (guard_) {
+            temporary_.remove();
+            guard_.reset();
+        }
+    }
+
+private:
+    QTemporaryFile temporary_;
+    std::optional<TemporaryFileGuard> guard_;
+    QString path_;
+#ifdef __linux__
+    int memory_ = -1;
+#endif
+};
+
 } // namespace
 
 std::optional<QString> WriteProjectXlsx(const ProjectDocument& document, const ProjectResult& result,
@@ -295,19 +359,17 @@ std::optional<QString> WriteProjectXlsx(const ProjectDocument& document, const P
     const QDir folder = target.absoluteDir();
     if (!folder.exists())
         return SystemErrorText(ENOENT);
-    // libxlsxwriter writes only to a path. The workbook is made in a temporary file
-    // beside the target, created exclusively under an unpredictable name, and named for
-    // what it is, so that one a kill -9 left behind is recognised and not hidden.
-    QTemporaryFile temporary(folder.filePath(target.fileName() + QStringLiteral(".hpdcalc-XXXXXX.xlsx.part")));
-    errno = 0;
-    if (!temporary.open())
-        return errno != 0 ? SystemErrorText(errno) : temporary.errorString();
-    const QString temporaryName = temporary.fileName();
-    // Removed by a signal's handler should one end the program while it exists.
-    const TemporaryFileGuard guard(temporaryName);
-    temporary.close();
-    const QByteArray temporaryPath = LibraryPath(temporaryName);
-    const auto removeTemporary = [&temporary] { temporary.remove(); };
+    // libxlsxwriter writes only to a path, and prints its own lines when a write fails.
+    // On Linux that path is a file in memory, so that a full disk meets only the checked
+    // WriteWholeFile below and nothing is left on disk by a kill. Elsewhere (or without
+    // memfd) the workbook is made in a temporary file beside the target, created
+    // exclusively under an unpredictable name, and named for what it is, so that one a
+    // kill -9 left behind is recognised and not hidden.
+    WorkbookFile working(target);
+    if (auto why = working.Open())
+        return why;
+    const QByteArray temporaryPath = LibraryPath(working.Path());
+    const auto removeTemporary = [&working] { working.Remove(); };
 
     const ProjectReport report(document, result);
     lxw_workbook_options options{};
@@ -345,7 +407,7 @@ std::optional<QString> WriteProjectXlsx(const ProjectDocument& document, const P
     // Put in place by WriteWholeFile, as every other file is: every write checked, the
     // data synced before the rename, and the permissions of the file it replaces kept
     // (a rename of the temporary file would leave its owner-only ones).
-    auto bytes = ReadWholeFile(temporaryName);
+    auto bytes = ReadWholeFile(working.Path());
     removeTemporary();
     if (const auto* why = std::get_if<QString>(&bytes))
         return QStringLiteral("Excel 文件的临时文件未能读回：%1").arg(*why);
