@@ -117,8 +117,18 @@ struct CsvReader::State {
         CsvRecord out;
         out.line = recordLine;
         for (std::size_t i = 0; i < texts.size() && i < columnOfField.size(); ++i) {
-            if (columnOfField[i])
-                out.row[*columnOfField[i]] = FormulaUnguarded(std::move(texts[i]));
+            if (!columnOfField[i])
+                continue;
+            // A control character no cell may hold (a NUL, an escape): a broken file, as
+            // the project file refuses it, and never a cell of the table.
+            if (const auto control = ForbiddenControl(texts[i])) {
+                texts.clear();
+                Fail(recordLine, Utf8("第 %1 行：列 %2 含有控制字符 %3")
+                                     .arg(recordLine)
+                                     .arg(ColumnLabel(*columnOfField[i]), CodePointName(*control)));
+                return;
+            }
+            out.row[*columnOfField[i]] = FormulaUnguarded(std::move(texts[i]));
         }
         texts.clear();
         sink(std::move(out));

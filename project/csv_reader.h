@@ -36,6 +36,8 @@ struct CsvFailure {
 // cells for the rest. A cell's guard against formulas, a leading ' (FormulaGuarded), is
 // dropped. Cell values are not checked here: a bad value is a cell that the
 // evaluation flags. What is refused: an unclosed or stray quote, text that is no UTF-8,
+// a cell of the nine columns holding a control character other than tab, LF and CR
+// (ForbiddenControl),
 // a header without one of the nine columns, with one twice, or with a number column
 // headed by another unit than its own ("排放量 (t/a)").
 //
