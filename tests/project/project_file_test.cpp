@@ -261,6 +261,24 @@ TEST(ProjectFile, no_reader_takes_a_nul_in_a_name_and_no_save_writes_one)
     EXPECT_FALSE(QFileInfo::exists(path));
 }
 
+// A text too long to lay out is no broken file: it opens, kept whole, as a flagged cell;
+// information of up to 2000 characters opens as it is.
+TEST(ProjectFile, a_name_of_400000_characters_opens_as_a_flagged_cell)
+{
+    ProjectDocument d = SampleDocument();
+    d.rows[0][Column::Source] = QString(400000, QChar(u'长'));
+    d.info.name = QString(kMaxInfoLength, QChar(u'项'));
+    d.info.client = QString(3 * kMaxInfoLength, QLatin1Char('c'));
+    const ProjectReading reading = ParseProjectJson(ProjectJson(d));
+    ASSERT_TRUE(reading.document.has_value()) << reading.error.toStdString();
+    EXPECT_EQ(*reading.document, d);
+    const ProjectResult result = Evaluate(reading.document->rows, true);
+    ASSERT_EQ(result.rows[0].errors.size(), 1u);
+    EXPECT_EQ(result.rows[0].errors[0].Message().toStdString(), "污染源名称过长（共 400000 个字符，最多 200 个）");
+    EXPECT_EQ(ShownText(d.rows[0][Column::Source]).toStdString(),
+              QString(kShownLength, QChar(u'长')).toStdString() + "…（共 400000 个字符）");
+}
+
 TEST(ProjectFile, a_failed_open_leaves_the_open_project_as_it_was)
 {
     // The front ends replace their project only with a document; a refused file gives
