@@ -102,6 +102,31 @@ std::optional<Column> ColumnOfHeaderName(QStringView header)
     return ColumnOfName(Split(header).name);
 }
 
+QString ShownText(const QString& text, qsizetype limit)
+{
+    if (text.size() <= limit)
+        return text;
+    qsizetype shown = std::min(kShownLength, limit);
+    if (shown > 0 && text[shown - 1].isHighSurrogate())
+        --shown;
+    return text.left(shown) + QString::fromUtf8("…（共 %1 个字符）").arg(text.size());
+}
+
+std::optional<char16_t> ForbiddenControl(QStringView text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r')
+            return u;
+    }
+    return std::nullopt;
+}
+
+QString CodePointName(char16_t c)
+{
+    return QStringLiteral("U+%1").arg(static_cast<unsigned>(c), 4, 16, QLatin1Char('0')).toUpper();
+}
+
 const ChoiceSpec* ChoiceOf(Column c) noexcept
 {
     for (const ChoiceSpec& choice : kChoices) {

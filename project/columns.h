@@ -115,6 +115,30 @@ inline constexpr std::array<InfoFieldSpec, 7> kInfoFields{{
     {"date", "日期", &ProjectInfo::date},
 }};
 
+// How long a text may be. A cell (a name, a number, a choice) holds at most
+// kMaxCellLength characters and a project information field kMaxInfoLength, counted as
+// QString counts them (UTF-16 code units; one each for the Chinese characters). A
+// longer text still opens and is kept as it is, but as a flagged cell (名称过长), and
+// every front end shows it cut (ShownText): laying out a text of megabytes whole would
+// freeze a window or a PDF for minutes. Only a file over the size bound of
+// ReadWholeFile is refused.
+inline constexpr qsizetype kMaxCellLength = 200;
+inline constexpr qsizetype kMaxInfoLength = 2000;
+// How much of an over-long text is shown.
+inline constexpr qsizetype kShownLength = 40;
+
+// A text as it may be laid out: itself when it has at most limit characters, else its
+// first kShownLength characters (a surrogate pair is not cut) and "…（共 N 个字符）".
+[[nodiscard]] QString ShownText(const QString& text, qsizetype limit = kMaxCellLength);
+
+// The first character that no cell and no information field may hold: a control
+// character, U+0000 to U+001F, other than tab, line feed and carriage return, which
+// names pasted from a spreadsheet or imported from CSV carry. A NUL in a name would
+// also make two different rows look the same where names are joined.
+[[nodiscard]] std::optional<char16_t> ForbiddenControl(QStringView text);
+// "U+0000": how a message names a character that cannot be shown.
+[[nodiscard]] QString CodePointName(char16_t c);
+
 // A UTF-8 literal of the tables above as QString.
 [[nodiscard]] QString FromUtf8View(std::string_view text);
 

@@ -29,7 +29,35 @@ QString ColumnLabel(Column c)
 // field runs over several lines.
 constexpr int kRowNotBegun = 0;
 
+bool IsFormulaStart(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == u'=' || u == u'+' || u == u'-' || u == u'@' || u == u'\t' || u == u'\r';
+}
+
+// The number of leading apostrophes, when one of the formula characters follows them;
+// -1 when none does (an empty text, a plain name, apostrophes alone).
+qsizetype GuardDepth(QStringView text)
+{
+    qsizetype quotes = 0;
+    while (quotes < text.size() && text[quotes] == QLatin1Char('\''))
+        ++quotes;
+    return quotes < text.size() && IsFormulaStart(text[quotes]) ? quotes : -1;
+}
+
 } // namespace
+
+QString FormulaGuarded(const QString& text)
+{
+    return GuardDepth(text) >= 0 ? QLatin1Char('\'') + text : text;
+}
+
+QString FormulaUnguarded(QString text)
+{
+    if (GuardDepth(text) > 0)
+        text.remove(0, 1);
+    return text;
+}
 
 struct CsvReader::State {
     Sink sink;
@@ -89,8 +117,18 @@ struct CsvReader::State {
         CsvRecord out;
         out.line = recordLine;
         for (std::size_t i = 0; i < texts.size() && i < columnOfField.size(); ++i) {
-            if (columnOfField[i])
-                out.row[*columnOfField[i]] = std::move(texts[i]);
+            if (!columnOfField[i])
+                continue;
+            // A control character no cell may hold (a NUL, an escape): a broken file, as
+            // the project file refuses it, and never a cell of the table.
+            if (const auto control = ForbiddenControl(texts[i])) {
+                texts.clear();
+                Fail(recordLine, Utf8("第 %1 行：列 %2 含有控制字符 %3")
+                                     .arg(recordLine)
+                                     .arg(ColumnLabel(*columnOfField[i]), CodePointName(*control)));
+                return;
+            }
+            out.row[*columnOfField[i]] = FormulaUnguarded(std::move(texts[i]));
         }
         texts.clear();
         sink(std::move(out));

@@ -33,8 +33,11 @@ struct CsvFailure {
 // once, by key or Chinese name (ColumnOfHeader), in any order; other columns (the
 // computed ones an export adds, unknown ones) are ignored. Empty lines, and records
 // whose fields are all empty, are skipped. A record shorter than the header has empty
-// cells for the rest. Cell values are not checked here: a bad value is a cell that the
+// cells for the rest. A cell's guard against formulas, a leading ' (FormulaGuarded), is
+// dropped. Cell values are not checked here: a bad value is a cell that the
 // evaluation flags. What is refused: an unclosed or stray quote, text that is no UTF-8,
+// a cell of the nine columns holding a control character other than tab, LF and CR
+// (ForbiddenControl),
 // a header without one of the nine columns, with one twice, or with a number column
 // headed by another unit than its own ("排放量 (t/a)").
 //
@@ -68,5 +71,17 @@ struct CsvReading {
 };
 
 [[nodiscard]] CsvReading ReadCsv(QByteArrayView bytes);
+
+// Spreadsheets run a cell that begins with =, +, -, @, a tab or a carriage return as a
+// formula, so a name like =HYPERLINK(…) or -1#车间 in a CSV handed to Excel would run or
+// break. The CSV made for spreadsheets writes such a text with a leading ' (the usual
+// guard, which Excel shows as text); the reader drops it again, so an export reads back
+// to the same cells. A text that already begins with ' before one of those characters
+// gets one more, so that every text comes back exactly: FormulaUnguarded(
+// FormulaGuarded(t)) == t for every t.
+[[nodiscard]] QString FormulaGuarded(const QString& text);
+// Drops the one ' that FormulaGuarded adds: a leading ' followed by more ' and then
+// one of the formula characters. Every cell the reader hands on has gone through it.
+[[nodiscard]] QString FormulaUnguarded(QString text);
 
 } // namespace hpd

@@ -8,8 +8,11 @@
 #include <QJsonParseError>
 #include <QJsonValue>
 
+#include <QSet>
+
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "project/file_io.h"
 
@@ -68,6 +71,115 @@ QString Position(QByteArrayView bytes, qsizetype offset)
             ++column;
     }
     return Utf8("第 %1 行第 %2 列").arg(line).arg(column);
+}
+
+// Reads the JSON string whose opening quote is at bytes[i], leaving i after its closing
+// quote. With key set, its decoded text goes there. A control character written raw (not
+// escaped, which JSON demands and Qt's reader lets pass) is returned by its offset.
+std::optional<qsizetype> SkipString(QByteArrayView bytes, qsizetype& i, QString* key)
+{
+    qsizetype run = ++i; // the start of the bytes not yet decoded
+    const auto flush = [&](qsizetype end) {
+        if (key != nullptr && end > run)
+            key->append(QString::fromUtf8(bytes.sliced(run, end - run)));
+    };
+    while (i < bytes.size()) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c < 0x20)
+            return i;
+        if (c == '"') {
+            flush(i);
+            ++i;
+            return std::nullopt;
+        }
+        if (c != '\\') {
+            ++i;
+            continue;
+        }
+        flush(i);
+        const char e = i + 1 < bytes.size() ? bytes[i + 1] : '\0';
+        i += 2;
+        if (e == 'u') {
+            const qsizetype from = std::min(i, bytes.size());
+            const QByteArrayView hex = bytes.sliced(from, std::min<qsizetype>(4, bytes.size() - from));
+            const ushort unit = hex.toByteArray().toUShort(nullptr, 16);
+            if (key != nullptr)
+                key->append(QChar(unit));
+            i += 4;
+        } else if (key != nullptr) {
+            switch (e) {
+            case 'b': key->append(QLatin1Char('\b')); break;
+            case 'f': key->append(QLatin1Char('\f')); break;
+            case 'n': key->append(QLatin1Char('\n')); break;
+            case 'r': key->append(QLatin1Char('\r')); break;
+            case 't': key->append(QLatin1Char('\t')); break;
+            default: key->append(QLatin1Char(e)); break; // " \ /
+            }
+        }
+        run = i;
+    }
+    return std::nullopt;
+}
+
+// What Qt's reader lets pass in a file it read as JSON: a key given twice in one object
+// (at any depth; Qt keeps the last, so "format" could be given once for a check and once
+// more for the reading), and a control character written raw inside a string. Run on
+// bytes that Qt has accepted, the walk needs no error handling of its own: it only tells
+// keys from values and finds where strings start and end.
+std::optional<QString> CheckKeysAndStrings(QByteArrayView bytes)
+{
+    struct Level {
+        bool object = false;
+        bool atKey = false; // in an object, the next string is a key
+        QSet<QString> keys;
+    };
+    std::vector<Level> levels;
+    for (qsizetype i = 0; i < bytes.size();) {
+        switch (bytes[i]) {
+        case '{': levels.push_back({true, true, {}}); ++i; break;
+        case '[': levels.push_back({false, false, {}}); ++i; break;
+        case '}':
+        case ']':
+            if (!levels.empty())
+                levels.pop_back();
+            ++i;
+            break;
+        case ',':
+            if (!levels.empty() && levels.back().object)
+                levels.back().atKey = true;
+            ++i;
+            break;
+        case '"': {
+            const qsizetype start = i;
+            const bool isKey = !levels.empty() && levels.back().object && levels.back().atKey;
+            QString key;
+            if (const auto control = SkipString(bytes, i, isKey ? &key : nullptr))
+                return Utf8("不是有效的 JSON（") + Position(bytes, *control)
+                       + Utf8("：字符串中有未转义的控制字符 ")
+                       + CodePointName(static_cast<char16_t>(bytes[*control])) + Utf8("）");
+            if (!isKey)
+                break;
+            Level& level = levels.back();
+            level.atKey = false;
+            if (level.keys.contains(key))
+                return Position(bytes, start) + Utf8("：字段 ") + Quoted(ShownText(key, kShownLength))
+                       + Utf8(" 在同一对象中出现了两次");
+            level.keys.insert(std::move(key));
+            break;
+        }
+        default: ++i; break;
+        }
+    }
+    return std::nullopt;
+}
+
+// Why a text read from the file may not be a cell or an information field: a control
+// character other than tab, LF and CR, which an escape such as \u0000 can write.
+std::optional<QString> ControlIn(const QString& key, const QString& text)
+{
+    if (const auto c = ForbiddenControl(text))
+        return Utf8("字段 ") + Quoted(key) + Utf8(" 含有控制字符 ") + CodePointName(*c);
+    return std::nullopt;
 }
 
 // A string field of object, or the message why it is not one.
@@ -148,6 +260,10 @@ ProjectReading ParseProjectJson(QByteArrayView bytes)
                         + Utf8("：") + parseError.errorString() + Utf8("）");
         return reading;
     }
+    if (auto error = CheckKeysAndStrings(bytes)) {
+        reading.error = *error;
+        return reading;
+    }
     if (!json.isObject()) {
         reading.error = Utf8("不是 hpdcalc 项目文件：内容须为一个 JSON 对象");
         return reading;
@@ -172,7 +288,13 @@ ProjectReading ParseProjectJson(QByteArrayView bytes)
     for (const InfoFieldSpec& field : kInfoFields) {
         QString error;
         const QString key = FromUtf8View(field.key);
-        const auto value = StringField(infoObject, key, error);
+        auto value = StringField(infoObject, key, error);
+        if (value) {
+            if (auto control = ControlIn(key, *value)) {
+                error = *control;
+                value.reset();
+            }
+        }
         if (!value) {
             reading.error = Utf8("项目信息 ") + Quoted(kInfoKey) + Utf8(" 中") + error;
             return reading;
@@ -213,7 +335,13 @@ ProjectReading ParseProjectJson(QByteArrayView bytes)
         Row row;
         for (const ColumnSpec& column : kColumns) {
             QString error;
-            const auto text = StringField(cells, FromUtf8View(column.key), error);
+            auto text = StringField(cells, FromUtf8View(column.key), error);
+            if (text) {
+                if (auto control = ControlIn(FromUtf8View(column.key), *text)) {
+                    error = *control;
+                    text.reset();
+                }
+            }
             if (!text) {
                 reading.error = OfRow(r, error);
                 return reading;
@@ -236,6 +364,18 @@ ProjectReading ReadProjectFile(const QString& path)
 
 std::optional<QString> WriteProjectFile(const QString& path, const ProjectDocument& document)
 {
+    // The reader refuses a control character in a cell or a field; a file that could not
+    // be opened again is not written at all.
+    for (const InfoFieldSpec& field : kInfoFields) {
+        if (auto control = ControlIn(FromUtf8View(field.key), document.info.*field.member))
+            return Utf8("项目信息中") + *control;
+    }
+    for (std::size_t r = 0; r < document.rows.size(); ++r) {
+        for (const ColumnSpec& column : kColumns) {
+            if (auto control = ControlIn(FromUtf8View(column.key), document.rows[r][column.column]))
+                return OfRow(r, *control);
+        }
+    }
     return WriteWholeFile(path, ProjectJson(document));
 }
 

@@ -160,30 +160,67 @@ std::optional<bool> ChoiceAnswer(Column c, QStringView cell)
     return std::nullopt;
 }
 
+namespace {
+
+// What is wrong with a cell's text before its value is read: too long, or holding a
+// control character. Nothing when the text may be read.
+std::optional<QString> TextProblem(const Row& row, Column c)
+{
+    const QString& text = row[c];
+    if (text.size() > kMaxCellLength) {
+        const bool name = c == Column::Source || c == Column::Gas;
+        return (name ? Reason("名称过长") : Reason("过长"))
+               + Reason("（共 %1 个字符，最多 %2 个）").arg(text.size()).arg(kMaxCellLength);
+    }
+    if (const auto control = ForbiddenControl(text))
+        return Reason("含有控制字符 ") + CodePointName(*control);
+    return std::nullopt;
+}
+
+} // namespace
+
 RowCheck CheckRow(const Row& row)
 {
     RowCheck check;
     std::vector<CellError>& errors = check.errors;
+    // A cell whose text is wrong as a text is flagged for that alone; its value is not
+    // read (a text of megabytes would only be copied to be refused).
+    const auto problem = [&](Column c) {
+        std::optional<QString> why = TextProblem(row, c);
+        if (why)
+            errors.push_back({c, std::move(*why)});
+        return why.has_value();
+    };
     RowInput input;
-    input.source = row[Column::Source].trimmed();
-    if (input.source.isEmpty())
-        errors.push_back({Column::Source, Reason("不能为空")});
-    input.gas = row[Column::Gas].trimmed();
-    if (input.gas.isEmpty())
-        errors.push_back({Column::Gas, Reason("不能为空")});
-    const auto area = ReadParameter(row, Column::Area, errors);
-    const auto wind = ReadParameter(row, Column::Wind, errors);
-    const auto limit = ReadParameter(row, Column::Limit, errors);
-    const auto stack = ReadChoice(row, Column::Stack, errors);
+    if (!problem(Column::Source)) {
+        input.source = row[Column::Source].trimmed();
+        if (input.source.isEmpty())
+            errors.push_back({Column::Source, Reason("不能为空")});
+    }
+    if (!problem(Column::Gas)) {
+        input.gas = row[Column::Gas].trimmed();
+        if (input.gas.isEmpty())
+            errors.push_back({Column::Gas, Reason("不能为空")});
+    }
+    const auto parameter = [&](Column c) {
+        return problem(c) ? std::nullopt : ReadParameter(row, c, errors);
+    };
+    const auto choice = [&](Column c) {
+        return problem(c) ? std::nullopt : ReadChoice(row, c, errors);
+    };
+    const auto area = parameter(Column::Area);
+    const auto wind = parameter(Column::Wind);
+    const auto limit = parameter(Column::Limit);
+    const auto stack = choice(Column::Stack);
     // Only the answer that applies is read; with the stack cell itself bad, neither
     // is, since which one applies is unknown.
     std::optional<bool> share;
     std::optional<bool> index;
     if (stack && *stack)
-        share = ReadChoice(row, Column::Share, errors);
+        share = choice(Column::Share);
     else if (stack)
-        index = ReadChoice(row, Column::Index, errors);
-    const auto emission = ReadEmission(row, errors);
+        index = choice(Column::Index);
+    const auto emission = problem(Column::Emission) ? std::nullopt : ReadEmission(row, errors);
     if (!errors.empty())
         return check;
 

@@ -60,6 +60,9 @@ struct RowCheck {
 };
 
 // Reads and checks every cell of row strictly:
+// - any cell that is read: at most kMaxCellLength characters (名称过长 for the names)
+//   and no control character but tab, LF and CR (ForbiddenControl); such a cell is
+//   flagged for that alone;
 // - source and gas: not empty after trimming;
 // - area, wind, limit: one decimal number (ReadNumberStrict) greater than 0, whose
 //   single (for the area, the radius sqrt(S / 3.1415927)) is finite and not 0;

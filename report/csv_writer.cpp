@@ -12,6 +12,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "project/csv_reader.h"
 #include "project/file_io.h"
 #include "report/utf8.h"
 
@@ -88,8 +89,18 @@ public:
         limit_ = out_.data() + out_.size();
     }
 
-    void Text(QStringView text)
+    // A name. In a file for spreadsheets, one that a spreadsheet would run as a formula
+    // is guarded (FormulaGuarded); standard output is data for scripts and keeps it bare.
+    void Text(const QString& text, CsvFlavour flavour)
     {
+        if (flavour == CsvFlavour::File) {
+            const QString guarded = FormulaGuarded(text);
+            if (guarded.size() != text.size()) {
+                Separator();
+                Bytes(CsvField(guarded).toUtf8());
+                return;
+            }
+        }
         Separator();
         bool plain = true;
         for (const QChar c : text)
@@ -97,7 +108,7 @@ public:
         if (!plain) {
             // Quoting, and the lone surrogates that toUtf8() writes as '?' where an
             // encoder writes U+FFFD: rare enough to take the long way.
-            Bytes(CsvField(text.toString()).toUtf8());
+            Bytes(CsvField(text).toUtf8());
             return;
         }
         Room(encoder_.requiredSpace(text.size()));
@@ -193,8 +204,8 @@ void AppendRowLine(QByteArray& out, int line, const RowInput& input, const CalcR
     const Selections s = input.selections;
     RowLineBuilder b(out, input.source.size() + input.gas.size());
     b.Number(line);
-    b.Text(input.source);
-    b.Text(input.gas);
+    b.Text(input.source, flavour);
+    b.Text(input.gas, flavour);
     b.Number(input.area);
     b.Number(input.wind);
     b.Number(input.limit);
@@ -298,15 +309,19 @@ QByteArray CsvSummaryLine(const SourceResult& source, const ProjectResult& resul
         const RowOutcome& outcome = result.rows.at(row);
         return outcome.input ? outcome.input->gas : QString();
     };
+    // The names are the line's only texts; the counts and figures stay numbers.
+    const auto text = [&](const QString& name) {
+        return flavour == CsvFlavour::File ? FormulaGuarded(name) : name;
+    };
     QStringList same;
     for (const std::size_t row : source.sameLevelRows)
         same.append(gas(row));
     const bool governed = source.governingRow.has_value();
-    return Line({source.name, QString::number(source.rows.size()),
-                 governed ? gas(*source.governingRow) : QString(),
+    return Line({text(source.name), QString::number(source.rows.size()),
+                 governed ? text(gas(*source.governingRow)) : QString(),
                  governed ? ShortestText(source.distance) : QString(),
                  governed && source.level > 0.0 ? Whole(source.level) : QString(),
-                 same.join(QLatin1Char(';')),
+                 text(same.join(QLatin1Char(';'))),
                  source.raised ? QStringLiteral("yes") : QStringLiteral("no"),
                  source.adopted ? Whole(*source.adopted) : QString()},
                 flavour);

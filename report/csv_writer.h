@@ -31,11 +31,14 @@
 namespace hpd {
 
 enum class CsvFlavour {
-    // Standard output: UTF-8 without a BOM, LF line ends, the English keys as headers.
+    // Standard output: UTF-8 without a BOM, LF line ends, the English keys as headers;
+    // data for scripts, so names are written exactly as they are.
     Stream,
     // A file for spreadsheets: a BOM (so that Excel reads the Chinese as UTF-8), CRLF
     // line ends, Chinese headers. The nine input headers are the columns' Chinese names,
-    // which the CSV import reads back; it ignores the computed ones.
+    // which the CSV import reads back; it ignores the computed ones. A name that a
+    // spreadsheet would run as a formula (=…, +…, -…, @…) is written with a leading '
+    // (FormulaGuarded), which the import drops again; numbers are written bare.
     File,
 };
 

@@ -14,7 +14,8 @@ bool PaintProjectReport(const ProjectReport& report, bool withSheets, QPagedPain
 std::optional<QString> WriteProjectPdf(const ProjectReport& report, bool withSheets,
                                        const QString& path)
 {
-    const QString title = report.Info().name.isEmpty() ? ProjectReport::Title() : report.Info().name;
+    const QString title = report.Info().name.isEmpty() ? ProjectReport::Title()
+                                                       : ShownText(report.Info().name, kMaxInfoLength);
     QString error;
     if (!WriteHtmlPdf(title, report.Html(withSheets), path, &error))
         return error;

@@ -40,11 +40,24 @@ QString ClassOf(const CalcRecord& record)
     return Utf8(ClassName(record.sourceClass));
 }
 
-// A row's gas as the report names it: the trimmed name of a good row, else as typed.
+// A row's gas as the report names it: the trimmed name of a good row, else as typed,
+// cut when it is too long to lay out (a flagged cell).
 QString GasOf(const ProjectDocument& document, const ProjectResult& result, std::size_t row)
 {
     const RowOutcome& outcome = result.rows[row];
-    return outcome.input ? outcome.input->gas : document.rows[row][Column::Gas].trimmed();
+    return outcome.input ? outcome.input->gas : ShownText(document.rows[row][Column::Gas].trimmed());
+}
+
+// A source's name as the report shows it: a name of a bad row may be too long to lay out.
+QString NameOf(const SourceResult& source)
+{
+    return ShownText(source.name);
+}
+
+// A field of the project information as the report shows it.
+QString InfoText(const QString& text)
+{
+    return ShownText(text, kMaxInfoLength);
 }
 
 QString Join(const QStringList& parts)
@@ -192,11 +205,11 @@ QStringList SourceNotes(const SourceResult& source, bool raiseRule, const Projec
     if (source.raised) {
         notes.append(QStringLiteral("%1：%2 的计算距离同在 %3 m 级别，卫生防护距离级别提高一级，取 %4 m。"
                                     "依据：“%5”。")
-                         .arg(source.name, Join(same), Whole(source.level), Whole(*source.adopted),
+                         .arg(NameOf(source), Join(same), Whole(source.level), Whole(*source.adopted),
                               ProjectReport::RaiseClause()));
     } else if (!raiseRule && same.size() >= 2) {
         notes.append(QStringLiteral("%1：%2 的计算距离同在 %3 m 级别；本项目不采用%4的规定，级别未提高。")
-                         .arg(source.name, Join(same), Whole(source.level), FromUtf8View(kRaiseRuleName)));
+                         .arg(NameOf(source), Join(same), Whole(source.level), FromUtf8View(kRaiseRuleName)));
     }
     if (source.RatioRowDiffers()) {
         const std::size_t ratio = *source.largestRatioRow;
@@ -209,7 +222,7 @@ QStringList SourceNotes(const SourceResult& source, bool raiseRule, const Projec
             QStringLiteral("%1：Qc/Cm 最大的是%2 %3（Qc/Cm = %4，%5%6），但%7 %8（Qc/Cm = %9，%10）"
                            "的计算距离较大（L = %11 m）。两者类别不同，计算系数不同，Qc/Cm 较大者的"
                            "距离反而较小；按偏于安全的原则，取较大的计算距离，以 %8 为%12。")
-                .arg(source.name, RowName(ratio), gas(ratio), Num(r.L0), ClassOf(r), ratioDistance,
+                .arg(NameOf(source), RowName(ratio), gas(ratio), Num(r.L0), ClassOf(r), ratioDistance,
                      RowName(governing), gas(governing), Num(g.L0), ClassOf(g),
                      TwoDecimals(g.distance), FromUtf8View(kGoverningGasName)));
     }
@@ -220,14 +233,14 @@ QStringList SourceNotes(const SourceResult& source, bool raiseRule, const Projec
                                 : OutcomeText(*result.rows[row].record);
         notes.append(QStringLiteral("%1：%2（%3）%4，不给出卫生防护距离：漏掉任何一种气体，"
                                     "所得距离都可能偏小。")
-                         .arg(source.name, RowName(row), gas(row), why));
+                         .arg(NameOf(source), RowName(row), gas(row), why));
     }
     if (source.areaDiffers)
         notes.append(QStringLiteral("注意：%1 各行的面积不同。一个污染源只有一个面积，请核对是否输入有误。")
-                         .arg(source.name));
+                         .arg(NameOf(source)));
     if (source.windDiffers)
         notes.append(QStringLiteral("注意：%1 各行的风速不同。一个厂址只有一个风速，请核对是否输入有误。")
-                         .arg(source.name));
+                         .arg(NameOf(source)));
     return notes;
 }
 
@@ -235,7 +248,7 @@ QStringList SourceCells(const SourceResult& source, const ProjectDocument& docum
                         const ProjectResult& result)
 {
     const bool governed = source.governingRow.has_value();
-    return {source.name,
+    return {NameOf(source),
             QString::number(source.rows.size()),
             governed ? GasOf(document, result, *source.governingRow) : kDash,
             governed ? TwoDecimals(source.distance) : kDash,
@@ -259,7 +272,7 @@ QStringList RowCells(std::size_t i, const ProjectDocument& document, const Proje
               << ShortestText(in.emission);
     } else {
         for (const QString& cell : document.rows[i].cells)
-            cells.append(cell);
+            cells.append(ShownText(cell));
     }
     if (!outcome.Good()) {
         cells << kDash << kDash << kDash << kDash;
@@ -286,8 +299,15 @@ ProjectReport::ProjectReport(const ProjectDocument& document, const ProjectResul
     : info_(document.info)
 {
     info_section_.title = QStringLiteral("项目信息");
-    for (const InfoFieldSpec& field : kInfoFields)
-        info_section_.fields.append({FromUtf8View(field.name), info_.*field.member});
+    for (const InfoFieldSpec& field : kInfoFields) {
+        const QString& text = info_.*field.member;
+        info_section_.fields.append({FromUtf8View(field.name), InfoText(text)});
+        if (text.size() > kMaxInfoLength)
+            info_section_.notes.append(FromUtf8View(field.name)
+                                       + QStringLiteral("过长（共 %1 个字符，最多 %2 个），只列出开头。")
+                                             .arg(text.size())
+                                             .arg(kMaxInfoLength));
+    }
     info_section_.fields.append(
         {FromUtf8View(kRaiseRuleName),
          document.raiseRule ? QStringLiteral("采用") : QStringLiteral("不采用（本项目设置）")});
@@ -338,8 +358,8 @@ QString ProjectReport::Html(bool withSheets) const
     html += QStringLiteral("<p>&nbsp;</p><table cellspacing=\"0\" cellpadding=\"6\" width=\"100%\"><tr>"
                            "<td>计算：%1</td><td>校核：%2</td><td>审核：%3</td><td>日期：%4</td>"
                            "</tr></table></body></html>")
-                .arg(Escaped(info_.calculated), Escaped(info_.checked), Escaped(info_.approved),
-                     Escaped(info_.date));
+                .arg(Escaped(InfoText(info_.calculated)), Escaped(InfoText(info_.checked)),
+                     Escaped(InfoText(info_.approved)), Escaped(InfoText(info_.date)));
     return html;
 }
 

@@ -18,14 +18,21 @@ constexpr std::array<char, kInfoFields.size()> kMnemonics{'N', 'C', 'A', 'J', 'K
 
 } // namespace
 
-ProjectInfoDialog::ProjectInfoDialog(const ProjectInfo& info, QWidget* parent) : QDialog(parent)
+ProjectInfoDialog::ProjectInfoDialog(const ProjectInfo& info, QWidget* parent)
+    : QDialog(parent), original_(info)
 {
     setObjectName(QStringLiteral("projectInfoDialog"));
     setWindowTitle(QStringLiteral("项目信息"));
     auto* form = new QFormLayout;
     for (std::size_t i = 0; i < kInfoFields.size(); ++i) {
         const InfoFieldSpec& spec = kInfoFields[i];
-        auto* edit = new QLineEdit(info.*spec.member, this);
+        const QString& text = info.*spec.member;
+        auto* edit = new QLineEdit(ShownText(text, kMaxInfoLength), this);
+        if (text.size() > kMaxInfoLength)
+            edit->setToolTip(FromUtf8View(spec.name)
+                             + QStringLiteral("过长（共 %1 个字符，最多 %2 个），只显示开头；不修改则原样保留")
+                                   .arg(text.size())
+                                   .arg(kMaxInfoLength));
         edit->setObjectName(QStringLiteral("info_") + FromUtf8View(spec.key));
         edit->setAccessibleName(FromUtf8View(spec.name));
         // Typical widths: a name of some thirty characters fits without scrolling.
@@ -49,8 +56,13 @@ ProjectInfoDialog::ProjectInfoDialog(const ProjectInfo& info, QWidget* parent) :
 ProjectInfo ProjectInfoDialog::Info() const
 {
     ProjectInfo info;
-    for (std::size_t i = 0; i < kInfoFields.size(); ++i)
-        info.*kInfoFields[i].member = fields_[i]->text();
+    for (std::size_t i = 0; i < kInfoFields.size(); ++i) {
+        QString ProjectInfo::*member = kInfoFields[i].member;
+        const QString& was = original_.*member;
+        // A field shown cut and left as shown keeps its whole text.
+        const bool untouched = was.size() > kMaxInfoLength && fields_[i]->text() == ShownText(was, kMaxInfoLength);
+        info.*member = untouched ? was : fields_[i]->text();
+    }
     return info;
 }
 

@@ -13,7 +13,8 @@ class QLineEdit;
 namespace hpd {
 
 // 项目信息: the seven fields that head every export and sign its last page, one line
-// each, in the order of kInfoFields.
+// each, in the order of kInfoFields. A field longer than kMaxInfoLength (from a file) is
+// shown cut, as ShownText cuts it, and kept whole unless it is edited.
 class ProjectInfoDialog final : public QDialog {
     Q_OBJECT
 
@@ -24,6 +25,7 @@ public:
 
 private:
     std::array<QLineEdit*, kInfoFields.size()> fields_{};
+    ProjectInfo original_;
 };
 
 } // namespace hpd

@@ -55,9 +55,10 @@ QString RowName(std::size_t row)
 }
 
 // A row's gas as the summary names it: trimmed, whether or not the row is good.
+// A row's gas as the summary shows it: trimmed, and cut when it is too long to lay out.
 QString GasOf(const Project& project, std::size_t row)
 {
-    return project.RowAt(row)[Column::Gas].trimmed();
+    return ShownText(project.RowAt(row)[Column::Gas].trimmed());
 }
 
 } // namespace
@@ -131,8 +132,9 @@ QVariant ProjectTableModel::InputData(std::size_t row, Column c, int role) const
     const bool idle = ChoiceNotApplying(cells, c);
     switch (role) {
     case Qt::DisplayRole:
-        // The answer that does not apply stays in the row but is not shown.
-        return idle ? QString() : cells[c];
+        // The answer that does not apply stays in the row but is not shown; a text too
+        // long to lay out (a flagged cell) is shown cut, and edited whole.
+        return idle ? QString() : ShownText(cells[c]);
     case Qt::EditRole: return cells[c];
     case Qt::AccessibleTextRole:
         // An empty cell would be read as blank, as one still to fill in.
@@ -471,7 +473,7 @@ QString ProjectSummaryModel::Text(const SourceResult& source, int column) const
 {
     const Project& project = rows_->project();
     switch (column) {
-    case Source: return source.name;
+    case Source: return ShownText(source.name);
     case Gases: {
         QStringList gases;
         for (const std::size_t row : source.rows)

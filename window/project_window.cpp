@@ -460,9 +460,12 @@ void ProjectWindow::BuildMenus()
 
 QString ProjectWindow::ProjectName() const
 {
+    // A title is laid out whole by the window system: a name of megabytes would break the
+    // connection to the display, so a long one is cut.
+    constexpr qsizetype kTitleLength = 60;
     QString name = model_->project().Document().info.name.trimmed();
     if (!name.isEmpty())
-        return name;
+        return ShownText(name, kTitleLength);
     if (!path_.isEmpty())
         return QFileInfo(path_).completeBaseName();
     return QStringLiteral("未命名项目");

@@ -26,6 +26,7 @@ const QByteArray kChineseExport =
     "\r\n"
     "\"罐区, 东\",\"甲苯 \"\"纯\"\"\",1000,3,0.15,无,,慢性,2,III,13.333333,420.1\r\n"
     ",,,,,,,,,,,\r\n"
+    "\" \",\" \",,\"\",,,,,,,,\r\n"
     "\"污水\r\n站\",硫化氢,500,2.5,0.01,有,小于,,0.5,II,,\r\n";
 
 // The same rows, headed by keys in another order, with an unknown column, LF ends and
@@ -68,9 +69,9 @@ TEST(CsvReader, reads_an_export_and_a_hand_made_file_alike)
     ASSERT_EQ(exportRows.size(), 3u);
     EXPECT_EQ(exportRows[0], kExpectedRows[0]);
     EXPECT_EQ(exportRows[1], kExpectedRows[1]);
-    // The empty line 3 and the line of empty fields 5 are skipped; the quoted line end
-    // is kept in its cell, as CR LF is inside the quotes.
-    EXPECT_EQ(LinesOf(chinese), (std::vector<int>{2, 4, 6}));
+    // The empty line 3, the line of empty fields 5 and the line of quoted blanks 6 are
+    // skipped; the quoted line end is kept in its cell, as CR LF is inside the quotes.
+    EXPECT_EQ(LinesOf(chinese), (std::vector<int>{2, 4, 7}));
 
     const CsvReading english = ReadCsv(kEnglishShuffled);
     ASSERT_FALSE(english.failure.has_value()) << english.failure->message.toStdString();
@@ -166,6 +167,10 @@ TEST(CsvReader, refuses_a_malformed_file_with_its_line_and_no_records)
          "第 4 行开始的字段缺少结尾的引号"},
         {"stray quote", header + good + "车\"间,氨,1000,3,0.15,有,大于,,10\r\n", 3, "引号"},
         {"text after a closing quote", header + "\"车间\"x,氨\r\n", 2, "引号"},
+        // The record starts on line 3; the quote that is wrong is on line 4.
+        {"stray quote in a record of two lines",
+         header + good + "\"污水\r\n站\",硫\"化氢,500,2.5,0.01,有,小于,,0.5\r\n", 4,
+         "第 4 行：引号"},
         {"a column missing", "source,gas,area,limit,stack,share,index\r\n" + good, 1,
          "第 1 行：表头缺少列 风速(wind)、排放量(emission)"},
         {"a column twice", "source,gas,area,wind,limit,stack,share,index,emission,风速\r\n" + good,
@@ -189,6 +194,43 @@ TEST(CsvReader, refuses_a_malformed_file_with_its_line_and_no_records)
         EXPECT_TRUE(reading.failure->message.contains(QString::fromUtf8(c.message)))
             << reading.failure->message.toStdString();
         EXPECT_TRUE(reading.records.empty());
+    }
+}
+
+// An export for spreadsheets guards a text that would run as a formula with a leading
+// '; the reader drops exactly that one apostrophe, from any column, and no other.
+TEST(CsvReader, drops_the_guard_an_export_puts_before_a_formula)
+{
+    const CsvReading reading = ReadCsv(
+        "source,gas,area,wind,limit,stack,share,index,emission\n"
+        "\"'=HYPERLINK(\"\"x\"\")\",'-1#车间,1000,3,0.15,有,大于,,10\n"
+        "\"'+cmd|' /C calc'!A0\",'@SUM(1+1),1000,3,0.15,有,大于,,'-1.5\n"
+        "\"'\t=3+3\",\"'\r=1\",1000,3,0.15,有,大于,,10\n"
+        "''=1,'车间,1000,3,0.15,有,大于,,10\n"
+        "','',1000,3,0.15,有,大于,,10\n");
+    ASSERT_FALSE(reading.failure.has_value()) << reading.failure->message.toStdString();
+    ASSERT_EQ(reading.records.size(), 5u);
+    const auto cell = [&](std::size_t record, Column c) {
+        return reading.records[record].row[c].toStdString();
+    };
+    EXPECT_EQ(cell(0, Column::Source), "=HYPERLINK(\"x\")");
+    EXPECT_EQ(cell(0, Column::Gas), "-1#车间");
+    EXPECT_EQ(cell(1, Column::Source), "+cmd|' /C calc'!A0");
+    EXPECT_EQ(cell(1, Column::Gas), "@SUM(1+1)");
+    // A number cell so guarded is its number again (here one the check then refuses).
+    EXPECT_EQ(cell(1, Column::Emission), "-1.5");
+    EXPECT_EQ(cell(2, Column::Source), "\t=3+3");
+    EXPECT_EQ(cell(2, Column::Gas), "\r=1");
+    // One apostrophe goes, the one the writer adds before a guarded text's own.
+    EXPECT_EQ(cell(3, Column::Source), "'=1");
+    EXPECT_EQ(cell(3, Column::Gas), "'车间");
+    EXPECT_EQ(cell(4, Column::Source), "'");
+    EXPECT_EQ(cell(4, Column::Gas), "''");
+
+    // Every text comes back from its guard exactly.
+    for (const char* text : {"", "'", "''", "=", "'=", "''=x", "-1#车间", "车间", "'车间", "\t", "a=b"}) {
+        const QString t = QString::fromUtf8(text);
+        EXPECT_EQ(FormulaUnguarded(FormulaGuarded(t)), t) << text;
     }
 }
 

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "model/level_step.h"
+#include "project/csv_reader.h"
 #include "project/project_file.h"
 #include "tests/project/project_fixtures.h"
 #include "tests/small_disk.h"
@@ -109,6 +110,14 @@ void EditRow(QJsonObject& top, int row, const std::function<void(QJsonObject&)>&
     top[QStringLiteral("rows")] = rows;
 }
 
+// bytes with their one occurrence of from replaced.
+QByteArray Replaced(const QByteArray& bytes, const QByteArray& from, const QByteArray& to)
+{
+    EXPECT_EQ(bytes.count(from), 1) << from.toStdString();
+    QByteArray out = bytes;
+    return out.replace(from, to);
+}
+
 TEST(ProjectFile, refuses_a_broken_file_with_one_message_and_no_document)
 {
     const QByteArray good = ProjectJson(SampleDocument());
@@ -161,6 +170,38 @@ TEST(ProjectFile, refuses_a_broken_file_with_one_message_and_no_document)
              EditRow(t, 3, [](QJsonObject& r) { r.remove(QStringLiteral("gas")); });
          }),
          "第 4 行：缺少字段 \"gas\""},
+        {"version 0", Edited([](QJsonObject& t) { t[QStringLiteral("version")] = 0; }),
+         "字段 \"version\" 须为正整数"},
+        {"no rule", Edited([](QJsonObject& t) { t.remove(QStringLiteral("raiseRule")); }),
+         "缺少字段 \"raiseRule\""},
+        // Columns count characters: 74 of them come before the offset Qt gives (just
+        // after the 1 that has no colon before it), nine of them Chinese; counted in
+        // bytes, that would be column 93.
+        {"column after a Chinese name",
+         "{\"name\": \"某化工有限公司项目\", \"p\": \"" + QByteArray(38, 'a') + "\", \"x\" 1}",
+         "不是有效的 JSON（第 1 行第 75 列："},
+        // Qt's reader keeps the last of two equal keys, so the format check would see
+        // "hpdcalc-project" while the file says something else first.
+        {"format twice", Replaced(good, "{\n    \"format\"", "{\n    \"format\": \"other\",\n    \"format\""),
+         "第 3 行第 5 列：字段 \"format\" 在同一对象中出现了两次"},
+        {"a key twice, written with an escape",
+         Replaced(good, "\n    \"version\"", "\n    \"\\u0066ormat\": \"x\",\n    \"version\""),
+         "字段 \"format\" 在同一对象中出现了两次"},
+        {"a cell twice in a row", Replaced(good, "\"area\": \"abc\",", "\"area\": \"abc\", \"area\": \"1\","),
+         "字段 \"area\" 在同一对象中出现了两次"},
+        {"a raw NUL in a name", Replaced(good, "\"甲苯\"", QByteArray("\"甲\0苯\"", 9)),
+         "字符串中有未转义的控制字符 U+0000"},
+        {"a raw tab in a cell", Replaced(good, "\"急性\"", "\"急\t性\""), "未转义的控制字符 U+0009"},
+        {"an escaped NUL in a source", Edited([](QJsonObject& t) {
+             EditRow(t, 0, [](QJsonObject& r) { r[QStringLiteral("source")] = QStringLiteral("A") + QChar(0) + QStringLiteral("B"); });
+         }),
+         "第 1 行：字段 \"source\" 含有控制字符 U+0000"},
+        {"an escape character in the project's name", Edited([](QJsonObject& t) {
+             QJsonObject info = t[QStringLiteral("info")].toObject();
+             info[QStringLiteral("name")] = QStringLiteral("项目\x1b]0;x\a");
+             t[QStringLiteral("info")] = info;
+         }),
+         "项目信息 \"info\" 中字段 \"name\" 含有控制字符 U+001B"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -169,6 +210,74 @@ TEST(ProjectFile, refuses_a_broken_file_with_one_message_and_no_document)
         EXPECT_TRUE(reading.error.contains(QString::fromUtf8(c.message)))
             << reading.error.toStdString();
     }
+}
+
+// Row 4's gas of the sample holds a line break, an escape (\n) that names pasted from a
+// spreadsheet carry: a file with it, and with tabs and CRs, opens.
+TEST(ProjectFile, takes_tabs_and_line_breaks_in_names_and_the_same_key_in_other_objects)
+{
+    ProjectDocument d = SampleDocument();
+    d.rows[0][Column::Source] = QStringLiteral("\t车间\r\n一");
+    const ProjectReading reading = ParseProjectJson(ProjectJson(d));
+    ASSERT_TRUE(reading.document.has_value()) << reading.error.toStdString();
+    EXPECT_EQ(*reading.document, d);
+    QTemporaryDir dir;
+    EXPECT_FALSE(WriteProjectFile(dir.filePath(QStringLiteral("tabs.hpdproj")), d).has_value());
+}
+
+// A NUL joining two names would make source "A\0B" with gas "C" the same pair as source
+// "A" with gas "B\0C". No reader lets one in, and a row that holds one from a paste is
+// flagged for it, and never a repeat.
+TEST(ProjectFile, no_reader_takes_a_nul_in_a_name_and_no_save_writes_one)
+{
+    const QString nulSource = QStringLiteral("A") + QChar(0) + QStringLiteral("B");
+    const QString nulGas = QStringLiteral("B") + QChar(0) + QStringLiteral("C");
+    ProjectDocument d;
+    d.rows = {MakeRow("", "C", "1000", "3", "0.15", "有", "大于", "", "10"),
+              MakeRow("A", "", "1000", "3", "0.15", "有", "大于", "", "10")};
+    d.rows[0][Column::Source] = nulSource;
+    d.rows[1][Column::Gas] = nulGas;
+
+    const ProjectReading json = ParseProjectJson(ProjectJson(d));
+    EXPECT_FALSE(json.document.has_value());
+    EXPECT_EQ(json.error.toStdString(), "第 1 行：字段 \"source\" 含有控制字符 U+0000");
+
+    static const char kCsv[] = "source,gas,area,wind,limit,stack,share,index,emission\n"
+                               "A,B,1000,3,0.15,有,大于,,10\n"
+                               "A,\"B\0C\",1000,3,0.15,有,大于,,10\n";
+    const CsvReading csv = ReadCsv(QByteArray(kCsv, sizeof kCsv - 1));
+    ASSERT_TRUE(csv.failure.has_value());
+    EXPECT_EQ(csv.failure->line, 3);
+    EXPECT_EQ(csv.failure->message.toStdString(), "第 3 行：列 污染物(gas) 含有控制字符 U+0000");
+
+    const ProjectResult result = Evaluate(d.rows, true);
+    ASSERT_EQ(result.rows[0].errors, (std::vector<CellError>{{Column::Source, QStringLiteral("含有控制字符 U+0000")}}));
+    ASSERT_EQ(result.rows[1].errors, (std::vector<CellError>{{Column::Gas, QStringLiteral("含有控制字符 U+0000")}}));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("nul.hpdproj"));
+    const std::optional<QString> refused = WriteProjectFile(path, d);
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->toStdString(), "第 1 行：字段 \"source\" 含有控制字符 U+0000");
+    EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+// A text too long to lay out is no broken file: it opens, kept whole, as a flagged cell;
+// information of up to 2000 characters opens as it is.
+TEST(ProjectFile, a_name_of_400000_characters_opens_as_a_flagged_cell)
+{
+    ProjectDocument d = SampleDocument();
+    d.rows[0][Column::Source] = QString(400000, QChar(u'长'));
+    d.info.name = QString(kMaxInfoLength, QChar(u'项'));
+    d.info.client = QString(3 * kMaxInfoLength, QLatin1Char('c'));
+    const ProjectReading reading = ParseProjectJson(ProjectJson(d));
+    ASSERT_TRUE(reading.document.has_value()) << reading.error.toStdString();
+    EXPECT_EQ(*reading.document, d);
+    const ProjectResult result = Evaluate(reading.document->rows, true);
+    ASSERT_EQ(result.rows[0].errors.size(), 1u);
+    EXPECT_EQ(result.rows[0].errors[0].Message().toStdString(), "污染源名称过长（共 400000 个字符，最多 200 个）");
+    EXPECT_EQ(ShownText(d.rows[0][Column::Source]).toStdString(),
+              QString(kShownLength, QChar(u'长')).toStdString() + "…（共 400000 个字符）");
 }
 
 TEST(ProjectFile, a_failed_open_leaves_the_open_project_as_it_was)

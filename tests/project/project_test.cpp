@@ -154,6 +154,15 @@ TEST(ProjectRow, reads_every_cell_strictly_and_says_why_a_cell_is_bad)
         {Column::Share, "", "排放量比例不能为空"},
         {Column::Share, "约一半", "排放量比例须为“大于”或“小于”"},
         {Column::Index, "whatever", nullptr}, // 有: the reaction index does not apply
+        // Blanks of other kinds are trimmed too: a no-break space pasted from a web page,
+        // a full-width space typed with a Chinese input method.
+        {Column::Wind, "3\u00A0", nullptr},
+        {Column::Area, "\u30001000", nullptr},
+        {Column::Emission, "\u300010\u00A0", nullptr},
+        // A control character other than tab, LF and CR is no text of a cell.
+        {Column::Source, "车\x01间", "污染源含有控制字符 U+0001"},
+        {Column::Wind, "3\x1b", "风速含有控制字符 U+001B"},
+        {Column::Gas, "\t氨\r\n", nullptr},
     };
     for (const Case& c : cases) {
         Row row = StartUpRow();
@@ -170,6 +179,26 @@ TEST(ProjectRow, reads_every_cell_strictly_and_says_why_a_cell_is_bad)
         EXPECT_EQ(check.errors[0].column, c.column);
         EXPECT_EQ(check.errors[0].Message(), QString::fromUtf8(c.message));
     }
+
+    // A cell of at most 200 characters is read; a longer one is flagged for its length
+    // alone, a name as 名称过长, and its value is not read.
+    for (const Column c : {Column::Source, Column::Gas, Column::Area}) {
+        SCOPED_TRACE(SpecOf(c).key);
+        Row row = StartUpRow();
+        row[c] = c == Column::Area ? QStringLiteral("1000.") + QString(195, QLatin1Char('0'))
+                                   : QString(200, QChar(u'车'));
+        EXPECT_TRUE(CheckRow(row).errors.empty());
+        row[c] += QLatin1Char('0');
+        const RowCheck check = CheckRow(row);
+        ASSERT_EQ(check.errors.size(), 1u);
+        EXPECT_EQ(check.errors[0].Message(),
+                  ColumnName(c) + (c == Column::Area ? QString() : QStringLiteral("名称"))
+                      + QStringLiteral("过长（共 201 个字符，最多 200 个）"));
+    }
+    // The cell that does not apply is not read, however long.
+    Row idle = StartUpRow();
+    idle[Column::Index] = QString(1000, QLatin1Char('x'));
+    EXPECT_TRUE(CheckRow(idle).errors.empty());
 
     // Without a stack the share is ignored and the index is required.
     Row noStack = MakeRow("车间", "氨", "1000", "3", "0.15", "无", "x", "", "10");
@@ -249,6 +278,9 @@ TEST(ProjectSource, two_identical_gases_tie_and_the_first_governs)
     const ProjectResult result = Evaluate(std::vector<Row>{a, b}, true);
     const SourceResult& s = result.sources.at(0);
     EXPECT_EQ(s.governingRow, 0u);
+    // The Qc/Cm tie too: the first row, so no note that another gas has the larger one.
+    EXPECT_EQ(s.largestRatioRow, 0u);
+    EXPECT_FALSE(s.RatioRowDiffers());
     EXPECT_NEAR(s.distance, 1055.87, 0.01);
     EXPECT_EQ(s.level, 1200.0);
     EXPECT_EQ(s.adopted, 1400.0);
@@ -296,10 +328,13 @@ TEST(ProjectSource, has_no_adopted_distance_with_a_bad_faulted_or_unsolved_row)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<Row> rows{StartUpRow("车间", "氨"), c.row, StartUpRow("仓库", "氨")};
+        // Two good gases of one level: the source would be raised but for the blocking row.
+        const std::vector<Row> rows{StartUpRow("车间", "氨"), c.row, StartUpRow("仓库", "氨"),
+                                    StartUpRow("车间", "硫化氢")};
         const ProjectResult result = Evaluate(rows, true);
         ASSERT_EQ(result.sources.size(), 2u);
         const SourceResult& s = result.sources[0];
+        EXPECT_EQ(s.sameLevelRows, (std::vector<std::size_t>{0, 3}));
         EXPECT_EQ(s.block, c.block);
         EXPECT_EQ(s.blockingRow, 1u);
         EXPECT_FALSE(s.adopted.has_value());
@@ -332,6 +367,15 @@ TEST(ProjectSource, a_repeated_pair_is_an_error_on_the_later_row)
     EXPECT_EQ(result.sources[0].block, SourceBlock::BadRow);
     EXPECT_EQ(result.sources[0].blockingRow, 2u);
     EXPECT_EQ(result.sourceOfRow[2], 0u);
+
+    // Two empty gases of one source are two empty cells, not a pair repeated.
+    Row empty = StartUpRow("车间", "");
+    Row blank = StartUpRow("车间", " ");
+    const ProjectResult gasless = Evaluate(std::vector<Row>{empty, blank}, true);
+    for (const RowOutcome& row : gasless.rows) {
+        EXPECT_EQ(row.errors, (std::vector<CellError>{{Column::Gas, QString::fromUtf8("不能为空")}}));
+        EXPECT_FALSE(row.repeatOf.has_value());
+    }
 }
 
 TEST(ProjectSource, warns_when_its_rows_differ_in_area_or_wind)
@@ -356,6 +400,14 @@ TEST(ProjectSource, warns_when_its_rows_differ_in_area_or_wind)
         EXPECT_EQ(s.windDiffers, c.windDiffers);
         EXPECT_TRUE(s.adopted.has_value()) << "a warning, not an error";
     }
+    // A repeated pair is an error, and its row no row of the source: its area and wind,
+    // though its cells are good, are no second value.
+    const std::vector<Row> repeated{StartUpRow("车间", "氨"),
+                                    MakeRow("车间", "氨", "2000", "4", "0.15", "有", "大于", "", "10")};
+    const ProjectResult result = Evaluate(repeated, true);
+    ASSERT_TRUE(result.rows[1].input.has_value() && result.rows[1].repeatOf.has_value());
+    EXPECT_FALSE(result.sources.at(0).areaDiffers);
+    EXPECT_FALSE(result.sources.at(0).windDiffers);
 }
 
 // A project after edits holds what a fresh evaluation of its rows gives.

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QBrush>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QComboBox>
 #include <QFile>
 #include <QGuiApplication>
@@ -1145,6 +1146,48 @@ private Q_SLOTS:
         QVERIFY(table_->isWindowModified());
         QVERIFY(table_->filePath().isEmpty());
 #endif
+    }
+
+    // A name too long to lay out opens, kept whole, as a flagged cell shown cut; the
+    // title is cut too, and the information dialog keeps a field it shows cut.
+    void a_name_too_long_to_lay_out_opens_flagged_and_is_shown_cut()
+    {
+        hpd::ProjectDocument document = Workshop();
+        document.rows[0][Column::Source] = QString(400000, QChar(u'长'));
+        document.info.name = QString(1000000, QChar(u'名'));
+        const QString path = TempPath(QStringLiteral("长名称.hpdproj"));
+        QVERIFY(!hpd::WriteProjectFile(path, document));
+        QVERIFY(OpenTable(Workshop()));
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(table_->OpenFile(path));
+        QTest::qWait(0); // the table and the title laid out
+        qInfo("opened and shown in %lld ms", static_cast<long long>(clock.elapsed()));
+        QCOMPARE(Model().project().Document(), document);
+
+        const QModelIndex cell = Model().index(0, int(Column::Source));
+        QCOMPARE(cell.data(Qt::ToolTipRole).toString(), QStringLiteral("污染源名称过长（共 400000 个字符，最多 200 个）"));
+        QCOMPARE(cell.data().toString(), hpd::ShownText(document.rows[0][Column::Source]));
+        QVERIFY(cell.data().toString().size() < 100);
+        QCOMPARE(cell.data(Qt::EditRole).toString().size(), 400000);
+        QVERIFY(cell.data(Qt::BackgroundRole).isValid());
+        QVERIFY2(table_->windowTitle().size() < 120, qPrintable(table_->windowTitle().left(200)));
+        QVERIFY(table_->windowTitle().startsWith(QString(40, QChar(u'名')) + QStringLiteral("…（共 1000000 个字符）[*]")));
+
+        // 项目信息 shows the name cut; left as it is, the name stays whole.
+        qsizetype shown = -1;
+        QTimer::singleShot(0, this, [&shown] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("info_name"));
+            shown = name->text().size();
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        Press(Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(shown > 0 && shown < 100);
+        QCOMPARE(Model().project().Document().info.name.size(), 1000000);
+        QVERIFY(watcher_->Idle());
     }
 
     void rows_opened_or_pasted_widen_the_window_to_show_every_column_data()
