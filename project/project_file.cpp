@@ -182,7 +182,8 @@ std::optional<QString> ControlIn(const QString& key, const QString& text)
     return std::nullopt;
 }
 
-// A string field of object, or the message why it is not one.
+// A string field of object, or the message why it is not one. An escaped control
+// character (\u0000) is refused here, as a raw one is in the scan.
 std::optional<QString> StringField(const QJsonObject& object, const QString& key, QString& error)
 {
     const auto it = object.constFind(key);
@@ -194,7 +195,12 @@ std::optional<QString> StringField(const QJsonObject& object, const QString& key
         error = WrongType(key, "字符串");
         return std::nullopt;
     }
-    return it->toString();
+    QString text = it->toString();
+    if (auto control = ControlIn(key, text)) {
+        error = *control;
+        return std::nullopt;
+    }
+    return text;
 }
 
 // Reads the format name and version first: a newer file may be laid out otherwise, and
@@ -288,13 +294,7 @@ ProjectReading ParseProjectJson(QByteArrayView bytes)
     for (const InfoFieldSpec& field : kInfoFields) {
         QString error;
         const QString key = FromUtf8View(field.key);
-        auto value = StringField(infoObject, key, error);
-        if (value) {
-            if (auto control = ControlIn(key, *value)) {
-                error = *control;
-                value.reset();
-            }
-        }
+        const auto value = StringField(infoObject, key, error);
         if (!value) {
             reading.error = Utf8("项目信息 ") + Quoted(kInfoKey) + Utf8(" 中") + error;
             return reading;
@@ -335,13 +335,7 @@ ProjectReading ParseProjectJson(QByteArrayView bytes)
         Row row;
         for (const ColumnSpec& column : kColumns) {
             QString error;
-            auto text = StringField(cells, FromUtf8View(column.key), error);
-            if (text) {
-                if (auto control = ControlIn(FromUtf8View(column.key), *text)) {
-                    error = *control;
-                    text.reset();
-                }
-            }
+            const auto text = StringField(cells, FromUtf8View(column.key), error);
             if (!text) {
                 reading.error = OfRow(r, error);
                 return reading;
