@@ -45,7 +45,7 @@ QString SystemErrorText(int error)
     case EMFILE:
     case ENFILE: return QStringLiteral("打开的文件过多");
     case EBUSY:
-    case ETXTBSY: return QStringLiteral("文件正被使用");
+    case ETXTBSY: return QStringLiteral("文件正被其他程序使用");
     default: break;
     }
     return QStringLiteral("系统错误 %1（%2）").arg(error).arg(QString::fromLocal8Bit(std::strerror(error)));
@@ -53,10 +53,41 @@ QString SystemErrorText(int error)
 
 namespace {
 
-// The reason for a failed open or commit, which Qt reports only in English words:
-// errno still holds the system call's answer where Qt made one.
-QString FailureText(int error, const QFileDevice& file)
+// Before a Qt call whose failure is to be explained by the system's answer.
+void ClearSystemError()
 {
+    errno = 0;
+#ifdef _WIN32
+    SetLastError(ERROR_SUCCESS);
+#endif
+}
+
+// The system's answer to the failed call as an errno value, 0 where it gave none. On
+// Windows Qt calls the system's own functions, whose codes are mapped for the ones users
+// meet: a file that Excel holds open is a sharing violation.
+int LastSystemError()
+{
+#ifdef _WIN32
+    switch (GetLastError()) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND: return ENOENT;
+    case ERROR_ACCESS_DENIED: return EACCES;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION: return EBUSY;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return ENOSPC;
+    case ERROR_WRITE_PROTECT: return EROFS;
+    case ERROR_FILENAME_EXCED_RANGE: return ENAMETOOLONG;
+    default: break;
+    }
+#endif
+    return errno;
+}
+
+// The reason for a failed open, read or commit, which Qt reports only in English words.
+QString FailureText(const QFileDevice& file)
+{
+    const int error = LastSystemError();
     return error != 0 ? SystemErrorText(error) : file.errorString();
 }
 
@@ -112,9 +143,9 @@ int SyncToDisk(QFileDevice& file)
 std::optional<QString> WriteWholeFile(const QString& path, const QByteArray& bytes)
 {
     QSaveFile file(path);
-    errno = 0;
+    ClearSystemError();
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return FailureText(errno, file);
+        return FailureText(file);
     if (const int error = WriteAll(file, bytes.constData(), bytes.size())) {
         file.cancelWriting();
         return SystemErrorText(error);
@@ -123,9 +154,9 @@ std::optional<QString> WriteWholeFile(const QString& path, const QByteArray& byt
         file.cancelWriting();
         return SystemErrorText(error);
     }
-    errno = 0;
+    ClearSystemError();
     if (!file.commit())
-        return FailureText(errno, file);
+        return FailureText(file);
     return std::nullopt;
 }
 
@@ -170,8 +201,9 @@ std::variant<QByteArray, QString> ReadWholeFile(const QString& path, qint64 limi
     if (info.exists() && !info.isFile())
         return KindText(info);
     file.setFileName(path);
+    ClearSystemError();
     if (!file.open(QIODevice::ReadOnly))
-        return file.errorString();
+        return FailureText(file);
 #else
     // Without blocking: opening a FIFO for reading would wait for a writer for ever.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
