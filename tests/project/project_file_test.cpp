@@ -323,7 +323,12 @@ TEST(ProjectFile, a_failed_save_says_why_and_keeps_the_earlier_file)
     ASSERT_TRUE(error.has_value());
     // The reason alone, in Chinese: the window and the command line each put their
     // own words before it.
+#ifdef _WIN32
+    // Windows calls it a path that is not found.
+    EXPECT_EQ(*error, QString::fromUtf8("文件或文件夹不存在"));
+#else
     EXPECT_EQ(*error, QString::fromUtf8("路径中有一段不是文件夹"));
+#endif
 
     // A target that is a folder cannot be replaced.
     const QString folder = dir.filePath(QStringLiteral("folder.hpdproj"));
