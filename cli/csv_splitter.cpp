@@ -32,8 +32,24 @@ CsvSplitter::CsvSplitter(qsizetype pieceBytes, qsizetype maxRecordBytes, Header 
 {
 }
 
+void CsvSplitter::TooLong()
+{
+    failure_ = InputFailure{recordLine_, QString::fromUtf8("记录超过 %1 仍未结束，不是可读的 CSV 文件")
+                                             .arg(MegabytesText(maxRecordBytes_))};
+}
+
+void CsvSplitter::NoHeader()
+{
+    failure_ = InputFailure{1, QString::fromUtf8("文件开头 %1 内没有表头").arg(MegabytesText(maxRecordBytes_))};
+}
+
 void CsvSplitter::RecordEnd(qsizetype end)
 {
+    // The same bounds whether a record ends in the bytes fed at once or after them.
+    if (end - recordBegin_ > maxRecordBytes_)
+        return TooLong();
+    if (!headerDone_ && end - begin_ > maxRecordBytes_)
+        return NoHeader();
     recordBegin_ = end;
     if (headerDone_ ? end - begin_ >= pieceBytes_ : content_) {
         QByteArray bytes(pending_.constData() + begin_, end - begin_);
@@ -87,7 +103,7 @@ bool CsvSplitter::Feed(QByteArrayView bytes)
     }
     const char* data = pending_.constData();
     const qsizetype size = pending_.size();
-    for (qsizetype i = scanned_; i < size; ++i)
+    for (qsizetype i = scanned_; i < size && !failure_; ++i)
         Step(i, data[i]);
     scanned_ = size;
     // What was handed on goes, at most once a feed.
@@ -97,14 +113,11 @@ bool CsvSplitter::Feed(QByteArrayView bytes)
         recordBegin_ -= begin_;
         begin_ = 0;
     }
-    if (scanned_ - recordBegin_ > maxRecordBytes_) {
-        failure_ = InputFailure{recordLine_, QString::fromUtf8("记录超过 %1 仍未结束，不是可读的 CSV 文件")
-                                                 .arg(MegabytesText(maxRecordBytes_))};
-    } else if (!headerDone_ && scanned_ > maxRecordBytes_) {
-        // Blank lines and blank records before the header are held back with it.
-        failure_ = InputFailure{1, QString::fromUtf8("文件开头 %1 内没有表头")
-                                       .arg(MegabytesText(maxRecordBytes_))};
-    }
+    // Blank lines and blank records before the header are held back with it.
+    if (!failure_ && scanned_ - recordBegin_ > maxRecordBytes_)
+        TooLong();
+    else if (!failure_ && !headerDone_ && scanned_ > maxRecordBytes_)
+        NoHeader();
     if (failure_) {
         pending_.clear();
         scanned_ = recordBegin_ = 0;

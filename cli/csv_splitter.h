@@ -52,6 +52,8 @@ private:
     // A record ends before pending_[end]: the header, or a piece when enough has
     // gathered since begin_.
     void RecordEnd(qsizetype end);
+    void TooLong();
+    void NoHeader();
     // Looks at the byte c at pending_[i].
     void Step(qsizetype i, char c);
 

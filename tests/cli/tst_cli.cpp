@@ -44,7 +44,7 @@ struct Run {
 };
 
 Run RunCli(const QStringList& arguments, const QByteArray& input = {},
-           const QString& directory = {})
+           const QString& directory = {}, int timeoutMs = 120000)
 {
     QProcess cli;
     if (!directory.isEmpty())
@@ -58,7 +58,7 @@ Run RunCli(const QStringList& arguments, const QByteArray& input = {},
     }
     cli.write(input);
     cli.closeWriteChannel();
-    if (!cli.waitForFinished(120000)) {
+    if (!cli.waitForFinished(timeoutMs)) {
         cli.kill();
         cli.waitForFinished();
         return run;
@@ -186,6 +186,15 @@ private Q_SLOTS:
         QCOMPARE(b.status, 0);
         QCOMPARE(a.OutLines().size(), 3);
         QCOMPARE(b.out, a.out);
+        // A BOM, then a blank line, then the header: the header is read on line 2, and
+        // the rows are one line further down.
+        const QString blank = dir_.filePath(QStringLiteral("bom-blank.csv"));
+        QVERIFY(WriteFile(blank, "\xEF\xBB\xBF\n" + kHeader + rows));
+        const Run c = RunCli({blank});
+        QCOMPARE(c.status, 0);
+        QCOMPARE(c.err, QString());
+        const QList<QByteArray> expected = a.OutLines();
+        QCOMPARE(c.OutLines(), (QList<QByteArray>{expected[0], "3" + expected[1].mid(1), "4" + expected[2].mid(1)}));
     }
 
     void bad_cells_are_each_reported_with_line_and_column_data()
@@ -232,6 +241,20 @@ private Q_SLOTS:
             << row("\"a\nb\",g,1000,3,0.15,有,大于,,x") + row("c,g,1000,0,0.15,有,大于,,10")
             << QStringList{"2: 排放量(emission): \"x\" 须为一个数", "4: 风速(wind): \"0\" 须大于 0"}
             << 0;
+        // A message stays one line, and a cell cannot drive the terminal.
+        QTest::newRow("a line feed in a quoted cell is escaped")
+            << row("a,g,\"1\n2\",3,0.15,有,大于,,10") + row("b,g,1000,0,0.15,有,大于,,10")
+            << QStringList{"2: 面积(area): \"1\\n2\" 须为一个数", "4: 风速(wind): \"0\" 须大于 0"} << 0;
+        QTest::newRow("a terminal's escape is shown escaped")
+            << row("a,g,1000,3,0.15,有,大于,,\"\x1b]0;x\x07\"")
+            << QStringList{"2: 排放量(emission): \"\\x1b]0;x\\x07\" 须为一个数"} << 0;
+        QTest::newRow("a long value is cut to 80 characters with its length")
+            << "a,g,1000,3,0.15,有,大于,," + QByteArray(50, 'x') + QByteArray("氨").repeated(50) + '\n'
+            << QStringList{QStringLiteral("2: 排放量(emission): \"") + QString(50, QLatin1Char('x'))
+                           + QString::fromUtf8("氨").repeated(30) + QStringLiteral("…\"（共 100 个字符） 须为一个数")}
+            << 0;
+        QTest::newRow("(a, bc) and (ab, c) are no repeat")
+            << row("a,bc,1000,3,0.15,有,大于,,10") + row("ab,c,1000,3,0.15,有,大于,,10") << QStringList{} << 2;
         // Qc / Cm = 10000 / 1e-38 = 1e42 is beyond the largest single (3.4e38).
         QTest::newRow("a faulted row keeps its inputs, class and L0")
             << row("a,g,1000,3,1e-38,有,大于,,10000")
@@ -268,29 +291,39 @@ private Q_SLOTS:
 
     void malformed_files_fail_with_one_message_data()
     {
+        // The whole message line: where, and what, said once.
         QTest::addColumn<QByteArray>("csv");
-        QTest::addColumn<QString>("where");
-        QTest::newRow("unclosed quote") << kHeader + "a,g,1000,3,0.15,有,大于,,10\n\"b,g,1000\n" << "3";
-        QTest::newRow("stray quote") << kHeader + "a,g\"x,1000,3,0.15,有,大于,,10\n" << "2";
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unclosed quote") << kHeader + "a,g,1000,3,0.15,有,大于,,10\n\"b,g,1000\n"
+                                        << "3: 第 3 行开始的字段缺少结尾的引号";
+        QTest::newRow("stray quote") << kHeader + "a,g\"x,1000,3,0.15,有,大于,,10\n"
+                                     << "2: 引号用法有误（字段中的引号须成对，并用于包住整个字段）";
         QTest::newRow("missing column")
-            << QByteArray("source,gas,area,wind,limit,stack,share,emission\n") << "1";
+            << QByteArray("source,gas,area,wind,limit,stack,share,emission\n") << "1: 表头缺少列 反应指标(index)";
         QTest::newRow("column twice")
-            << QByteArray("source,gas,area,wind,limit,stack,share,index,emission,风速\n") << "1";
-        QTest::newRow("no header at all") << QByteArray() << "1";
+            << QByteArray("source,gas,area,wind,limit,stack,share,index,emission,风速\n")
+            << "1: 表头中列 风速(wind) 出现了两次";
+        QTest::newRow("no header at all") << QByteArray() << "1: 文件中没有表头";
+        QTest::newRow("blank lines only") << QByteArray("\xEF\xBB\xBF\n\r\n\n") << "1: 文件中没有表头";
+        // A record that does not end within 1 MB, as /dev/zero gives: refused where it
+        // starts, after the rows before it.
+        QTest::newRow("a record past 1 MB")
+            << kHeader + "a,g,1000,3,0.15,有,大于,,10\n" + QByteArray((1 << 20) + 1, 'x')
+            << "3: 记录超过 1 MB 仍未结束，不是可读的 CSV 文件";
+        QTest::newRow("no header within 1 MB")
+            << QByteArray((1 << 20) + 1, '\n') + kHeader << "1: 文件开头 1 MB 内没有表头";
     }
     void malformed_files_fail_with_one_message()
     {
         QFETCH(QByteArray, csv);
-        QFETCH(QString, where);
+        QFETCH(QString, message);
         const QString path = dir_.filePath(QStringLiteral("malformed.csv"));
         QVERIFY(WriteFile(path, csv));
         const QString out = dir_.filePath(QStringLiteral("malformed-out.csv"));
         QVERIFY(WriteFile(out, "earlier"));
         const Run run = RunCli({path, QStringLiteral("--csv"), out});
         QCOMPARE(run.status, 2);
-        QCOMPARE(run.ErrLines().size(), 1);
-        QVERIFY2(run.err.startsWith(path + QLatin1Char(':') + where + QStringLiteral(": ")),
-                 qPrintable(run.err));
+        QCOMPARE(run.ErrLines(), QStringList{path + QLatin1Char(':') + message});
         // The existing file is untouched, and nothing is left beside it.
         QCOMPARE(ReadFile(out), QByteArray("earlier"));
         QCOMPARE(QDir(dir_.path()).entryList({QStringLiteral("*.part")}, QDir::Files), QStringList());
@@ -639,6 +672,20 @@ private Q_SLOTS:
             } else {
                 QCOMPARE(f[7], f[4]);
             }
+        }
+        // --no-raise holds for a project file too, whose own switch is on: the station
+        // keeps its 100 m level.
+        const Run off = RunCli({QStringLiteral("--summary"), QStringLiteral("--no-raise"),
+                                QStringLiteral(HPDCALC_SOURCE_DIR "/docs/example.hpdproj")});
+        QCOMPARE(off.status, 0);
+        QCOMPARE(off.OutLines().size(), 4);
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const QList<QByteArray> f = off.OutLines()[i].split(',');
+            QCOMPARE(f.mid(0, 6), lines[i].split(',').mid(0, 6));
+            QCOMPARE(f[6], QByteArray("no"));
+            QCOMPARE(f[7], f[4]);
+            if (f[0] == "污水处理站")
+                QCOMPARE(f[7], QByteArray("100"));
         }
     }
 
