@@ -81,8 +81,11 @@ struct FileKey {
 
 FileKey KeyOf(const QString& path)
 {
-    if (path == QLatin1String("-"))
-        return {hpd::cli::StandardInputIdentity(), path};
+    if (path == QLatin1String("-")) {
+        if (auto identity = hpd::cli::StandardInputIdentity())
+            return {identity, {}};
+        return {std::nullopt, path};
+    }
     if (auto identity = hpd::cli::IdentityOf(path))
         return {identity, {}};
     const QFileInfo target(hpd::cli::WriteTarget(path));

@@ -518,7 +518,8 @@ int Runner::Exec()
     if (stdoutError_ == 0 && (std::fflush(stdout) != 0 || std::ferror(stdout) != 0))
         stdoutError_ = errno != 0 ? errno : EIO;
     if (stdoutError_ != 0) {
-        ProgramMessage(Utf8("无法写入标准输出：%1").arg(SystemErrorText(stdoutError_)));
+        ProgramMessage(Utf8("无法写入标准输出：%1")
+                           .arg(stdoutError_ == EPIPE ? Utf8("读取输出的程序已退出") : SystemErrorText(stdoutError_)));
         return kFailure;
     }
     if (!WriteFiles(result ? &*result : nullptr))
