@@ -34,7 +34,7 @@ QString WriteTarget(const QString& path)
     // Link after link, as the system follows them, up to its own limit of 40.
     for (int i = 0; i < 40; ++i) {
         const QFileInfo info(target);
-        if (!info.isSymLink())
+        if (!info.isSymbolicLink())
             break;
         target = info.symLinkTarget();
     }

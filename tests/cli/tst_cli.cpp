@@ -385,6 +385,13 @@ private Q_SLOTS:
         QCOMPARE(broken.ErrLines().size(), 1);
         QVERIFY(broken.err.startsWith(path + QStringLiteral(": ")));
         QCOMPARE(broken.out, QByteArray());
+
+        // A version too new for this program, named as the file writes it.
+        QVERIFY(WriteFile(path, R"({"format": "hpdcalc-project", "version": 1e300, "rows": []})"));
+        const Run newer = RunCli({path});
+        QCOMPARE(newer.status, 2);
+        QCOMPARE(newer.ErrLines(),
+                 QStringList{path + QStringLiteral(": 文件格式版本 1e300 比本程序能读的版本 1 新，请用更新的 hpdcalc 打开")});
     }
 
     void summary_applies_the_rule_unless_turned_off()
@@ -860,6 +867,9 @@ private Q_SLOTS:
     // is never followed.
     void a_planted_symlink_beside_the_output_is_not_followed()
     {
+#ifdef Q_OS_WIN
+        QSKIP("POSIX shell and descriptors");
+#endif
         const QString sh = QStandardPaths::findExecutable(QStringLiteral("sh"));
         if (sh.isEmpty())
             QSKIP("no sh here to plant the link with the program's process id");
@@ -886,6 +896,9 @@ private Q_SLOTS:
     // read from a closed standard input is empty.
     void closed_standard_streams_stay_out_of_the_files()
     {
+#ifdef Q_OS_WIN
+        QSKIP("POSIX shell and descriptors");
+#endif
         const QString sh = QStandardPaths::findExecutable(QStringLiteral("sh"));
         if (sh.isEmpty() || !QFileInfo::exists(QStringLiteral("/dev/null")))
             QSKIP("no sh here to close the streams");
@@ -1086,6 +1099,9 @@ private Q_SLOTS:
     // A reader that stops (`| head -1`) stops the run: an endless input ends with it.
     void a_reader_that_stops_stops_the_reading()
     {
+#ifdef Q_OS_WIN
+        QSKIP("POSIX shell and descriptors");
+#endif
         const QString sh = QStandardPaths::findExecutable(QStringLiteral("sh"));
         if (sh.isEmpty())
             QSKIP("no sh here for an endless input");
