@@ -20,8 +20,9 @@ bool Blank(char c)
 
 QString MegabytesText(qsizetype bytes)
 {
-    return bytes % (1024 * 1024) == 0 ? QStringLiteral("%1 MB").arg(bytes / (1024 * 1024))
-                                      : QStringLiteral("%1 字节").arg(bytes);
+    constexpr qsizetype kMegabyte = qsizetype{1} << 20;
+    return bytes % kMegabyte == 0 ? QStringLiteral("%1 MB").arg(bytes / kMegabyte)
+                                  : QStringLiteral("%1 字节").arg(bytes);
 }
 
 } // namespace

@@ -96,6 +96,36 @@ FileKey KeyOf(const QString& path)
     return {std::nullopt, name};
 }
 
+// An output that is the input would replace what is being read (a project turned
+// into a workbook, a CSV without its bad rows), and two outputs into one file would
+// overwrite each other: refused before anything is read or written, by the files'
+// identities, so that another spelling of the same file is found too. False (and a
+// message) when two are one.
+template <typename Outputs>
+bool OutputsAreOtherFiles(const QString& inputPath, const Outputs& outputs)
+{
+    const FileKey input = KeyOf(inputPath);
+    std::vector<std::pair<FileKey, QString>> taken;
+    for (const auto& [option, path] : outputs) {
+        if (path->isEmpty())
+            continue;
+        const QString shown = QStringLiteral("--%1 %2").arg(option->names().front(), *path);
+        const FileKey key = KeyOf(*path);
+        if (key == input) {
+            Print(stderr, Utf8("hpdcalc-cli: %1: 与输入文件 %2 是同一个文件\n").arg(shown, inputPath));
+            return false;
+        }
+        for (const auto& [other, otherShown] : taken) {
+            if (key == other) {
+                Print(stderr, Utf8("hpdcalc-cli: %1: 与 %2 是同一个文件\n").arg(shown, otherShown));
+                return false;
+            }
+        }
+        taken.emplace_back(key, shown);
+    }
+    return true;
+}
+
 int Usage(const QCommandLineParser& parser, const QString& error)
 {
     if (!error.isEmpty())
@@ -200,28 +230,7 @@ int main(int argc, char** argv)
             return Usage(parser, Utf8("--jobs 须为正整数：%1").arg(parser.value(jobs)));
         options.jobs = std::min(options.jobs, MaxJobs());
     }
-    // An output that is the input would replace what is being read (a project turned
-    // into a workbook, a CSV without its bad rows), and two outputs into one file would
-    // overwrite each other: refused before anything is read or written, by the files'
-    // identities, so that another spelling of the same file is found too.
-    const FileKey input = KeyOf(options.input);
-    std::vector<std::pair<FileKey, QString>> taken;
-    for (const auto& [option, path] : outputs) {
-        if (path->isEmpty())
-            continue;
-        const QString shown = QStringLiteral("--%1 %2").arg(option->names().front(), *path);
-        const FileKey key = KeyOf(*path);
-        if (key == input) {
-            Print(stderr, Utf8("hpdcalc-cli: %1: 与输入文件 %2 是同一个文件\n").arg(shown, options.input));
-            return hpd::cli::kFailure;
-        }
-        for (const auto& [other, otherShown] : taken) {
-            if (key == other) {
-                Print(stderr, Utf8("hpdcalc-cli: %1: 与 %2 是同一个文件\n").arg(shown, otherShown));
-                return hpd::cli::kFailure;
-            }
-        }
-        taken.emplace_back(key, shown);
-    }
+    if (!OutputsAreOtherFiles(options.input, outputs))
+        return hpd::cli::kFailure;
     return hpd::cli::Run(options);
 }

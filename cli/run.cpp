@@ -202,6 +202,9 @@ private:
     void Prepare(PipelineItem& item) const;
     void Deliver(PipelineItem&& item);
     void WriteStreamHeader();
+    void WarnOfDifferences(const ProjectResult& result) const;
+    // Opens the named input, a file or a stream; false (and a message) when it cannot be.
+    bool OpenInput(QFile& file) const;
     bool WriteFiles(const ProjectResult* result);
 
     const Options& options_;
@@ -357,6 +360,23 @@ qint64 Runner::ReadSome(QFile* file, QByteArray& chunk) const
     return static_cast<qint64>(n);
 }
 
+bool Runner::OpenInput(QFile& file) const
+{
+    // Any stream is read as a file is, a pipe (/dev/stdin, <(…), a named pipe, whose
+    // opening waits for its writer as cat's does) or a device; the record bound ends
+    // an endless one. Only a folder is refused here, before it is opened.
+    if (QFileInfo(name_).isDir()) {
+        ProgramMessage(Utf8("%1: 无法打开：%2").arg(name_, SystemErrorText(EISDIR)));
+        return false;
+    }
+    errno = 0;
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        ProgramMessage(Utf8("%1: 无法打开：%2").arg(name_, errno != 0 ? SystemErrorText(errno) : file.errorString()));
+        return false;
+    }
+    return true;
+}
+
 bool Runner::ReadCsvInput(RowPipeline& pipeline)
 {
     // Standard input is read through the C library, which ends a pipe's input as the end
@@ -364,21 +384,8 @@ bool Runner::ReadCsvInput(RowPipeline& pipeline)
     // error.
     const bool fromStdin = name_ == QLatin1String("-");
     QFile file(name_);
-    if (!fromStdin) {
-        // Any stream is read as a file is, a pipe (/dev/stdin, <(…), a named pipe, whose
-        // opening waits for its writer as cat's does) or a device; the record bound ends
-        // an endless one. Only a folder is refused here, before it is opened.
-        if (QFileInfo(name_).isDir()) {
-            ProgramMessage(Utf8("%1: 无法打开：%2").arg(name_, SystemErrorText(EISDIR)));
-            return false;
-        }
-        errno = 0;
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-            ProgramMessage(Utf8("%1: 无法打开：%2")
-                               .arg(name_, errno != 0 ? SystemErrorText(errno) : file.errorString()));
-            return false;
-        }
-    }
+    if (!fromStdin && !OpenInput(file))
+        return false;
     // The reading is shared out too: the splitter cuts the input where records end, and
     // the workers read the pieces under the header, checked here first.
     std::optional<InputFailure> failure;
@@ -435,7 +442,7 @@ bool Runner::ReadProjectInput(RowPipeline& pipeline)
     info_ = document.info;
     raiseRule_ = document.raiseRule;
     for (std::size_t i = 0; i < document.rows.size() && !OutputFailed(); ++i)
-        pipeline.Add(static_cast<qint64>(i + 1), std::move(document.rows[i]));
+        pipeline.Add(static_cast<qint64>(i) + 1, std::move(document.rows[i]));
     pipeline.Finish();
     return true;
 }
@@ -473,6 +480,16 @@ bool Runner::WriteFiles(const ProjectResult* result)
     return true;
 }
 
+void Runner::WarnOfDifferences(const ProjectResult& result) const
+{
+    for (const SourceResult& source : result.sources) {
+        if (source.areaDiffers)
+            Message(name_ + Utf8(": 注意：污染源%1各行的面积不同").arg(ShownName(source.name)));
+        if (source.windDiffers)
+            Message(name_ + Utf8(": 注意：污染源%1各行的风速不同").arg(ShownName(source.name)));
+    }
+}
+
 int Runner::Exec()
 {
     if (!StageOutputs())
@@ -498,12 +515,7 @@ int Runner::Exec()
     std::optional<ProjectResult> result;
     if (keep_) {
         result = Summarize(std::exchange(outcomes_, {}), raiseRule_);
-        for (const SourceResult& source : result->sources) {
-            if (source.areaDiffers)
-                Message(name_ + Utf8(": 注意：污染源%1各行的面积不同").arg(ShownName(source.name)));
-            if (source.windDiffers)
-                Message(name_ + Utf8(": 注意：污染源%1各行的风速不同").arg(ShownName(source.name)));
-        }
+        WarnOfDifferences(*result);
     }
     if (options_.summary) {
         WriteOut(CsvSummaryHeader(CsvFlavour::Stream));
