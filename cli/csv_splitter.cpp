@@ -18,27 +18,53 @@ bool Blank(char c)
     }
 }
 
+QString MegabytesText(qsizetype bytes)
+{
+    constexpr qsizetype kMegabyte = qsizetype{1} << 20;
+    return bytes % kMegabyte == 0 ? QStringLiteral("%1 MB").arg(bytes / kMegabyte)
+                                  : QStringLiteral("%1 字节").arg(bytes);
+}
+
 } // namespace
 
-CsvSplitter::CsvSplitter(qsizetype pieceBytes, Header header, Piece piece)
-    : pieceBytes_(pieceBytes), header_(std::move(header)), piece_(std::move(piece))
+CsvSplitter::CsvSplitter(qsizetype pieceBytes, qsizetype maxRecordBytes, Header header, Piece piece)
+    : pieceBytes_(pieceBytes), maxRecordBytes_(maxRecordBytes), header_(std::move(header)),
+      piece_(std::move(piece))
 {
+}
+
+void CsvSplitter::TooLong()
+{
+    failure_ = InputFailure{recordLine_, QString::fromUtf8("记录超过 %1 仍未结束，不是可读的 CSV 文件")
+                                             .arg(MegabytesText(maxRecordBytes_))};
+}
+
+void CsvSplitter::NoHeader()
+{
+    failure_ = InputFailure{1, QString::fromUtf8("文件开头 %1 内没有表头").arg(MegabytesText(maxRecordBytes_))};
 }
 
 void CsvSplitter::RecordEnd(qsizetype end)
 {
-    if (headerDone_ ? end - begin_ < pieceBytes_ : !content_)
-        return;
-    QByteArray bytes(pending_.constData() + begin_, end - begin_);
-    begin_ = end;
-    const int lines = std::exchange(lines_, 0);
-    if (headerDone_) {
-        piece_(std::move(bytes), line_);
-    } else {
-        headerDone_ = true;
-        header_(std::move(bytes), lines);
+    // The same bounds whether a record ends in the bytes fed at once or after them.
+    if (end - recordBegin_ > maxRecordBytes_)
+        return TooLong();
+    if (!headerDone_ && end - begin_ > maxRecordBytes_)
+        return NoHeader();
+    recordBegin_ = end;
+    if (headerDone_ ? end - begin_ >= pieceBytes_ : content_) {
+        QByteArray bytes(pending_.constData() + begin_, end - begin_);
+        begin_ = end;
+        const qint64 lines = std::exchange(lines_, 0);
+        if (headerDone_) {
+            piece_(std::move(bytes), line_);
+        } else {
+            headerDone_ = true;
+            header_(std::move(bytes), lines);
+        }
+        line_ += lines;
     }
-    line_ += lines;
+    recordLine_ = line_ + lines_;
 }
 
 void CsvSplitter::Step(qsizetype i, char c)
@@ -63,36 +89,52 @@ void CsvSplitter::Step(qsizetype i, char c)
         content_ = true;
 }
 
-void CsvSplitter::Feed(QByteArrayView bytes)
+bool CsvSplitter::Feed(QByteArrayView bytes)
 {
+    if (failure_)
+        return false;
     pending_.append(bytes.data(), bytes.size());
     if (!started_) {
         // The reader takes a BOM off the start; it is no part of the header's text.
         if (pending_.size() < 3 && QByteArrayView("\xEF\xBB\xBF").startsWith(pending_))
-            return;
+            return true;
         started_ = true;
         if (pending_.startsWith("\xEF\xBB\xBF"))
-            scanned_ = 3;
+            scanned_ = recordBegin_ = 3;
     }
     const char* data = pending_.constData();
     const qsizetype size = pending_.size();
-    for (qsizetype i = scanned_; i < size; ++i)
+    for (qsizetype i = scanned_; i < size && !failure_; ++i)
         Step(i, data[i]);
     scanned_ = size;
     // What was handed on goes, at most once a feed.
     if (begin_ > 0) {
         pending_.remove(0, begin_);
         scanned_ -= begin_;
+        recordBegin_ -= begin_;
         begin_ = 0;
     }
+    // Blank lines and blank records before the header are held back with it.
+    if (!failure_ && scanned_ - recordBegin_ > maxRecordBytes_)
+        TooLong();
+    else if (!failure_ && !headerDone_ && scanned_ > maxRecordBytes_)
+        NoHeader();
+    if (failure_) {
+        pending_.clear();
+        scanned_ = recordBegin_ = 0;
+        return false;
+    }
+    return true;
 }
 
 void CsvSplitter::Finish()
 {
+    if (failure_)
+        return;
     if (!started_) {
         // Fewer bytes than a BOM, and the start of one: they are text after all.
         started_ = true;
-        Feed({});
+        (void)Feed({});
     }
     QByteArray rest = std::exchange(pending_, {}).sliced(begin_);
     begin_ = 0;

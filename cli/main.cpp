@@ -7,15 +7,20 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "cli/platform.h"
 #include "cli/run.h"
+#include "cli/staged_file.h"
 
 namespace {
 
@@ -57,6 +62,70 @@ void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QStri
     qtHandler(type, context, message);
 }
 
+// More threads than this many per core only cost memory: the work is calculation.
+constexpr int kJobsPerCore = 4;
+
+int MaxJobs()
+{
+    return kJobsPerCore * std::max(1, QThread::idealThreadCount());
+}
+
+// What a path names, for telling whether two paths are one file: the file's identity
+// when it exists; for a file still to be made, its folder's canonical path and its
+// name (a symlink that leads nowhere yet, by where it leads).
+struct FileKey {
+    std::optional<hpd::cli::FileIdentity> identity;
+    QString name;
+    friend bool operator==(const FileKey&, const FileKey&) = default;
+};
+
+FileKey KeyOf(const QString& path)
+{
+    if (path == QLatin1String("-")) {
+        if (auto identity = hpd::cli::StandardInputIdentity())
+            return {identity, {}};
+        return {std::nullopt, path};
+    }
+    if (auto identity = hpd::cli::IdentityOf(path))
+        return {identity, {}};
+    const QFileInfo target(hpd::cli::WriteTarget(path));
+    const QString folder = QFileInfo(target.absolutePath()).canonicalFilePath();
+    QString name = (folder.isEmpty() ? target.absolutePath() : folder) + QLatin1Char('/') + target.fileName();
+    if (hpd::cli::NamesIgnoreCase())
+        name = name.toCaseFolded();
+    return {std::nullopt, name};
+}
+
+// An output that is the input would replace what is being read (a project turned
+// into a workbook, a CSV without its bad rows), and two outputs into one file would
+// overwrite each other: refused before anything is read or written, by the files'
+// identities, so that another spelling of the same file is found too. False (and a
+// message) when two are one.
+template <typename Outputs>
+bool OutputsAreOtherFiles(const QString& inputPath, const Outputs& outputs)
+{
+    const FileKey input = KeyOf(inputPath);
+    std::vector<std::pair<FileKey, QString>> taken;
+    for (const auto& [option, path] : outputs) {
+        if (path->isEmpty())
+            continue;
+        const QString shown = QStringLiteral("--%1 %2").arg(option->names().front(), *path);
+        const FileKey key = KeyOf(*path);
+        if (key == input) {
+            Print(stderr, Utf8("hpdcalc-cli: %1: 与输入文件 %2 是同一个文件\n").arg(shown, inputPath));
+            return false;
+        }
+        for (const auto& [other, otherShown] : taken) {
+            if (key == other) {
+                Print(stderr, Utf8("hpdcalc-cli: %1: 与 %2 是同一个文件\n").arg(shown, otherShown));
+                return false;
+            }
+        }
+        taken.emplace_back(key, shown);
+    }
+    return true;
+}
+
 int Usage(const QCommandLineParser& parser, const QString& error)
 {
     if (!error.isEmpty())
@@ -69,6 +138,8 @@ int Usage(const QCommandLineParser& parser, const QString& error)
 
 int main(int argc, char** argv)
 {
+    if (!hpd::cli::OpenClosedStandardStreams())
+        return hpd::cli::kFailure;
     hpd::cli::PrepareConsole();
     std::unique_ptr<QCoreApplication> app;
     if (WantsPdf(argc, argv)) {
@@ -107,9 +178,12 @@ int main(int argc, char** argv)
                                   QStringLiteral("OUT.hpdproj"));
     const QCommandLineOption sheets(QStringLiteral("sheets"),
                                     Utf8("PDF 报告中附上每一行的计算书（默认只有汇总和明细）。"));
-    const QCommandLineOption jobs(QStringLiteral("jobs"),
-                                  Utf8("计算用的线程数（默认每个处理器核一个）。"),
-                                  QStringLiteral("N"));
+    const QCommandLineOption jobs(
+        QStringLiteral("jobs"),
+        Utf8("计算用的线程数（默认每个处理器核一个，最多为处理器核数的 %1 倍，即 %2）。")
+            .arg(kJobsPerCore)
+            .arg(MaxJobs()),
+        QStringLiteral("N"));
     parser.addOptions({summary, noRaise, pdf, sheets, xlsx, csv, save, jobs});
     parser.addPositionalArgument(
         QStringLiteral("FILE"),
@@ -144,24 +218,19 @@ int main(int argc, char** argv)
     options.sheets = parser.isSet(sheets);
     const std::pair<const QCommandLineOption*, QString*> outputs[] = {
         {&pdf, &options.pdf}, {&xlsx, &options.xlsx}, {&csv, &options.csv}, {&save, &options.save}};
-    QStringList written;
     for (const auto& [option, path] : outputs) {
         *path = parser.value(*option);
         if (parser.isSet(*option) && path->isEmpty())
             return Usage(parser, Utf8("--%1 须给出文件名").arg(option->names().front()));
-        if (path->isEmpty())
-            continue;
-        // Two outputs into one file would overwrite each other.
-        const QString absolute = QFileInfo(*path).absoluteFilePath();
-        if (written.contains(absolute))
-            return Usage(parser, Utf8("同一个文件不能作两个输出：%1").arg(*path));
-        written.append(absolute);
     }
     if (parser.isSet(jobs)) {
         bool ok = false;
         options.jobs = parser.value(jobs).toInt(&ok);
         if (!ok || options.jobs < 1)
             return Usage(parser, Utf8("--jobs 须为正整数：%1").arg(parser.value(jobs)));
+        options.jobs = std::min(options.jobs, MaxJobs());
     }
+    if (!OutputsAreOtherFiles(options.input, outputs))
+        return hpd::cli::kFailure;
     return hpd::cli::Run(options);
 }

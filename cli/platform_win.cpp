@@ -10,7 +10,50 @@
 #include <io.h>
 #include <windows.h>
 
+#include "project/file_io.h"
+
 namespace hpd::cli {
+
+namespace {
+
+// Ctrl+C, Ctrl+Break and the console's closing run this on a thread of their own. The
+// temporary files go; FALSE hands the event on to the default handler, which ends the
+// program as before.
+BOOL WINAPI RemoveTemporariesOnConsoleEvent(DWORD)
+{
+    RemoveGuardedFiles();
+    return FALSE;
+}
+
+QString LastErrorText()
+{
+    wchar_t* text = nullptr;
+    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
+                       | FORMAT_MESSAGE_IGNORE_INSERTS,
+                   nullptr, GetLastError(), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    const QString reason = text != nullptr ? QString::fromWCharArray(text).trimmed()
+                                           : QStringLiteral("MoveFileEx failed");
+    LocalFree(text);
+    return reason;
+}
+
+std::optional<FileIdentity> IdentityOfHandle(HANDLE handle)
+{
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &information))
+        return std::nullopt;
+    return FileIdentity{information.dwVolumeSerialNumber,
+                        (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow};
+}
+
+} // namespace
+
+// A Windows process started without standard handles gets none, and the C runtime's
+// descriptors 0 to 2 stay unassigned rather than being taken by the next file opened.
+bool OpenClosedStandardStreams()
+{
+    return true;
+}
 
 void PrepareConsole()
 {
@@ -21,11 +64,48 @@ void PrepareConsole()
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
     _setmode(_fileno(stdin), _O_BINARY);
+    SetConsoleCtrlHandler(RemoveTemporariesOnConsoleEvent, TRUE);
 }
 
 bool StdinIsTerminal()
 {
     return _isatty(_fileno(stdin)) != 0;
+}
+
+std::optional<FileIdentity> IdentityOf(const QString& path)
+{
+    const QString native = QDir::toNativeSeparators(path);
+    // No access asked for: the file's information needs none, and a file open elsewhere
+    // still answers. FILE_FLAG_BACKUP_SEMANTICS opens a folder too.
+    const HANDLE handle = CreateFileW(reinterpret_cast<const wchar_t*>(native.utf16()), 0,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    const auto identity = IdentityOfHandle(handle);
+    CloseHandle(handle);
+    return identity;
+}
+
+std::optional<FileIdentity> StandardInputIdentity()
+{
+    const HANDLE handle = GetStdHandle(STD_INPUT_HANDLE);
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    return IdentityOfHandle(handle);
+}
+
+bool NamesIgnoreCase()
+{
+    return true;
+}
+
+QFileDevice::Permissions NewFilePermissions()
+{
+    // What Qt reports for a new file without the read-only attribute.
+    return QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+           | QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::WriteGroup
+           | QFileDevice::ReadOther | QFileDevice::WriteOther;
 }
 
 std::optional<QString> RenameOver(const QString& from, const QString& to)
@@ -36,14 +116,7 @@ std::optional<QString> RenameOver(const QString& from, const QString& to)
                     reinterpret_cast<const wchar_t*>(target.utf16()),
                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return std::nullopt;
-    wchar_t* text = nullptr;
-    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
-                       | FORMAT_MESSAGE_IGNORE_INSERTS,
-                   nullptr, GetLastError(), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    const QString reason = text != nullptr ? QString::fromWCharArray(text).trimmed()
-                                           : QStringLiteral("MoveFileEx failed");
-    LocalFree(text);
-    return reason;
+    return LastErrorText();
 }
 
 } // namespace hpd::cli

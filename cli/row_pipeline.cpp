@@ -21,6 +21,23 @@ constexpr std::size_t kBatchesPerJob = 4;
 
 } // namespace
 
+InputFailure FileFailure(const CsvFailure& failure, qint64 offset)
+{
+    InputFailure result{failure.line + offset, failure.message};
+    const QString own = QString::fromUtf8("第 %1 行").arg(failure.line);
+    if (result.message.startsWith(own + QString::fromUtf8("："))) {
+        result.message.remove(0, own.size() + 1);
+    } else if (result.message.startsWith(own)) {
+        result.message.replace(0, own.size(), QString::fromUtf8("第 %1 行").arg(result.line));
+    }
+    return result;
+}
+
+QString PairKey(const QString& source, const QString& gas)
+{
+    return QString::number(source.size()) + QLatin1Char(':') + source + gas;
+}
+
 RowPipeline::RowPipeline(int jobs, Prepare prepare, Deliver deliver)
     : jobs_(jobs < 1 ? 1 : jobs), prepare_(std::move(prepare)), deliver_(std::move(deliver))
 {
@@ -37,7 +54,7 @@ RowPipeline::~RowPipeline()
     Finish();
 }
 
-void RowPipeline::Add(int line, Row row)
+void RowPipeline::Add(qint64 line, Row row)
 {
     PipelineItem item;
     item.line = line;
@@ -51,13 +68,13 @@ void RowPipeline::Add(int line, Row row)
     }
 }
 
-void RowPipeline::SetCsvHeader(QByteArray header, int lineEnds)
+void RowPipeline::SetCsvHeader(QByteArray header, qint64 lineEnds)
 {
     header_ = std::move(header);
     headerLines_ = lineEnds;
 }
 
-void RowPipeline::AddCsv(QByteArray piece, int firstLine)
+void RowPipeline::AddCsv(QByteArray piece, qint64 firstLine)
 {
     auto batch = std::make_shared<Batch>();
     batch->csv = std::move(piece);
@@ -87,7 +104,7 @@ void RowPipeline::Read(Batch& batch) const
     // The piece is read under the header, so the reader numbers its lines from the
     // header's; a record on the reader's line k is on the file's line firstLine plus
     // what lies between.
-    const int offset = batch.firstLine - headerLines_ - 1;
+    const qint64 offset = batch.firstLine - headerLines_ - 1;
     // Room for a record per line end, so that the items are allocated once, not grown
     // row by row.
     batch.items.reserve(static_cast<std::size_t>(batch.csv.count('\n') + 1));
@@ -99,13 +116,7 @@ void RowPipeline::Read(Batch& batch) const
     });
     if (reader.Feed(header_) && reader.Feed(batch.csv) && reader.Finish())
         return;
-    CsvFailure failure = *reader.Failure();
-    // Its message may name the reader's line too: it gets the file's.
-    const QString own = QString::fromUtf8("第 %1 行").arg(failure.line);
-    failure.line += offset;
-    if (failure.message.startsWith(own))
-        failure.message.replace(0, own.size(), QString::fromUtf8("第 %1 行").arg(failure.line));
-    batch.failure = std::move(failure);
+    batch.failure = FileFailure(*reader.Failure(), offset);
 }
 
 void RowPipeline::Work(Batch& batch) const
@@ -122,11 +133,10 @@ void RowPipeline::Work(Batch& batch) const
         item.outcome = EvaluateRow(item.row);
     for (PipelineItem& item : items) {
         const RowOutcome& outcome = item.outcome;
-        // A NUL cannot be typed into either name, so it keeps "a"+"bc" from "ab"+"c".
         // One joined string, not the two names: the names' own strings would then stay
         // alive in the table of pairs, which holds every row's.
         if (!outcome.source.isEmpty() && !outcome.gas.isEmpty())
-            item.pair = outcome.source + QChar(0) + outcome.gas;
+            item.pair = PairKey(outcome.source, outcome.gas);
         prepare_(item);
     }
 }

@@ -18,16 +18,28 @@
 #include <thread>
 #include <vector>
 
+#include "cli/csv_splitter.h"
 #include "project/csv_reader.h"
 #include "project/project.h"
 #include "project/row.h"
 
 namespace hpd::cli {
 
+// A CSV reader's failure in a text read from the file's line offset + 1 on, with the
+// file's line: its message loses the leading "第 N 行：" that a message line gives
+// before it anyway, and a line named at its start ("第 N 行开始的…") becomes the
+// file's.
+[[nodiscard]] InputFailure FileFailure(const CsvFailure& failure, qint64 offset);
+
+// The key that finds a repeated source-and-gas pair: the two trimmed names, the
+// source's length first, so that no pair of names gives another pair's key ("a" and
+// "bc" against "ab" and "c"), whatever characters they hold.
+[[nodiscard]] QString PairKey(const QString& source, const QString& gas);
+
 // One input row on its way through: where it came from, its cells, and what the
 // workers made of it.
 struct PipelineItem {
-    int line = 0; // the CSV line its record starts on, or the project's 1-based row
+    qint64 line = 0; // the CSV line its record starts on, or the project's 1-based row
     Row row;
     RowOutcome outcome;    // EvaluateRow: the row's own check and calculation
     QString pair;          // its trimmed source and gas, for finding repeats; or empty
@@ -57,19 +69,19 @@ public:
     RowPipeline(const RowPipeline&) = delete;
     RowPipeline& operator=(const RowPipeline&) = delete;
 
-    void Add(int line, Row row);
+    void Add(qint64 line, Row row);
 
     // CSV read by the workers too: the header (with its line end, checked already) that
     // every piece is read under, and how many line ends it holds.
-    void SetCsvHeader(QByteArray header, int lineEnds);
+    void SetCsvHeader(QByteArray header, qint64 lineEnds);
     // A piece of whole records (CsvSplitter) and the file's line it starts on. Its rows
     // come with the file's line numbers; a malformed piece delivers the rows before the
     // fault, and nothing after it is delivered (Failure).
-    void AddCsv(QByteArray piece, int firstLine);
+    void AddCsv(QByteArray piece, qint64 firstLine);
     // A malformed piece has been delivered: nothing more will be.
     [[nodiscard]] bool Stopped() const noexcept { return stopped_.load(); }
     // The first fault of a malformed piece, with the file's line.
-    [[nodiscard]] const std::optional<CsvFailure>& Failure() const noexcept { return failure_; }
+    [[nodiscard]] const std::optional<InputFailure>& Failure() const noexcept { return failure_; }
 
     // Delivers everything still under way; the deliver function is not called after.
     void Finish();
@@ -78,8 +90,8 @@ private:
     struct Batch {
         std::vector<PipelineItem> items;
         QByteArray csv; // a piece to read first, or nothing
-        int firstLine = 0;
-        std::optional<CsvFailure> failure;
+        qint64 firstLine = 0;
+        std::optional<InputFailure> failure;
         std::promise<void> done;
     };
 
@@ -94,9 +106,9 @@ private:
     Deliver deliver_;
     std::vector<PipelineItem> filling_;
     QByteArray header_;
-    int headerLines_ = 0;
+    qint64 headerLines_ = 0;
     std::atomic<bool> stopped_{false};
-    std::optional<CsvFailure> failure_;
+    std::optional<InputFailure> failure_;
 
     std::unique_ptr<QThreadPool> pool_;
     std::mutex mutex_;

@@ -2,60 +2,130 @@
 // SPDX-License-Identifier: MIT
 #include "cli/staged_file.h"
 
-#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
+#include <cerrno>
 #include <utility>
 
 #include "cli/platform.h"
+#include "project/file_io.h"
 
 namespace hpd::cli {
 
-StagedFile::StagedFile(QString target) : target_(std::move(target))
+namespace {
+
+// Bytes gathered before they go to the file in one write.
+constexpr qsizetype kBufferBytes = qsizetype{1} << 16;
+
+// The system's reason where it gave one, else Qt's words.
+QString Reason(int error, const QFileDevice& file)
 {
-    // The process id keeps two runs writing the same target from sharing the file.
-    file_.setFileName(target_ + QStringLiteral(".%1.part").arg(QCoreApplication::applicationPid()));
+    return error != 0 ? SystemErrorText(error) : file.errorString();
 }
+
+} // namespace
+
+QString WriteTarget(const QString& path)
+{
+    QString target = QFileInfo(path).absoluteFilePath();
+    // Link after link, as the system follows them, up to its own limit of 40.
+    for (int i = 0; i < 40; ++i) {
+        const QFileInfo info(target);
+        if (!info.isSymbolicLink())
+            break;
+        target = info.symLinkTarget();
+    }
+    return target;
+}
+
+StagedFile::StagedFile(QString target) : target_(std::move(target)) {}
 
 StagedFile::~StagedFile()
 {
-    if (!placed_) {
-        file_.close();
-        QFile::remove(file_.fileName());
-    }
+    // A run that failed: the staging file goes (QTemporaryFile removes it), and the
+    // guard after it.
+    file_.reset();
+    guard_.reset();
 }
 
 std::optional<QString> StagedFile::Create()
 {
-    // The rename cannot replace a folder. Found only at the end, the other outputs
-    // would be in place by then; found here, before any is written, none is.
-    if (QFileInfo(target_).isDir())
-        return QString::fromUtf8("是一个文件夹");
-    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return file_.errorString();
-    permissions_ = QFile::permissions(file_.fileName());
+    final_ = WriteTarget(target_);
+    const QFileInfo info(final_);
+    // The rename cannot replace a folder, and must not replace a device or a pipe.
+    // Found only at the end, the other outputs would be in place by then; found here,
+    // before any is written, none is.
+    if (info.isDir())
+        return SystemErrorText(EISDIR);
+    if (info.exists() && !info.isFile())
+        return QString::fromUtf8("不是普通文件");
+    permissions_ = info.exists() ? info.permissions() : NewFilePermissions();
+    file_ = std::make_unique<QTemporaryFile>(
+        info.absolutePath() + QLatin1Char('/') + info.fileName() + QStringLiteral(".hpdcalc-XXXXXX.part"));
+    errno = 0;
+    if (!file_->open())
+        return Reason(errno, *file_);
+    guard_ = std::make_unique<TemporaryFileGuard>(file_->fileName());
     return std::nullopt;
 }
 
-void StagedFile::Release()
+void StagedFile::Write(QByteArrayView bytes)
 {
-    file_.close();
-    QFile::remove(file_.fileName());
+    if (error_ != 0)
+        return;
+    buffer_.append(bytes.data(), bytes.size());
+    if (buffer_.size() >= kBufferBytes)
+        Flush();
+}
+
+void StagedFile::Flush()
+{
+    if (error_ == 0 && !buffer_.isEmpty())
+        error_ = WriteAll(*file_, buffer_.constData(), buffer_.size());
+    buffer_.clear();
+}
+
+void StagedFile::HandOver()
+{
+    file_->close();
+    handedOver_ = true;
+}
+
+QString StagedFile::StagingPath() const
+{
+    return file_->fileName();
 }
 
 std::optional<QString> StagedFile::Place()
 {
-    if (file_.isOpen() && !file_.flush())
-        return file_.errorString();
-    file_.close();
-    if (file_.error() != QFileDevice::NoError)
-        return file_.errorString();
-    // Asked afresh by name: the closed file's own answer may be from before the writer.
-    if (QFile::permissions(file_.fileName()) != permissions_)
-        QFile::setPermissions(file_.fileName(), permissions_);
-    if (auto error = RenameOver(file_.fileName(), target_))
+    if (handedOver_) {
+        // The writer made a file of its own at this name: synced here too, whatever
+        // the writer did, before it replaces anything.
+        QFile written(file_->fileName());
+        errno = 0;
+        if (!written.open(QIODevice::ReadOnly))
+            return Reason(errno, written);
+        if (const int error = SyncToDisk(written))
+            return SystemErrorText(error);
+    } else {
+        Flush();
+        if (error_ == 0)
+            error_ = SyncToDisk(*file_);
+        if (error_ != 0)
+            return SystemErrorText(error_);
+        file_->close();
+    }
+    // Asked afresh by name: a writer may have made its own file here.
+    if (QFile::permissions(file_->fileName()) != permissions_)
+        QFile::setPermissions(file_->fileName(), permissions_);
+    if (auto error = RenameOver(file_->fileName(), final_))
         return error;
-    placed_ = true;
+    // In place: nothing of it is left to remove, and the name it had is no longer ours.
+    file_->setAutoRemove(false);
+    guard_.reset();
     return std::nullopt;
 }
 

@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QJsonValue>
+#include <QLocale>
 
 #include <QSet>
 
@@ -203,9 +204,37 @@ std::optional<QString> StringField(const QJsonObject& object, const QString& key
     return text;
 }
 
+// The version as the file writes it ("1e300", not a 301-digit number): the number
+// after the first "version" key in the bytes, when it reads as the value Qt gave;
+// else the shortest text of that value.
+QString VersionText(QByteArrayView bytes, double value)
+{
+    const QByteArrayView key = "\"version\"";
+    for (qsizetype at = bytes.indexOf(key); at >= 0; at = bytes.indexOf(key, at + 1)) {
+        qsizetype i = at + key.size();
+        const auto blank = [&] {
+            while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\n' || bytes[i] == '\r'))
+                ++i;
+        };
+        blank();
+        if (i >= bytes.size() || bytes[i] != ':')
+            continue;
+        ++i;
+        blank();
+        const qsizetype begin = i;
+        while (i < bytes.size() && i - begin < 64 && QByteArrayView("+-.0123456789eE").contains(bytes[i]))
+            ++i;
+        const QByteArrayView text = bytes.sliced(begin, i - begin);
+        bool ok = false;
+        if (!text.isEmpty() && text.toDouble(&ok) == value && ok)
+            return QString::fromLatin1(text);
+    }
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
 // Reads the format name and version first: a newer file may be laid out otherwise, and
 // then the version is what the user must hear of, not a field it lacks.
-std::optional<QString> CheckFormat(const QJsonObject& top)
+std::optional<QString> CheckFormat(const QJsonObject& top, QByteArrayView bytes)
 {
     const auto format = top.constFind(kFormatKey);
     if (format == top.constEnd())
@@ -222,7 +251,7 @@ std::optional<QString> CheckFormat(const QJsonObject& top)
         return WrongType(kVersionKey, "正整数");
     if (v > kProjectVersion)
         return Utf8("文件格式版本 %1 比本程序能读的版本 %2 新，请用更新的 hpdcalc 打开")
-            .arg(QString::number(v, 'f', 0))
+            .arg(VersionText(bytes, v))
             .arg(kProjectVersion);
     return std::nullopt;
 }
@@ -275,7 +304,7 @@ ProjectReading ParseProjectJson(QByteArrayView bytes)
         return reading;
     }
     const QJsonObject top = json.object();
-    if (auto error = CheckFormat(top)) {
+    if (auto error = CheckFormat(top, bytes)) {
         reading.error = *error;
         return reading;
     }

@@ -6,15 +6,25 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <string>
+
+#ifndef Q_OS_WIN
+#include <csignal>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include "model/calc_state.h"
 #include "model/calculation.h"
@@ -44,7 +54,7 @@ struct Run {
 };
 
 Run RunCli(const QStringList& arguments, const QByteArray& input = {},
-           const QString& directory = {})
+           const QString& directory = {}, int timeoutMs = 120000)
 {
     QProcess cli;
     if (!directory.isEmpty())
@@ -58,7 +68,7 @@ Run RunCli(const QStringList& arguments, const QByteArray& input = {},
     }
     cli.write(input);
     cli.closeWriteChannel();
-    if (!cli.waitForFinished(120000)) {
+    if (!cli.waitForFinished(timeoutMs)) {
         cli.kill();
         cli.waitForFinished();
         return run;
@@ -186,6 +196,15 @@ private Q_SLOTS:
         QCOMPARE(b.status, 0);
         QCOMPARE(a.OutLines().size(), 3);
         QCOMPARE(b.out, a.out);
+        // A BOM, then a blank line, then the header: the header is read on line 2, and
+        // the rows are one line further down.
+        const QString blank = dir_.filePath(QStringLiteral("bom-blank.csv"));
+        QVERIFY(WriteFile(blank, "\xEF\xBB\xBF\n" + kHeader + rows));
+        const Run c = RunCli({blank});
+        QCOMPARE(c.status, 0);
+        QCOMPARE(c.err, QString());
+        const QList<QByteArray> expected = a.OutLines();
+        QCOMPARE(c.OutLines(), (QList<QByteArray>{expected[0], "3" + expected[1].mid(1), "4" + expected[2].mid(1)}));
     }
 
     void bad_cells_are_each_reported_with_line_and_column_data()
@@ -232,6 +251,20 @@ private Q_SLOTS:
             << row("\"a\nb\",g,1000,3,0.15,有,大于,,x") + row("c,g,1000,0,0.15,有,大于,,10")
             << QStringList{"2: 排放量(emission): \"x\" 须为一个数", "4: 风速(wind): \"0\" 须大于 0"}
             << 0;
+        // A message stays one line, and a cell cannot drive the terminal.
+        QTest::newRow("a line feed in a quoted cell is escaped")
+            << row("a,g,\"1\n2\",3,0.15,有,大于,,10") + row("b,g,1000,0,0.15,有,大于,,10")
+            << QStringList{"2: 面积(area): \"1\\n2\" 须为一个数", "4: 风速(wind): \"0\" 须大于 0"} << 0;
+        QTest::newRow("a terminal's escape is shown escaped")
+            << row("a,g,1000,3,0.15,有,大于,,\"\x1b]0;x\x07\"")
+            << QStringList{"2: 排放量(emission): \"\\x1b]0;x\\x07\" 须为一个数"} << 0;
+        QTest::newRow("a long value is cut to 80 characters with its length")
+            << "a,g,1000,3,0.15,有,大于,," + QByteArray(50, 'x') + QByteArray("氨").repeated(50) + '\n'
+            << QStringList{QStringLiteral("2: 排放量(emission): \"") + QString(50, QLatin1Char('x'))
+                           + QString::fromUtf8("氨").repeated(30) + QStringLiteral("…\"（共 100 个字符） 须为一个数")}
+            << 0;
+        QTest::newRow("(a, bc) and (ab, c) are no repeat")
+            << row("a,bc,1000,3,0.15,有,大于,,10") + row("ab,c,1000,3,0.15,有,大于,,10") << QStringList{} << 2;
         // Qc / Cm = 10000 / 1e-38 = 1e42 is beyond the largest single (3.4e38).
         QTest::newRow("a faulted row keeps its inputs, class and L0")
             << row("a,g,1000,3,1e-38,有,大于,,10000")
@@ -268,29 +301,39 @@ private Q_SLOTS:
 
     void malformed_files_fail_with_one_message_data()
     {
+        // The whole message line: where, and what, said once.
         QTest::addColumn<QByteArray>("csv");
-        QTest::addColumn<QString>("where");
-        QTest::newRow("unclosed quote") << kHeader + "a,g,1000,3,0.15,有,大于,,10\n\"b,g,1000\n" << "3";
-        QTest::newRow("stray quote") << kHeader + "a,g\"x,1000,3,0.15,有,大于,,10\n" << "2";
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unclosed quote") << kHeader + "a,g,1000,3,0.15,有,大于,,10\n\"b,g,1000\n"
+                                        << "3: 第 3 行开始的字段缺少结尾的引号";
+        QTest::newRow("stray quote") << kHeader + "a,g\"x,1000,3,0.15,有,大于,,10\n"
+                                     << "2: 引号用法有误（字段中的引号须成对，并用于包住整个字段）";
         QTest::newRow("missing column")
-            << QByteArray("source,gas,area,wind,limit,stack,share,emission\n") << "1";
+            << QByteArray("source,gas,area,wind,limit,stack,share,emission\n") << "1: 表头缺少列 反应指标(index)";
         QTest::newRow("column twice")
-            << QByteArray("source,gas,area,wind,limit,stack,share,index,emission,风速\n") << "1";
-        QTest::newRow("no header at all") << QByteArray() << "1";
+            << QByteArray("source,gas,area,wind,limit,stack,share,index,emission,风速\n")
+            << "1: 表头中列 风速(wind) 出现了两次";
+        QTest::newRow("no header at all") << QByteArray() << "1: 文件中没有表头";
+        QTest::newRow("blank lines only") << QByteArray("\xEF\xBB\xBF\n\r\n\n") << "1: 文件中没有表头";
+        // A record that does not end within 1 MB, as /dev/zero gives: refused where it
+        // starts, after the rows before it.
+        QTest::newRow("a record past 1 MB")
+            << kHeader + "a,g,1000,3,0.15,有,大于,,10\n" + QByteArray((1 << 20) + 1, 'x')
+            << "3: 记录超过 1 MB 仍未结束，不是可读的 CSV 文件";
+        QTest::newRow("no header within 1 MB")
+            << QByteArray((1 << 20) + 1, '\n') + kHeader << "1: 文件开头 1 MB 内没有表头";
     }
     void malformed_files_fail_with_one_message()
     {
         QFETCH(QByteArray, csv);
-        QFETCH(QString, where);
+        QFETCH(QString, message);
         const QString path = dir_.filePath(QStringLiteral("malformed.csv"));
         QVERIFY(WriteFile(path, csv));
         const QString out = dir_.filePath(QStringLiteral("malformed-out.csv"));
         QVERIFY(WriteFile(out, "earlier"));
         const Run run = RunCli({path, QStringLiteral("--csv"), out});
         QCOMPARE(run.status, 2);
-        QCOMPARE(run.ErrLines().size(), 1);
-        QVERIFY2(run.err.startsWith(path + QLatin1Char(':') + where + QStringLiteral(": ")),
-                 qPrintable(run.err));
+        QCOMPARE(run.ErrLines(), QStringList{path + QLatin1Char(':') + message});
         // The existing file is untouched, and nothing is left beside it.
         QCOMPARE(ReadFile(out), QByteArray("earlier"));
         QCOMPARE(QDir(dir_.path()).entryList({QStringLiteral("*.part")}, QDir::Files), QStringList());
@@ -342,6 +385,13 @@ private Q_SLOTS:
         QCOMPARE(broken.ErrLines().size(), 1);
         QVERIFY(broken.err.startsWith(path + QStringLiteral(": ")));
         QCOMPARE(broken.out, QByteArray());
+
+        // A version too new for this program, named as the file writes it.
+        QVERIFY(WriteFile(path, R"({"format": "hpdcalc-project", "version": 1e300, "rows": []})"));
+        const Run newer = RunCli({path});
+        QCOMPARE(newer.status, 2);
+        QCOMPARE(newer.ErrLines(),
+                 QStringList{path + QStringLiteral(": 文件格式版本 1e300 比本程序能读的版本 1 新，请用更新的 hpdcalc 打开")});
     }
 
     void summary_applies_the_rule_unless_turned_off()
@@ -640,6 +690,20 @@ private Q_SLOTS:
                 QCOMPARE(f[7], f[4]);
             }
         }
+        // --no-raise holds for a project file too, whose own switch is on: the station
+        // keeps its 100 m level.
+        const Run off = RunCli({QStringLiteral("--summary"), QStringLiteral("--no-raise"),
+                                QStringLiteral(HPDCALC_SOURCE_DIR "/docs/example.hpdproj")});
+        QCOMPARE(off.status, 0);
+        QCOMPARE(off.OutLines().size(), 4);
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const QList<QByteArray> f = off.OutLines()[i].split(',');
+            QCOMPARE(f.mid(0, 6), lines[i].split(',').mid(0, 6));
+            QCOMPARE(f[6], QByteArray("no"));
+            QCOMPARE(f[7], f[4]);
+            if (f[0] == "污水处理站")
+                QCOMPARE(f[7], QByteArray("100"));
+        }
     }
 
     void a_long_file_is_read_in_pieces_with_every_line_number_right_data()
@@ -702,6 +766,371 @@ private Q_SLOTS:
         }
     }
 
+    // Every spelling of one file is that file: an output that is the input, or another
+    // output, is refused before anything is read or written.
+    void an_output_that_is_the_input_or_another_output_is_refused_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message"); // after "hpdcalc-cli: "
+        QTest::newRow("the same path") << QStringList{"--xlsx", "plant.hpdproj", "plant.hpdproj"}
+                                       << "--xlsx plant.hpdproj: 与输入文件 plant.hpdproj 是同一个文件";
+        QTest::newRow("./ and ../") << QStringList{"--save", "./plant.hpdproj", "../same/plant.hpdproj"}
+                                    << "--save ./plant.hpdproj: 与输入文件 ../same/plant.hpdproj 是同一个文件";
+        QTest::newRow("a CSV its own --csv") << QStringList{"--csv", "in.csv", "./in.csv"}
+                                             << "--csv in.csv: 与输入文件 ./in.csv 是同一个文件";
+        QTest::newRow("two outputs, one still to be made")
+            << QStringList{"--csv", "new.out", "--xlsx", "./new.out", "in.csv"}
+            << "--csv new.out: 与 --xlsx ./new.out 是同一个文件";
+#ifdef Q_OS_WIN
+        QTest::newRow("another letter case") << QStringList{"--pdf", "PLANT.HPDPROJ", "plant.hpdproj"}
+                                             << "--pdf PLANT.HPDPROJ: 与输入文件 plant.hpdproj 是同一个文件";
+        QTest::newRow("two outputs in another case")
+            << QStringList{"--csv", "New.out", "--save", "NEW.OUT", "in.csv"}
+            << "--csv New.out: 与 --save NEW.OUT 是同一个文件";
+#else
+        QTest::newRow("a symlink") << QStringList{"--csv", "link.hpdproj", "plant.hpdproj"}
+                                   << "--csv link.hpdproj: 与输入文件 plant.hpdproj 是同一个文件";
+        QTest::newRow("a hard link") << QStringList{"--save", "hard.hpdproj", "plant.hpdproj"}
+                                     << "--save hard.hpdproj: 与输入文件 plant.hpdproj 是同一个文件";
+        QTest::newRow("standard input's file") << QStringList{"--csv", "in.csv", "-"}
+                                               << "--csv in.csv: 与输入文件 - 是同一个文件";
+#endif
+    }
+    void an_output_that_is_the_input_or_another_output_is_refused()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        const QDir same(dir_.filePath(QStringLiteral("same")));
+        QVERIFY(same.mkpath(QStringLiteral(".")));
+        const QString project = same.filePath(QStringLiteral("plant.hpdproj"));
+        const QString csv = same.filePath(QStringLiteral("in.csv"));
+        if (!QFileInfo::exists(project)) {
+            QVERIFY(!hpd::WriteProjectFile(project, hpd::test::SmallProject()));
+            QVERIFY(WriteFile(csv, kRuleCsv));
+#ifndef Q_OS_WIN
+            QVERIFY(QFile::link(QStringLiteral("plant.hpdproj"), same.filePath(QStringLiteral("link.hpdproj"))));
+            QCOMPARE(::link(QFile::encodeName(project).constData(),
+                            QFile::encodeName(same.filePath(QStringLiteral("hard.hpdproj"))).constData()),
+                     0);
+#endif
+        }
+        const QByteArray projectBytes = ReadFile(project);
+        const QStringList before = same.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+        QProcess cli;
+        cli.setWorkingDirectory(same.path());
+        // Standard input is the CSV file itself, for the case that reads it.
+        cli.setStandardInputFile(csv);
+        cli.start(QStringLiteral(HPDCALC_CLI), arguments);
+        QVERIFY(cli.waitForFinished(60000));
+        QCOMPARE(cli.exitCode(), 2);
+        QCOMPARE(QString::fromUtf8(cli.readAllStandardError()),
+                 QStringLiteral("hpdcalc-cli: ") + message + QLatin1Char('\n'));
+        QCOMPARE(cli.readAllStandardOutput(), QByteArray());
+        QCOMPARE(ReadFile(project), projectBytes);
+        QCOMPARE(ReadFile(csv), kRuleCsv);
+        QCOMPARE(same.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name), before);
+    }
+
+    // Replacing a file keeps what the user set on it: its permissions, and a symlink
+    // stays a symlink, its target getting the new contents.
+    void an_existing_output_keeps_its_permissions_and_its_link()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("POSIX permissions and symlinks");
+#endif
+        const QDir kept(dir_.filePath(QStringLiteral("kept")));
+        QVERIFY(kept.mkpath(QStringLiteral("real")));
+        const QString input = kept.filePath(QStringLiteral("in.csv"));
+        QVERIFY(WriteFile(input, kRuleCsv));
+        const QString csv = kept.filePath(QStringLiteral("private.csv"));
+        const QString project = kept.filePath(QStringLiteral("real/target.hpdproj"));
+        const QString link = kept.filePath(QStringLiteral("link.hpdproj"));
+        QVERIFY(WriteFile(csv, "old"));
+        QVERIFY(QFile::setPermissions(csv, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QVERIFY(WriteFile(project, "old"));
+        QVERIFY(QFile::link(QStringLiteral("real/target.hpdproj"), link));
+        const QFileDevice::Permissions linked = QFileInfo(project).permissions();
+        const Run run = RunCli({QStringLiteral("--csv"), csv, QStringLiteral("--save"), link, input});
+        QCOMPARE(run.status, 0);
+        QVERIFY(ReadFile(csv).startsWith("\xEF\xBB\xBF"));
+        QCOMPARE(QFileInfo(csv).permissions(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(QFileInfo(link).symLinkTarget(), project);
+        QCOMPARE(RunCli({project}).OutLines().size(), 5);
+        QCOMPARE(QFileInfo(project).permissions(), linked);
+        QCOMPARE(kept.entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                 QStringList({QStringLiteral("in.csv"), QStringLiteral("link.hpdproj"), QStringLiteral("private.csv")}));
+    }
+
+    // The staging file's name cannot be guessed, and it is made exclusively: a symlink
+    // planted at the name an earlier version used (the target, the process id, .part)
+    // is never followed.
+    void a_planted_symlink_beside_the_output_is_not_followed()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("POSIX shell and descriptors");
+#endif
+        const QString sh = QStandardPaths::findExecutable(QStringLiteral("sh"));
+        if (sh.isEmpty())
+            QSKIP("no sh here to plant the link with the program's process id");
+        const QDir attack(dir_.filePath(QStringLiteral("attack")));
+        QVERIFY(attack.mkpath(QStringLiteral(".")));
+        const QString input = attack.filePath(QStringLiteral("in.csv"));
+        QVERIFY(WriteFile(input, kRuleCsv));
+        QVERIFY(WriteFile(attack.filePath(QStringLiteral("victim.txt")), "victim"));
+        QProcess run;
+        run.setWorkingDirectory(attack.path());
+        run.start(sh, {QStringLiteral("-c"),
+                       QStringLiteral("ln -s \"$PWD/victim.txt\" out.csv.$$.part && exec \"$0\" --csv out.csv \"$1\""),
+                       QStringLiteral(HPDCALC_CLI), input});
+        QVERIFY(run.waitForFinished(60000));
+        QCOMPARE(run.exitCode(), 0);
+        QCOMPARE(ReadFile(attack.filePath(QStringLiteral("victim.txt"))), QByteArray("victim"));
+        const QFileInfo out(attack.filePath(QStringLiteral("out.csv")));
+        QVERIFY(!out.isSymLink());
+        QVERIFY(ReadFile(out.filePath()).startsWith("\xEF\xBB\xBF"));
+    }
+
+    // Started with standard input and output closed, the program opens the null device
+    // on them: nothing meant for standard output lands in the --csv file, and an input
+    // read from a closed standard input is empty.
+    void closed_standard_streams_stay_out_of_the_files()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("POSIX shell and descriptors");
+#endif
+        const QString sh = QStandardPaths::findExecutable(QStringLiteral("sh"));
+        if (sh.isEmpty() || !QFileInfo::exists(QStringLiteral("/dev/null")))
+            QSKIP("no sh here to close the streams");
+        const QString input = dir_.filePath(QStringLiteral("closed-in.csv"));
+        QVERIFY(WriteFile(input, kRuleCsv));
+        const QString open = dir_.filePath(QStringLiteral("open-streams.csv"));
+        QCOMPARE(RunCli({QStringLiteral("--csv"), open, input}).status, 0);
+        const QString closed = dir_.filePath(QStringLiteral("closed-streams.csv"));
+        QProcess run;
+        run.start(sh, {QStringLiteral("-c"), QStringLiteral("exec \"$0\" --csv \"$1\" \"$2\" <&- >&-"),
+                       QStringLiteral(HPDCALC_CLI), closed, input});
+        QVERIFY(run.waitForFinished(60000));
+        QCOMPARE(run.exitCode(), 0);
+        QCOMPARE(ReadFile(closed), ReadFile(open));
+
+        QProcess empty;
+        empty.start(sh, {QStringLiteral("-c"), QStringLiteral("exec \"$0\" <&-"), QStringLiteral(HPDCALC_CLI)});
+        QVERIFY(empty.waitForFinished(60000));
+        QCOMPARE(empty.exitCode(), 2);
+        QCOMPARE(QString::fromUtf8(empty.readAllStandardError()), QStringLiteral("-:1: 文件中没有表头\n"));
+    }
+
+    // A write that fails (a full disk, a size limit) fails the run: status 2, the
+    // earlier file kept, nothing left beside it, and the reason said once.
+    void a_failed_write_keeps_the_earlier_file_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<bool>("tmpfs");
+        for (const bool tmpfs : {false, true}) {
+            for (const char* option : {"save", "csv", "xlsx", "pdf"}) {
+                QTest::addRow("--%s, %s", option, tmpfs ? "a full disk" : "a size limit")
+                    << QString::fromLatin1(option) << tmpfs;
+            }
+        }
+    }
+    void a_failed_write_keeps_the_earlier_file()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("no size limit or tmpfs on Windows");
+#else
+        QFETCH(QString, option);
+        QFETCH(bool, tmpfs);
+        const QDir small(dir_.filePath(QStringLiteral("small-") + option + (tmpfs ? "-tmpfs" : "-limit")));
+        QVERIFY(small.mkpath(QStringLiteral(".")));
+        const QString mount = QStandardPaths::findExecutable(QStringLiteral("mount"));
+        if (tmpfs) {
+            if (::geteuid() != 0 || mount.isEmpty())
+                QSKIP("a tmpfs needs root");
+            if (QProcess::execute(mount, {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                          QStringLiteral("size=64k"), QStringLiteral("tmpfs"), small.path()}) != 0)
+                QSKIP("no tmpfs could be mounted here");
+        }
+        const auto unmount = qScopeGuard([&] {
+            if (tmpfs)
+                QProcess::execute(QStandardPaths::findExecutable(QStringLiteral("umount")), {small.path()});
+        });
+        const QString target = small.filePath(QStringLiteral("earlier.") + option);
+        QVERIFY(WriteFile(target, "earlier"));
+        if (tmpfs) {
+            // The rest of the disk filled, up to its last block.
+            QFile fill(small.filePath(QStringLiteral("fill")));
+            QVERIFY(fill.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+            const QByteArray block(4096, 'x');
+            while (fill.write(block) == block.size()) {
+            }
+        }
+        const QStringList before = small.entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        QProcess cli;
+        if (!tmpfs) {
+            // 100 bytes: less than any of the files.
+            cli.setChildProcessModifier([] {
+                const rlimit limit{100, 100};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+            });
+        }
+        cli.start(QStringLiteral(HPDCALC_CLI), {QStringLiteral("--") + option, target,
+                                                QStringLiteral(HPDCALC_SOURCE_DIR "/docs/example.hpdproj")});
+        QVERIFY(cli.waitForFinished(60000));
+        QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(cli.exitCode(), 2);
+        QCOMPARE(ReadFile(target), QByteArray("earlier"));
+        QCOMPARE(small.entryList(QDir::Files | QDir::Hidden, QDir::Name), before);
+        // The program's own line: one prefix, then the system's reason in Chinese.
+        QStringList own;
+        for (const QString& line : QString::fromUtf8(cli.readAllStandardError()).split(QLatin1Char('\n')))
+            if (line.startsWith(QStringLiteral("hpdcalc-cli: ")))
+                own.append(line);
+        const QString prefix = QStringLiteral("hpdcalc-cli: ") + target + QStringLiteral(": 无法写入：");
+        QCOMPARE(own.size(), 1);
+        QVERIFY2(own.front().startsWith(prefix), qPrintable(own.front()));
+        // The project file and the CSV are written here; the workbook and the PDF by
+        // writers of their own, whose reasons are their own.
+        if (option == QLatin1String("save") || option == QLatin1String("csv"))
+            QCOMPARE(own.front(), prefix + (tmpfs ? QStringLiteral("磁盘空间不足") : QStringLiteral("文件超过了系统允许的大小")));
+#endif
+    }
+
+    // What is not a regular file is no project file, and an endless stream is no CSV:
+    // each is refused, at once, with status 2.
+    void an_input_that_is_no_file_is_refused_at_once_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kind"); // fifo, or what the symlink points to
+        QTest::addColumn<QString>("message"); // %1 for the input's path
+        QTest::newRow("a FIFO as a project") << "fifo.hpdproj" << "fifo" << "%1: 无法打开：不是普通文件（是命名管道）";
+        QTest::newRow("/dev/zero as a project") << "zero.hpdproj" << "/dev/zero" << "%1: 无法打开：不是普通文件（是字符设备）";
+        QTest::newRow("/dev/zero as a CSV") << "zero.csv" << "/dev/zero" << "%1:1: 记录超过 1 MB 仍未结束，不是可读的 CSV 文件";
+        QTest::newRow("a folder as a CSV") << "folder.csv" << "folder" << "hpdcalc-cli: %1: 无法打开：是一个文件夹";
+    }
+    void an_input_that_is_no_file_is_refused_at_once()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("no FIFO or /dev/zero on Windows");
+#else
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        const QString path = dir_.filePath(name);
+        if (kind == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (kind == QLatin1String("folder"))
+            QVERIFY(QDir(dir_.path()).mkpath(name));
+        else
+            QVERIFY(QFile::link(kind, path));
+        const Run run = RunCli({path}, {}, {}, 30000);
+        QCOMPARE(run.status, 2);
+        QCOMPARE(run.ErrLines(), QStringList{message.arg(path)});
+        QCOMPARE(run.out, QByteArray());
+#endif
+    }
+
+    // A named pipe given as the CSV is a pipe like any other: read once its writer
+    // comes, as cat reads it.
+    void a_named_pipe_is_read_as_a_csv()
+    {
+        const QString sh = QStandardPaths::findExecutable(QStringLiteral("sh"));
+#ifdef Q_OS_WIN
+        QSKIP("no FIFO on Windows");
+#else
+        if (sh.isEmpty())
+            QSKIP("no sh here to write into the pipe");
+        const QString input = dir_.filePath(QStringLiteral("piped.csv"));
+        QVERIFY(WriteFile(input, kRuleCsv));
+        const QString fifo = dir_.filePath(QStringLiteral("pipe.csv"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QProcess run;
+        run.start(sh, {QStringLiteral("-c"), QStringLiteral("cat \"$1\" > \"$2\" & exec \"$0\" \"$2\""),
+                       QStringLiteral(HPDCALC_CLI), input, fifo});
+        QVERIFY(run.waitForFinished(60000));
+        QCOMPARE(run.exitCode(), 0);
+        QCOMPARE(run.readAllStandardOutput(), RunCli({input}).out);
+#endif
+    }
+
+    // A signal that ends a run leaves no staging file: the handler removes it, then the
+    // program dies of the signal as it would have.
+    void a_signal_during_a_run_leaves_no_staging_file_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<int>("signal");
+#ifndef Q_OS_WIN
+        QTest::newRow("SIGTERM, --csv") << "csv" << SIGTERM;
+        QTest::newRow("SIGINT, --csv") << "csv" << SIGINT;
+        QTest::newRow("SIGHUP, --csv") << "csv" << SIGHUP;
+        QTest::newRow("SIGTERM, --xlsx") << "xlsx" << SIGTERM;
+#endif
+    }
+    void a_signal_during_a_run_leaves_no_staging_file()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("POSIX signals");
+#else
+        QFETCH(QString, option);
+        QFETCH(int, signal);
+        const QDir folder(dir_.filePath(QStringLiteral("signal-") + QString::number(signal) + option));
+        QVERIFY(folder.mkpath(QStringLiteral(".")));
+        const QString out = folder.filePath(QStringLiteral("out.") + option);
+        QProcess cli;
+        cli.start(QStringLiteral(HPDCALC_CLI), {QStringLiteral("--") + option, out, QStringLiteral("-")});
+        QVERIFY(cli.waitForStarted(60000));
+        // A large input, still coming: the run is under way, its staging file made and
+        // written to, when the signal comes.
+        QByteArray rows = kHeader;
+        for (int i = 0; i < 20000; ++i)
+            rows += "源" + QByteArray::number(i) + ",氨,1000,3,0.15,无,,慢性,10\n";
+        cli.write(rows);
+        QVERIFY(cli.waitForBytesWritten(60000));
+        QTRY_VERIFY_WITH_TIMEOUT(!folder.entryList({QStringLiteral("*.part")}, QDir::Files).isEmpty(), 30000);
+        if (option == QLatin1String("csv"))
+            QTRY_VERIFY_WITH_TIMEOUT(cli.bytesAvailable() > 0, 30000);
+        QCOMPARE(::kill(static_cast<pid_t>(cli.processId()), signal), 0);
+        QVERIFY(cli.waitForFinished(60000));
+        QCOMPARE(cli.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden), QStringList());
+#endif
+    }
+
+    // A reader that stops (`| head -1`) stops the run: an endless input ends with it.
+    void a_reader_that_stops_stops_the_reading()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("POSIX shell and descriptors");
+#endif
+        const QString sh = QStandardPaths::findExecutable(QStringLiteral("sh"));
+        if (sh.isEmpty())
+            QSKIP("no sh here for an endless input");
+        QProcess run;
+        run.start(sh, {QStringLiteral("-c"),
+                       QStringLiteral("{ echo '%1'; i=0; while :; do echo \"源$i,氨,1000,3,0.15,无,,慢性,10\"; "
+                                      "i=$((i+1)); done; } | \"$0\" | head -n 1")
+                           .arg(QString::fromLatin1(kHeader.trimmed())),
+                       QStringLiteral(HPDCALC_CLI)});
+        QVERIFY2(run.waitForFinished(60000), "the program read on after its output had closed");
+        QCOMPARE(run.readAllStandardOutput(), kStreamHeader + '\n');
+        QCOMPARE(QString::fromUtf8(run.readAllStandardError()),
+                 QStringLiteral("hpdcalc-cli: 无法写入标准输出：读取输出的程序已退出\n"));
+    }
+
+    void warnings_name_their_own_source()
+    {
+        // P's rows differ in area only, Q's in wind only.
+        const QString path = dir_.filePath(QStringLiteral("warnings.csv"));
+        QVERIFY(WriteFile(path, kHeader + "P,氨,1000,3,0.15,无,,慢性,10\n"
+                                          "P,苯,2000,3,0.15,无,,慢性,10\n"
+                                          "Q,氨,1000,3,0.15,无,,慢性,10\n"
+                                          "Q,苯,1000,2,0.15,无,,慢性,10\n"));
+        const Run run = RunCli({QStringLiteral("--summary"), path});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.ErrLines(), (QStringList{path + QStringLiteral(": 注意：污染源“P”各行的面积不同"),
+                                              path + QStringLiteral(": 注意：污染源“Q”各行的风速不同")}));
+    }
+
     void help_and_version()
     {
         const Run version = RunCli({QStringLiteral("--version")});
@@ -711,6 +1140,8 @@ private Q_SLOTS:
         QCOMPARE(help.status, 0);
         for (const char* option : {"--summary", "--no-raise", "--pdf", "--xlsx", "--csv", "--save"})
             QVERIFY2(help.out.contains(option), option);
+        // The cap on --jobs, four threads a core, is said.
+        QVERIFY(QString::fromUtf8(help.out).contains(QString::number(4 * QThread::idealThreadCount())));
     }
 
 private:
