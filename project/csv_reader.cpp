@@ -119,15 +119,8 @@ struct CsvReader::State {
         for (std::size_t i = 0; i < texts.size() && i < columnOfField.size(); ++i) {
             if (!columnOfField[i])
                 continue;
-            // A control character no cell may hold (a NUL, an escape): a broken file, as
-            // the project file refuses it, and never a cell of the table.
-            if (const auto control = ForbiddenControl(texts[i])) {
-                texts.clear();
-                Fail(recordLine, Utf8("第 %1 行：列 %2 含有控制字符 %3")
-                                     .arg(recordLine)
-                                     .arg(ColumnLabel(*columnOfField[i]), CodePointName(*control)));
-                return;
-            }
+            // A control character (a NUL, an escape) is kept: the row's check flags the
+            // cell for it, as any bad cell, and the rest of the file still counts.
             out.row[*columnOfField[i]] = FormulaUnguarded(std::move(texts[i]));
         }
         texts.clear();

@@ -257,7 +257,7 @@ private Q_SLOTS:
             << QStringList{"2: 面积(area): \"1\\n2\" 须为一个数", "4: 风速(wind): \"0\" 须大于 0"} << 0;
         QTest::newRow("a terminal's escape is shown escaped")
             << row("a,g,1000,3,0.15,有,大于,,\"\x1b]0;x\x07\"")
-            << QStringList{"2: 排放量(emission): \"\\x1b]0;x\\x07\" 须为一个数"} << 0;
+            << QStringList{"2: 排放量(emission): \"\\x1b]0;x\\x07\" 含有控制字符 U+001B"} << 0;
         QTest::newRow("a long value is cut to 80 characters with its length")
             << "a,g,1000,3,0.15,有,大于,," + QByteArray(50, 'x') + QByteArray("氨").repeated(50) + '\n'
             << QStringList{QStringLiteral("2: 排放量(emission): \"") + QString(50, QLatin1Char('x'))

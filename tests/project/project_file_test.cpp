@@ -245,10 +245,16 @@ TEST(ProjectFile, no_reader_takes_a_nul_in_a_name_and_no_save_writes_one)
     static const char kCsv[] = "source,gas,area,wind,limit,stack,share,index,emission\n"
                                "A,B,1000,3,0.15,有,大于,,10\n"
                                "A,\"B\0C\",1000,3,0.15,有,大于,,10\n";
+    // A CSV is read on, and the row with the NUL is a bad row, not a repeat of the first.
     const CsvReading csv = ReadCsv(QByteArray(kCsv, sizeof kCsv - 1));
-    ASSERT_TRUE(csv.failure.has_value());
-    EXPECT_EQ(csv.failure->line, 3);
-    EXPECT_EQ(csv.failure->message.toStdString(), "第 3 行：列 污染物(gas) 含有控制字符 U+0000");
+    ASSERT_FALSE(csv.failure.has_value());
+    ASSERT_EQ(csv.records.size(), 2u);
+    std::vector<Row> imported;
+    for (const CsvRecord& record : csv.records)
+        imported.push_back(record.row);
+    const ProjectResult read = Evaluate(imported, true);
+    EXPECT_TRUE(read.rows[0].errors.empty());
+    ASSERT_EQ(read.rows[1].errors, (std::vector<CellError>{{Column::Gas, QStringLiteral("含有控制字符 U+0000")}}));
 
     const ProjectResult result = Evaluate(d.rows, true);
     ASSERT_EQ(result.rows[0].errors, (std::vector<CellError>{{Column::Source, QStringLiteral("含有控制字符 U+0000")}}));
