@@ -45,10 +45,19 @@ StagedFile::StagedFile(QString target) : target_(std::move(target)) {}
 
 StagedFile::~StagedFile()
 {
-    // A run that failed: the staging file goes (QTemporaryFile removes it), and the
-    // guard after it.
+    // A run that failed: the staging file goes, and the guard after it.
     file_.reset();
+    if (!placed_ && !staging_.isEmpty())
+        QFile::remove(staging_);
     guard_.reset();
+}
+
+void StagedFile::Release()
+{
+    if (!file_)
+        return;
+    file_->setAutoRemove(false);
+    file_.reset();
 }
 
 std::optional<QString> StagedFile::Create()
@@ -68,7 +77,8 @@ std::optional<QString> StagedFile::Create()
     errno = 0;
     if (!file_->open())
         return Reason(errno, *file_);
-    guard_ = std::make_unique<TemporaryFileGuard>(file_->fileName());
+    staging_ = file_->fileName();
+    guard_ = std::make_unique<TemporaryFileGuard>(staging_);
     return std::nullopt;
 }
 
@@ -90,13 +100,13 @@ void StagedFile::Flush()
 
 void StagedFile::HandOver()
 {
-    file_->close();
+    Release();
     handedOver_ = true;
 }
 
 QString StagedFile::StagingPath() const
 {
-    return file_->fileName();
+    return staging_;
 }
 
 std::optional<QString> StagedFile::Place()
@@ -104,9 +114,9 @@ std::optional<QString> StagedFile::Place()
     if (handedOver_) {
         // The writer made a file of its own at this name: synced here too, whatever
         // the writer did, before it replaces anything.
-        QFile written(file_->fileName());
+        QFile written(staging_);
         errno = 0;
-        if (!written.open(QIODevice::ReadOnly))
+        if (!written.open(QIODevice::ReadWrite))
             return Reason(errno, written);
         if (const int error = SyncToDisk(written))
             return SystemErrorText(error);
@@ -116,15 +126,15 @@ std::optional<QString> StagedFile::Place()
             error_ = SyncToDisk(*file_);
         if (error_ != 0)
             return SystemErrorText(error_);
-        file_->close();
+        Release();
     }
     // Asked afresh by name: a writer may have made its own file here.
-    if (QFile::permissions(file_->fileName()) != permissions_)
-        QFile::setPermissions(file_->fileName(), permissions_);
-    if (auto error = RenameOver(file_->fileName(), final_))
+    if (QFile::permissions(staging_) != permissions_)
+        QFile::setPermissions(staging_, permissions_);
+    if (auto error = RenameOver(staging_, final_))
         return error;
     // In place: nothing of it is left to remove, and the name it had is no longer ours.
-    file_->setAutoRemove(false);
+    placed_ = true;
     guard_.reset();
     return std::nullopt;
 }

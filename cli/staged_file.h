@@ -63,15 +63,20 @@ public:
 
 private:
     void Flush();
+    // Closes the staging file for good, keeping it: a QTemporaryFile's close() keeps its
+    // handle open, and Windows neither renames nor replaces a file open without sharing.
+    void Release();
 
     QString target_;
     QString final_; // what the rename replaces: the target, or its symlink's target
     std::unique_ptr<QTemporaryFile> file_;
+    QString staging_; // the staging file's name, once created
     std::unique_ptr<TemporaryFileGuard> guard_;
     QByteArray buffer_;
     int error_ = 0;
     QFileDevice::Permissions permissions_;
     bool handedOver_ = false;
+    bool placed_ = false;
 };
 
 } // namespace hpd::cli

@@ -93,41 +93,72 @@ QString FailureText(const QFileDevice& file)
 
 } // namespace
 
+#ifdef _WIN32
+namespace {
+
+// The system's own handle behind a Qt file: written and flushed through the system's
+// own calls, with no C runtime translation in between and the system's own error codes.
+HANDLE NativeHandle(QFileDevice& file)
+{
+    const int fd = file.handle();
+    return fd < 0 ? INVALID_HANDLE_VALUE : reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+}
+
+} // namespace
+#endif
+
 int WriteAll(QFileDevice& file, const char* data, qint64 size)
 {
+#ifdef _WIN32
+    const HANDLE handle = NativeHandle(file);
+    if (handle == INVALID_HANDLE_VALUE)
+        return EBADF;
+#else
     const int fd = file.handle();
     if (fd < 0)
         return EBADF;
+#endif
     while (size > 0) {
         // One call writes at most 1 GiB, well inside every system's limit.
         const auto chunk = static_cast<unsigned>(std::min<qint64>(size, qint64{1} << 30));
 #ifdef _WIN32
-        const int written = _write(fd, data, chunk);
+        DWORD written = 0;
+        ClearSystemError();
+        if (!WriteFile(handle, data, chunk, &written, nullptr)) {
+            const int error = LastSystemError();
+            return error != 0 ? error : EIO;
+        }
 #else
         const ssize_t written = ::write(fd, data, chunk);
-#endif
         if (written < 0) {
             if (errno == EINTR)
                 continue;
             return errno;
         }
+#endif
         if (written == 0)
             return ENOSPC;
         data += written;
-        size -= written;
+        size -= static_cast<qint64>(written);
     }
     return 0;
 }
 
 int SyncToDisk(QFileDevice& file)
 {
+#ifdef _WIN32
+    const HANDLE handle = NativeHandle(file);
+    if (handle == INVALID_HANDLE_VALUE)
+        return EBADF;
+    ClearSystemError();
+    if (FlushFileBuffers(handle))
+        return 0;
+    const int error = LastSystemError();
+    return error != 0 ? error : EIO;
+#else
     const int fd = file.handle();
     if (fd < 0)
         return EBADF;
-#ifdef _WIN32
-    // _commit is FlushFileBuffers on the file's handle.
-    return _commit(fd) == 0 ? 0 : errno;
-#else
     while (::fsync(fd) != 0) {
         // A file system that cannot sync (a pipe, some network mounts) has nothing to
         // lose by it.
