@@ -786,7 +786,7 @@ private Q_SLOTS:
                                              << "--pdf PLANT.HPDPROJ: 与输入文件 plant.hpdproj 是同一个文件";
         QTest::newRow("two outputs in another case")
             << QStringList{"--csv", "New.out", "--save", "NEW.OUT", "in.csv"}
-            << "--csv New.out: 与 --save NEW.OUT 是同一个文件";
+            << "--save NEW.OUT: 与 --csv New.out 是同一个文件";
 #else
         QTest::newRow("a symlink") << QStringList{"--csv", "link.hpdproj", "plant.hpdproj"}
                                    << "--csv link.hpdproj: 与输入文件 plant.hpdproj 是同一个文件";
