@@ -22,7 +22,8 @@ int main(int argc, char* argv[])
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() > 1) {
         const QString path = QFileInfo(arguments.at(1)).absoluteFilePath();
-        QTimer::singleShot(0, &window, [&window, path] { hpd::ProjectLink::Of(window)->OpenFile(path); });
+        QTimer::singleShot(0, &window,
+                           [&window, path] { hpd::ProjectLink::Of(window)->OpenFile(path); });
     }
     // Closing the calculator ends the program, after the table has asked about its
     // unsaved changes; nothing else is kept.

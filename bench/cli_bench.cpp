@@ -62,9 +62,10 @@ Input InputOf(int i)
     constexpr std::array<float, 3> winds{1.5f, 3.0f, 5.0f};
     constexpr std::array<float, 3> limits{0.15f, 0.5f, 1.0f};
     constexpr std::array<float, 4> emissions{0.1f, 1.0f, 10.0f, 50.0f};
-    constexpr std::array<hpd::Selections, 4> classes{{
-        {true, true, true}, {true, false, true}, {false, true, true}, {false, true, false}}};
-    return {areas[i % 4], winds[i % 3], limits[i % 3], classes[(i / 3) % 4], emissions[(i / 5) % 4]};
+    constexpr std::array<hpd::Selections, 4> classes{
+        {{true, true, true}, {true, false, true}, {false, true, true}, {false, true, false}}};
+    return {areas[i % 4], winds[i % 3], limits[i % 3], classes[(i / 3) % 4],
+            emissions[(i / 5) % 4]};
 }
 
 std::string CsvOf(int rows)
@@ -156,7 +157,7 @@ ChildRun RunCli(const char* cli, const std::vector<std::string>& arguments)
             run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
             run.peakKiB = usage.ru_maxrss;
             run.cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-                      + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+                + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
             run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         }
     }
@@ -237,10 +238,12 @@ int main(int argc, char** argv)
                 static_cast<double>(sink));
     std::printf("  bare DistanceFromEmission, one thread  %8.3f s wall %8.3f s cpu  %6.2f us/row\n",
                 bare.wall, bare.cpu, bare.cpu / rows * 1e6);
-    std::printf("  hpdcalc-cli --jobs 1                   %8.3f s wall %8.3f s cpu  ratio %.3f by cpu"
-                " (budget %.2f), %.3f by wall\n",
-                one.seconds, one.cpu, ratio, kSingleCoreBudget, one.seconds / bare.wall);
-    std::printf("  hpdcalc-cli, all cores                 %8.3f s  speed-up %.2f (budget %.1f = %.1f x %d physical cores)\n",
+    std::printf(
+        "  hpdcalc-cli --jobs 1                   %8.3f s wall %8.3f s cpu  ratio %.3f by cpu"
+        " (budget %.2f), %.3f by wall\n",
+        one.seconds, one.cpu, ratio, kSingleCoreBudget, one.seconds / bare.wall);
+    std::printf("  hpdcalc-cli, all cores                 %8.3f s  speed-up %.2f (budget %.1f = "
+                "%.1f x %d physical cores)\n",
                 all.seconds, speedUp, kSpeedUpShare * cores, kSpeedUpShare, cores);
     std::printf("  peak memory: %ld KiB for %d rows, %ld KiB for %d rows\n", all.peakKiB, rows,
                 tenth.peakKiB, rows / 10);

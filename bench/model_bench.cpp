@@ -98,8 +98,8 @@ void BM_SearchAgainstBareLoop(benchmark::State& bench)
         bare += looped - searched;
         evaluations += count;
     }
-    bench.counters["ratio"] = std::chrono::duration<double>(search).count()
-        / std::chrono::duration<double>(bare).count();
+    bench.counters["ratio"] =
+        std::chrono::duration<double>(search).count() / std::chrono::duration<double>(bare).count();
     bench.counters["evaluations"] =
         static_cast<double>(evaluations) / static_cast<double>(bench.iterations());
 }

@@ -152,7 +152,9 @@ StartUp TimeStartUp(const char* self, const char* mode)
         std::fprintf(stderr, "window_bench: %s showed no frame\n", mode);
         std::exit(2);
     }
-    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+    };
     return {std::chrono::duration<double>(end - start).count(),
             seconds(usage.ru_utime) + seconds(usage.ru_stime)};
 }
@@ -182,7 +184,9 @@ HandlerFigures TimeHandler(frmToolsDist& window, const QStringList& emissions, i
     for (const QString& text : emissions) {
         emission->setText(text);
         arrow->click();
-        reports.push_back(report->toPlainText().replace(QStringLiteral("\n"), QStringLiteral("\r\n")).toStdString());
+        reports.push_back(report->toPlainText()
+                              .replace(QStringLiteral("\n"), QStringLiteral("\r\n"))
+                              .toStdString());
     }
     if (reports.size() == 2 && reports[0] == reports[1]) {
         std::fputs("window_bench: the two emissions give the same report\n", stderr);

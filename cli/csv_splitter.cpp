@@ -13,7 +13,14 @@ namespace {
 bool Blank(char c)
 {
     switch (c) {
-    case ' ': case '\t': case '\r': case '\n': case '\v': case '\f': case ',': case '"': return true;
+    case ' ':
+    case '\t':
+    case '\r':
+    case '\n':
+    case '\v':
+    case '\f':
+    case ',':
+    case '"': return true;
     default: return false;
     }
 }
@@ -30,18 +37,19 @@ QString MegabytesText(qsizetype bytes)
 CsvSplitter::CsvSplitter(qsizetype pieceBytes, qsizetype maxRecordBytes, Header header, Piece piece)
     : pieceBytes_(pieceBytes), maxRecordBytes_(maxRecordBytes), header_(std::move(header)),
       piece_(std::move(piece))
-{
-}
+{}
 
 void CsvSplitter::TooLong()
 {
-    failure_ = InputFailure{recordLine_, QString::fromUtf8("记录超过 %1 仍未结束，不是可读的 CSV 文件")
-                                             .arg(MegabytesText(maxRecordBytes_))};
+    failure_ = InputFailure{recordLine_,
+                            QString::fromUtf8("记录超过 %1 仍未结束，不是可读的 CSV 文件")
+                                .arg(MegabytesText(maxRecordBytes_))};
 }
 
 void CsvSplitter::NoHeader()
 {
-    failure_ = InputFailure{1, QString::fromUtf8("文件开头 %1 内没有表头").arg(MegabytesText(maxRecordBytes_))};
+    failure_ = InputFailure{
+        1, QString::fromUtf8("文件开头 %1 内没有表头").arg(MegabytesText(maxRecordBytes_))};
 }
 
 void CsvSplitter::RecordEnd(qsizetype end)

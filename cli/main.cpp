@@ -57,7 +57,8 @@ QtMessageHandler qtHandler = nullptr;
 
 void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR")))
+    if (type == QtWarningMsg
+        && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR")))
         return;
     qtHandler(type, context, message);
 }
@@ -90,7 +91,8 @@ FileKey KeyOf(const QString& path)
         return {identity, {}};
     const QFileInfo target(hpd::cli::WriteTarget(path));
     const QString folder = QFileInfo(target.absolutePath()).canonicalFilePath();
-    QString name = (folder.isEmpty() ? target.absolutePath() : folder) + QLatin1Char('/') + target.fileName();
+    QString name =
+        (folder.isEmpty() ? target.absolutePath() : folder) + QLatin1Char('/') + target.fileName();
     if (hpd::cli::NamesIgnoreCase())
         name = name.toCaseFolded();
     return {std::nullopt, name};
@@ -112,7 +114,8 @@ bool OutputsAreOtherFiles(const QString& inputPath, const Outputs& outputs)
         const QString shown = QStringLiteral("--%1 %2").arg(option->names().front(), *path);
         const FileKey key = KeyOf(*path);
         if (key == input) {
-            Print(stderr, Utf8("hpdcalc-cli: %1: 与输入文件 %2 是同一个文件\n").arg(shown, inputPath));
+            Print(stderr,
+                  Utf8("hpdcalc-cli: %1: 与输入文件 %2 是同一个文件\n").arg(shown, inputPath));
             return false;
         }
         for (const auto& [other, otherShown] : taken) {
@@ -155,12 +158,12 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationVersion(QStringLiteral(HPDCALC_VERSION));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        Utf8("按 GB/T 13201-91 计算项目汇总表中每个污染源、每种污染物的卫生防护距离。\n"
-             "读入 CSV 或 .hpdproj 项目文件，每行结果以 CSV 写到标准输出。\n"
-             "退出状态：0 全部正确；1 有错误、计算出错或未求得结果的行；2 用法错误、"
-             "文件无法读取或格式有误、输出无法写入。\n"
-             "以状态 0 或 1 结束时写出全部输出文件；以状态 2 结束时不写出任何文件，已有文件保持原样。"));
+    parser.setApplicationDescription(Utf8(
+        "按 GB/T 13201-91 计算项目汇总表中每个污染源、每种污染物的卫生防护距离。\n"
+        "读入 CSV 或 .hpdproj 项目文件，每行结果以 CSV 写到标准输出。\n"
+        "退出状态：0 全部正确；1 有错误、计算出错或未求得结果的行；2 用法错误、"
+        "文件无法读取或格式有误、输出无法写入。\n"
+        "以状态 0 或 1 结束时写出全部输出文件；以状态 2 结束时不写出任何文件，已有文件保持原样。"));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption summary(QStringLiteral("summary"),
@@ -186,8 +189,7 @@ int main(int argc, char** argv)
         QStringLiteral("N"));
     parser.addOptions({summary, noRaise, pdf, sheets, xlsx, csv, save, jobs});
     parser.addPositionalArgument(
-        QStringLiteral("FILE"),
-        Utf8("输入的 .csv 或 .hpdproj 文件；“-”或省略时从标准输入读 CSV。"),
+        QStringLiteral("FILE"), Utf8("输入的 .csv 或 .hpdproj 文件；“-”或省略时从标准输入读 CSV。"),
         QStringLiteral("[FILE]"));
 
     if (!parser.parse(QCoreApplication::arguments()))
@@ -197,7 +199,8 @@ int main(int argc, char** argv)
         return hpd::cli::kAllGood;
     }
     if (parser.isSet(version)) {
-        Print(stdout, QStringLiteral("hpdcalc-cli %1\n").arg(QCoreApplication::applicationVersion()));
+        Print(stdout,
+              QStringLiteral("hpdcalc-cli %1\n").arg(QCoreApplication::applicationVersion()));
         return hpd::cli::kAllGood;
     }
 

@@ -43,7 +43,8 @@ std::optional<FileIdentity> IdentityOfHandle(HANDLE handle)
     if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &information))
         return std::nullopt;
     return FileIdentity{information.dwVolumeSerialNumber,
-                        (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow};
+                        (std::uint64_t{information.nFileIndexHigh} << 32)
+                            | information.nFileIndexLow};
 }
 
 } // namespace
@@ -78,8 +79,8 @@ std::optional<FileIdentity> IdentityOf(const QString& path)
     // No access asked for: the file's information needs none, and a file open elsewhere
     // still answers. FILE_FLAG_BACKUP_SEMANTICS opens a folder too.
     const HANDLE handle = CreateFileW(reinterpret_cast<const wchar_t*>(native.utf16()), 0,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return std::nullopt;
     const auto identity = IdentityOfHandle(handle);
@@ -104,8 +105,8 @@ QFileDevice::Permissions NewFilePermissions()
 {
     // What Qt reports for a new file without the read-only attribute.
     return QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
-           | QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::WriteGroup
-           | QFileDevice::ReadOther | QFileDevice::WriteOther;
+        | QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::WriteGroup
+        | QFileDevice::ReadOther | QFileDevice::WriteOther;
 }
 
 std::optional<QString> RenameOver(const QString& from, const QString& to)

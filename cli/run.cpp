@@ -51,13 +51,14 @@ bool Write(std::FILE* stream, const QByteArray& bytes)
 bool Control(char32_t c)
 {
     return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029 || c == 0x200E
-           || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+        || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
 }
 
 void AppendEscape(QString& out, char32_t c)
 {
-    out.append(c <= 0xFF ? QStringLiteral("\\x%1").arg(static_cast<uint>(c), 2, 16, QLatin1Char('0'))
-                         : QStringLiteral("\\u%1").arg(static_cast<uint>(c), 4, 16, QLatin1Char('0')));
+    out.append(c <= 0xFF
+                   ? QStringLiteral("\\x%1").arg(static_cast<uint>(c), 2, 16, QLatin1Char('0'))
+                   : QStringLiteral("\\u%1").arg(static_cast<uint>(c), 4, 16, QLatin1Char('0')));
 }
 
 // Text from a file, made safe to show: every control character as its escape (\x1b),
@@ -165,15 +166,15 @@ QByteArray RowLine(qint64 line, const RowInput& input, const CalcRecord& record,
 class Runner {
 public:
     explicit Runner(const Options& options)
-        : options_(options),
-          name_(options.input),
+        : options_(options), name_(options.input),
           project_(options.input != QLatin1String("-")
-                   && QFileInfo(options.input).suffix().compare(
-                          FromUtf8View(kProjectSuffix), Qt::CaseInsensitive) == 0),
+                   && QFileInfo(options.input)
+                           .suffix()
+                           .compare(FromUtf8View(kProjectSuffix), Qt::CaseInsensitive)
+                       == 0),
           keep_(options.summary || !options.pdf.isEmpty() || !options.xlsx.isEmpty()
                 || !options.save.isEmpty())
-    {
-    }
+    {}
 
     int Exec();
 
@@ -347,12 +348,14 @@ qint64 Runner::ReadSome(QFile* file, QByteArray& chunk) const
         errno = 0;
         const qint64 n = file->read(chunk.data(), chunk.size());
         if (n < 0) {
-            ProgramMessage(Utf8("%1: 读取出错：%2")
-                               .arg(name_, errno != 0 ? SystemErrorText(errno) : file->errorString()));
+            ProgramMessage(
+                Utf8("%1: 读取出错：%2")
+                    .arg(name_, errno != 0 ? SystemErrorText(errno) : file->errorString()));
         }
         return n;
     }
-    const std::size_t n = std::fread(chunk.data(), 1, static_cast<std::size_t>(chunk.size()), stdin);
+    const std::size_t n =
+        std::fread(chunk.data(), 1, static_cast<std::size_t>(chunk.size()), stdin);
     if (n == 0 && std::ferror(stdin) != 0) {
         ProgramMessage(Utf8("%1: 读取出错：%2").arg(name_, SystemErrorText(errno)));
         return -1;
@@ -371,7 +374,8 @@ bool Runner::OpenInput(QFile& file) const
     }
     errno = 0;
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        ProgramMessage(Utf8("%1: 无法打开：%2").arg(name_, errno != 0 ? SystemErrorText(errno) : file.errorString()));
+        ProgramMessage(Utf8("%1: 无法打开：%2")
+                           .arg(name_, errno != 0 ? SystemErrorText(errno) : file.errorString()));
         return false;
     }
     return true;
@@ -506,7 +510,8 @@ int Runner::Exec()
         return kFailure;
     }
     if (csvFile_ && csvFile_->Error() != 0) {
-        ProgramMessage(Utf8("%1: 无法写入：%2").arg(csvFile_->Target(), SystemErrorText(csvFile_->Error())));
+        ProgramMessage(
+            Utf8("%1: 无法写入：%2").arg(csvFile_->Target(), SystemErrorText(csvFile_->Error())));
         return kFailure;
     }
     if (options_.noRaise)
@@ -531,7 +536,8 @@ int Runner::Exec()
         stdoutError_ = errno != 0 ? errno : EIO;
     if (stdoutError_ != 0) {
         ProgramMessage(Utf8("无法写入标准输出：%1")
-                           .arg(stdoutError_ == EPIPE ? Utf8("读取输出的程序已退出") : SystemErrorText(stdoutError_)));
+                           .arg(stdoutError_ == EPIPE ? Utf8("读取输出的程序已退出")
+                                                      : SystemErrorText(stdoutError_)));
         return kFailure;
     }
     if (!WriteFiles(result ? &*result : nullptr))

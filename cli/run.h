@@ -22,21 +22,21 @@ namespace hpd::cli {
 
 // The exit status, as diff and grep use it.
 enum ExitStatus : int {
-    kAllGood = 0,  // every row good and solved
-    kBadRows = 1,  // some row bad, faulted or unsolved: the good ones were written
-    kFailure = 2,  // misuse, an unreadable or malformed input, an output not written
+    kAllGood = 0, // every row good and solved
+    kBadRows = 1, // some row bad, faulted or unsolved: the good ones were written
+    kFailure = 2, // misuse, an unreadable or malformed input, an output not written
 };
 
 struct Options {
-    QString input;         // a path, or "-" for standard input
-    bool summary = false;  // one line per source instead of per row
-    bool noRaise = false;  // the several-gases rule off, whatever the file says
-    QString pdf;           // the files to write; empty when not asked for
+    QString input;        // a path, or "-" for standard input
+    bool summary = false; // one line per source instead of per row
+    bool noRaise = false; // the several-gases rule off, whatever the file says
+    QString pdf;          // the files to write; empty when not asked for
     QString xlsx;
     QString csv;
     QString save;
-    bool sheets = false;   // the PDF adds every row's calculation sheet
-    int jobs = 0;          // worker threads; 0 for one per core
+    bool sheets = false; // the PDF adds every row's calculation sheet
+    int jobs = 0;        // worker threads; 0 for one per core
 };
 
 // Runs the command line's work and returns its exit status. Writes to standard

@@ -41,7 +41,8 @@ QString WriteTarget(const QString& path)
     return target;
 }
 
-StagedFile::StagedFile(QString target) : target_(std::move(target)) {}
+StagedFile::StagedFile(QString target) : target_(std::move(target))
+{}
 
 StagedFile::~StagedFile()
 {
@@ -72,8 +73,9 @@ std::optional<QString> StagedFile::Create()
     if (info.exists() && !info.isFile())
         return QString::fromUtf8("不是普通文件");
     permissions_ = info.exists() ? info.permissions() : NewFilePermissions();
-    file_ = std::make_unique<QTemporaryFile>(
-        info.absolutePath() + QLatin1Char('/') + info.fileName() + QStringLiteral(".hpdcalc-XXXXXX.part"));
+    file_ =
+        std::make_unique<QTemporaryFile>(info.absolutePath() + QLatin1Char('/') + info.fileName()
+                                         + QStringLiteral(".hpdcalc-XXXXXX.part"));
     errno = 0;
     if (!file_->open())
         return Reason(errno, *file_);

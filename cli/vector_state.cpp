@@ -39,7 +39,8 @@ void ClearUpperVectorState() noexcept
 namespace hpd::cli {
 
 // Other processors have no such state to clear.
-void ClearUpperVectorState() noexcept {}
+void ClearUpperVectorState() noexcept
+{}
 
 } // namespace hpd::cli
 

@@ -45,7 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The reference: one reader, fed the whole input.
     std::vector<Delivered> expected;
-    hpd::CsvReader whole([&](hpd::CsvRecord&& record) { expected.push_back({record.line, std::move(record.row)}); });
+    hpd::CsvReader whole([&](hpd::CsvRecord&& record) {
+        expected.push_back({record.line, std::move(record.row)});
+    });
     std::optional<hpd::cli::InputFailure> expectedFailure;
     if (!whole.Feed(bytes) || !whole.Finish())
         expectedFailure = hpd::cli::FileFailure(*whole.Failure(), 0);
@@ -56,7 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         hpd::cli::RowPipeline pipeline(
             jobs, [](hpd::cli::PipelineItem&) {},
-            [&](hpd::cli::PipelineItem&& item) { got.push_back({item.line, std::move(item.row)}); });
+            [&](hpd::cli::PipelineItem&& item) {
+                got.push_back({item.line, std::move(item.row)});
+            });
         hpd::cli::CsvSplitter splitter(
             pieceBytes, qsizetype{1} << 20,
             [&](QByteArray header, qint64 lineEnds) {
@@ -83,7 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (failure.has_value() != expectedFailure.has_value())
         Fail("the verdict differs from one reading");
-    if (failure && (failure->line != expectedFailure->line || failure->message != expectedFailure->message))
+    if (failure
+        && (failure->line != expectedFailure->line || failure->message != expectedFailure->message))
         Fail("the fault differs from one reading");
     // Before a fault, the rows read may stop short of the reader's, never differ.
     if (failure ? got.size() > expected.size() : got.size() != expected.size())

@@ -37,8 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     hpd::CsvReader reader([&](hpd::CsvRecord&& r) { records.push_back(std::move(r)); });
     bool ok = true;
     for (qsizetype i = 0; ok && i < bytes.size(); i += static_cast<qsizetype>(chunk))
-        ok = reader.Feed(bytes.sliced(i, std::min<qsizetype>(static_cast<qsizetype>(chunk),
-                                                             bytes.size() - i)));
+        ok = reader.Feed(
+            bytes.sliced(i, std::min<qsizetype>(static_cast<qsizetype>(chunk), bytes.size() - i)));
     ok = ok && reader.Finish();
     if (ok == whole.failure.has_value())
         Fail("the verdict depends on the chunks");

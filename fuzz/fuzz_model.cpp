@@ -124,11 +124,10 @@ private:
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr std::array kAwkward = {
-    0.0f,         -0.0f,        0x1p-149f,  -0x1p-149f,  FLT_MIN,     0x1p-140f, 1e-20f,
-    0.00001f,     0.15f,        1.0f,       -1.0f,       3.0f,        2.0f,      4.0f,
-    10.0f,        17.841242f,   500.0f,     1000.0f,     1000.0001f,  2000.0f,   10000.0f,
-    1e7f,         1e25f,        1e26f,      FLT_MAX,     -FLT_MAX,    -0.15f,    kInf,
-    -kInf,        kNaN,         -kNaN,      66.666664f,
+    0.0f,    -0.0f,    0x1p-149f,  -0x1p-149f, FLT_MIN,  0x1p-140f, 1e-20f, 0.00001f,
+    0.15f,   1.0f,     -1.0f,      3.0f,       2.0f,     4.0f,      10.0f,  17.841242f,
+    500.0f,  1000.0f,  1000.0001f, 2000.0f,    10000.0f, 1e7f,      1e25f,  1e26f,
+    FLT_MAX, -FLT_MAX, -0.15f,     kInf,       -kInf,    kNaN,      -kNaN,  66.666664f,
 };
 
 float AnyFloat(FuzzedDataProvider& in)
@@ -171,8 +170,8 @@ void ExpectReport(const Port& port, const CalcState& s)
     constexpr std::string_view kTitle = "系数取值:";
     Expect(text.substr(0, kTitle.size()) == kTitle, "report title");
     text.remove_prefix(kTitle.size());
-    constexpr std::array<std::string_view, 4> kLines = {"\r\n    A = ", "\r\n    B = ",
-                                                        "\r\n    C = ", "\r\n    D = "};
+    constexpr std::array<std::string_view, 4> kLines = {
+        "\r\n    A = ", "\r\n    B = ", "\r\n    C = ", "\r\n    D = "};
     const std::array<float, 4> values = {s.A, s.B, s.C, s.D};
     for (std::size_t i = 0; i < kLines.size(); ++i) {
         Expect(text.substr(0, kLines[i].size()) == kLines[i], "report line start");
@@ -269,8 +268,8 @@ void CheckEmission(CalcState state, hpd::Selections selections, float L)
     // tests them: the sum under the root, then the final result as a single.
     const long double length = L;
     const long double r = state.Radius;
-    const long double sum = std::pow(length, static_cast<long double>(state.C)) * state.B
-        + 0.25L * r * r;
+    const long double sum =
+        std::pow(length, static_cast<long double>(state.C)) * state.B + 0.25L * r * r;
     const long double qc = std::pow(length, static_cast<long double>(state.D))
         * (std::sqrt(sum) / state.A) * static_cast<long double>(state.StdLimit);
     if (std::isnan(sum))

@@ -29,8 +29,7 @@ namespace {
                        double got = 0.0, double expected = 0.0)
 {
     std::fprintf(stderr, "%s(%a = %.9g) = \"%s\": %s (read %.17g, expected %.17g)\n", function,
-                 static_cast<double>(v), static_cast<double>(v), text.c_str(), what, got,
-                 expected);
+                 static_cast<double>(v), static_cast<double>(v), text.c_str(), what, got, expected);
     std::abort();
 }
 
@@ -180,7 +179,7 @@ std::string ExpectedEmissionText(float v)
     const std::string exact = ExactDecimal(v);
     const std::size_t point = exact.find('.');
     std::string digits = exact.substr(0, point) + exact.substr(point + 1, 2); // hundredths
-    if (exact[point + 3] >= '5' && !Increment(digits))                         // half or more
+    if (exact[point + 3] >= '5' && !Increment(digits))                        // half or more
         digits.insert(digits.begin(), '1');
     std::string whole = digits.substr(0, digits.size() - 2);
     std::string decimals = digits.substr(digits.size() - 2);

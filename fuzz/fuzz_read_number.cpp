@@ -200,7 +200,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (strict.error != strictExpected.error)
         Fail(text, "ReadNumberStrict: the verdict differs from the reference",
              static_cast<double>(strict.error ? static_cast<int>(*strict.error) : -1),
-             static_cast<double>(strictExpected.error ? static_cast<int>(*strictExpected.error) : -1));
+             static_cast<double>(strictExpected.error ? static_cast<int>(*strictExpected.error)
+                                                      : -1));
     if (strict.ok() && !Agree(strict.value, strictExpected.value))
         Fail(text, "ReadNumberStrict: differs from the reference", strict.value,
              strictExpected.value);

@@ -64,7 +64,8 @@ std::string ClassReason(Selections s)
 {
     std::string reason;
     if (s.StackPresent)
-        reason = s.StackAboveThird ? "有排气筒、排放量大于允许的1/3" : "有排气筒、排放量小于允许的1/3";
+        reason =
+            s.StackAboveThird ? "有排气筒、排放量大于允许的1/3" : "有排气筒、排放量小于允许的1/3";
     else
         reason = s.AcuteBasis ? "无排气筒、容许浓度按急性反应指标确定"
                               : "无排气筒、容许浓度按慢性反应指标确定";
@@ -109,8 +110,9 @@ std::string ShownText(const CalcRecord& record)
 std::string TwoDecimalsText(float value)
 {
     std::array<char, 64> buffer{};
-    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
-                                            static_cast<double>(value), std::chars_format::fixed, 2);
+    const auto [end, error] =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), static_cast<double>(value),
+                      std::chars_format::fixed, 2);
     if (error != std::errc{})
         return NumberText(value); // beyond 60 digits; no distance gets there
     return {buffer.data(), end};

@@ -72,13 +72,13 @@ struct StoredInputs {
 // The record of a distance calculation from emission Qc, made right after
 // DistanceFromEmission returned result and filled trace; state holds what it left.
 [[nodiscard]] CalcRecord RecordDistance(Trigger trigger, const StoredInputs& inputs,
-                                        Selections selections, float Qc,
-                                        const CalcResult& result, const StageTrace& trace);
+                                        Selections selections, float Qc, const CalcResult& result,
+                                        const StageTrace& trace);
 
 // The record of an emission calculation from distance L, made right after
 // EmissionFromDistance returned result.
-[[nodiscard]] CalcRecord RecordEmission(const StoredInputs& inputs, Selections selections,
-                                        float L, const CalcResult& result);
+[[nodiscard]] CalcRecord RecordEmission(const StoredInputs& inputs, Selections selections, float L,
+                                        const CalcResult& result);
 
 // Why the selections give their class, in one line: "有排气筒、排放量大于允许的1/3 → I类".
 [[nodiscard]] std::string ClassReason(Selections selections);

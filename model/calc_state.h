@@ -8,12 +8,12 @@ namespace hpd {
 // float, the precision the method's reference figures were computed in; arithmetic
 // happens in double and is rounded back when a value is stored.
 struct CalcState {
-    float Radius = 0.0f;     // r [m], equivalent radius of the area source
-    float WindSpeed = 0.0f;  // u [m/s], five-year mean wind speed
-    float StdLimit = 0.0f;   // Cm [mg/m^3], ambient standard concentration limit
-    float Emission = 0.0f;   // Qc [kg/h], emission rate of the last calculation
-    float Distance = 0.0f;   // L [m], protection distance of the last calculation
-    float A = 0.0f;          // coefficients of the last coefficient selection
+    float Radius = 0.0f;    // r [m], equivalent radius of the area source
+    float WindSpeed = 0.0f; // u [m/s], five-year mean wind speed
+    float StdLimit = 0.0f;  // Cm [mg/m^3], ambient standard concentration limit
+    float Emission = 0.0f;  // Qc [kg/h], emission rate of the last calculation
+    float Distance = 0.0f;  // L [m], protection distance of the last calculation
+    float A = 0.0f;         // coefficients of the last coefficient selection
     float B = 0.0f;
     float C = 0.0f;
     float D = 0.0f;
@@ -22,9 +22,9 @@ struct CalcState {
 // The three yes/no answers on the window that decide the source class. They are not
 // part of CalcState: the window is asked for them afresh at every coefficient selection.
 struct Selections {
-    bool StackPresent = true;     // the stack frame is set visible ("有")
-    bool StackAboveThird = true;  // "大于允许的1/3"
-    bool AcuteBasis = true;       // "按急性反应指标确定"
+    bool StackPresent = true;    // the stack frame is set visible ("有")
+    bool StackAboveThird = true; // "大于允许的1/3"
+    bool AcuteBasis = true;      // "按急性反应指标确定"
 };
 
 // Class I, II or III of the source; the numeric values are the class numbers.

@@ -64,8 +64,8 @@ CalcResult EmissionFromDistance(CalcState& state, CalcPort& window, float L)
     const double inverseA = 1.0 / state.A;
     if (const auto fault = FaultOf(inverseA))
         return Fault(*fault);
-    const double qc = Pow(static_cast<double>(L), static_cast<double>(state.D))
-        * (inverseA * s) * static_cast<double>(state.StdLimit);
+    const double qc = Pow(static_cast<double>(L), static_cast<double>(state.D)) * (inverseA * s)
+        * static_cast<double>(state.StdLimit);
     const auto emission = static_cast<float>(qc);
     if (const auto fault = FaultOf(emission))
         return Fault(*fault);
@@ -73,8 +73,8 @@ CalcResult EmissionFromDistance(CalcState& state, CalcPort& window, float L)
     return CalcResult{emission, std::nullopt, true};
 }
 
-CalcResult DistanceFromEmission(CalcState& state, CalcPort& window, UniformSource& random,
-                                float Qc, StageTrace* trace)
+CalcResult DistanceFromEmission(CalcState& state, CalcPort& window, UniformSource& random, float Qc,
+                                StageTrace* trace)
 {
     if (trace)
         *trace = StageTrace{};

@@ -54,7 +54,7 @@ CalcResult EmissionFromDistance(CalcState& state, CalcPort& window, float L);
 // Protection distance L [m] for emission rate Qc [kg/h] by up to three staged root
 // searches, with the last stage's coefficients left in state.A..D and reported.
 // Stores neither Qc nor L. With a trace, also records L0 and each stage that ran.
-CalcResult DistanceFromEmission(CalcState& state, CalcPort& window, UniformSource& random,
-                                float Qc, StageTrace* trace = nullptr);
+CalcResult DistanceFromEmission(CalcState& state, CalcPort& window, UniformSource& random, float Qc,
+                                StageTrace* trace = nullptr);
 
 } // namespace hpd

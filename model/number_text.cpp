@@ -79,9 +79,9 @@ std::string SmallEmissionText(float emission)
     // "d.dde-XX". Below 0.005 the exponent is -3 or lower, so the text has no
     // integer part.
     std::array<char, 32> buffer{};
-    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
-                                            std::fabs(static_cast<double>(emission)),
-                                            std::chars_format::scientific, 2);
+    const auto [end, error] =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(),
+                      std::fabs(static_cast<double>(emission)), std::chars_format::scientific, 2);
     const std::string_view scientific(buffer.data(), error == std::errc{} ? end : buffer.data());
     const std::size_t e = scientific.find('e');
     const char* const last = scientific.data() + scientific.size();
@@ -218,9 +218,9 @@ std::string EmissionText(float emission)
         return SmallEmissionText(emission);
     std::array<char, 64> buffer{};
     // hundredths + 0.0 turns a -0 into +0: zero is written "." without a sign.
-    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
-                                            (hundredths + 0.0) / 100.0, std::chars_format::fixed,
-                                            2);
+    const auto [end, error] =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), (hundredths + 0.0) / 100.0,
+                      std::chars_format::fixed, 2);
     std::string text(buffer.data(), error == std::errc{} ? end : buffer.data());
     // "#.##": no trailing zero decimals, no leading zero before the point.
     text.erase(text.find_last_not_of('0') + 1);
@@ -234,8 +234,8 @@ std::string EmissionText(float emission)
 CoefficientReport::CoefficientReport(float A, float B, float C, float D) noexcept
 {
     static constexpr std::string_view kTitle = "系数取值:";
-    static constexpr std::string_view kLineStart[] = {"\r\n    A = ", "\r\n    B = ",
-                                                      "\r\n    C = ", "\r\n    D = "};
+    static constexpr std::string_view kLineStart[] = {
+        "\r\n    A = ", "\r\n    B = ", "\r\n    C = ", "\r\n    D = "};
     const float values[] = {A, B, C, D};
 
     char* out = buffer_.data();

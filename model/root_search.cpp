@@ -13,14 +13,12 @@ namespace hpd {
 RootEquation::RootEquation(float L0_, float R0, float A_, float b0_, float C_, float D_) noexcept
     : L0(L0_), A(A_), b0(b0_), C(C_), D(D_),
       q((static_cast<double>(R0) * 0.25) * static_cast<double>(R0))
-{
-}
+{}
 
 double ResidualAt(const RootEquation& eq, double x) noexcept
 {
     const double root = std::sqrt(Pow(x, static_cast<double>(eq.C)) * eq.b0 + eq.q);
-    return static_cast<double>(eq.L0)
-        - Pow(x, static_cast<double>(eq.D)) * ((1.0 / eq.A) * root);
+    return static_cast<double>(eq.L0) - Pow(x, static_cast<double>(eq.D)) * ((1.0 / eq.A) * root);
 }
 
 float GetRoot(float& X, float L0, float R0, float A, float b0, float C, float D,

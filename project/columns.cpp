@@ -47,7 +47,8 @@ SplitHeader Split(QStringView header)
 {
     const QStringView h = header.trimmed();
     if (h.endsWith(QLatin1Char(')')) || h.endsWith(QChar(0xFF09))) {
-        const qsizetype open = std::max(h.lastIndexOf(QLatin1Char('(')), h.lastIndexOf(QChar(0xFF08)));
+        const qsizetype open =
+            std::max(h.lastIndexOf(QLatin1Char('(')), h.lastIndexOf(QChar(0xFF08)));
         if (open > 0)
             return {h.left(open).trimmed(), h.sliced(open + 1, h.size() - open - 2).trimmed()};
     }
@@ -71,12 +72,12 @@ bool IsUnitOf(Column c, QStringView unit)
     switch (c) {
     case Column::Area:
         return unit == FromUtf8View(SpecOf(c).unit) || unit == QChar(0x33A1) // ㎡
-               || unit.compare(QLatin1String("m2"), Qt::CaseInsensitive) == 0
-               || unit.compare(QLatin1String("m^2"), Qt::CaseInsensitive) == 0;
+            || unit.compare(QLatin1String("m2"), Qt::CaseInsensitive) == 0
+            || unit.compare(QLatin1String("m^2"), Qt::CaseInsensitive) == 0;
     case Column::Limit:
         return unit == FromUtf8View(SpecOf(c).unit)
-               || unit.compare(QLatin1String("mg/m3"), Qt::CaseInsensitive) == 0
-               || unit.compare(QLatin1String("mg/m^3"), Qt::CaseInsensitive) == 0;
+            || unit.compare(QLatin1String("mg/m3"), Qt::CaseInsensitive) == 0
+            || unit.compare(QLatin1String("mg/m^3"), Qt::CaseInsensitive) == 0;
     case Column::Wind:
     case Column::Emission:
         return unit.compare(FromUtf8View(SpecOf(c).unit), Qt::CaseInsensitive) == 0;

@@ -66,9 +66,9 @@ struct CsvReader::State {
     csv_parser parser{};
     bool bomChecked = false;
     QByteArray head; // the first bytes, until it is known whether they are a BOM
-    int line = 1;        // the line of the next byte
+    int line = 1;    // the line of the next byte
     bool lastWasCr = false;
-    int recordLine = 1;  // the line the record being read started on
+    int recordLine = 1; // the line the record being read started on
     // The record being read: its fields decoded as they come, and whether all of them
     // are blank so far. Decoding at once spares each field a copy of its bytes, and the
     // vector keeps its room from one record to the next.
@@ -90,8 +90,9 @@ struct CsvReader::State {
 
     static QStringDecoder NewDecoder()
     {
-        return QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless
-                                                        | QStringDecoder::Flag::ConvertInitialBom);
+        return QStringDecoder(QStringDecoder::Utf8,
+                              QStringDecoder::Flag::Stateless
+                                  | QStringDecoder::Flag::ConvertInitialBom);
     }
 
     void EndRecord()
@@ -105,8 +106,9 @@ struct CsvReader::State {
         }
         if (badText) {
             texts.clear();
-            Fail(recordLine, Utf8("第 %1 行：不是 UTF-8 编码的文本，请将文件另存为 UTF-8 的 CSV")
-                                 .arg(recordLine));
+            Fail(recordLine,
+                 Utf8("第 %1 行：不是 UTF-8 编码的文本，请将文件另存为 UTF-8 的 CSV")
+                     .arg(recordLine));
             return;
         }
         if (!haveHeader) {
@@ -136,17 +138,17 @@ struct CsvReader::State {
             const std::optional<Column> c = ColumnOfHeader(names[i]);
             if (!c) {
                 if (const auto named = ColumnOfHeaderName(names[i])) {
-                    Fail(recordLine, Utf8("第 %1 行：列“%2”的单位须为 %3")
-                                         .arg(recordLine)
-                                         .arg(names[i].trimmed(), ColumnUnit(*named)));
+                    Fail(recordLine,
+                         Utf8("第 %1 行：列“%2”的单位须为 %3")
+                             .arg(recordLine)
+                             .arg(names[i].trimmed(), ColumnUnit(*named)));
                     return;
                 }
                 continue; // a computed or unknown column
             }
             if (seen[IndexOf(*c)]) {
-                Fail(recordLine, Utf8("第 %1 行：表头中列 %2 出现了两次")
-                                     .arg(recordLine)
-                                     .arg(ColumnLabel(*c)));
+                Fail(recordLine,
+                     Utf8("第 %1 行：表头中列 %2 出现了两次").arg(recordLine).arg(ColumnLabel(*c)));
                 return;
             }
             seen[IndexOf(*c)] = true;
@@ -158,9 +160,8 @@ struct CsvReader::State {
                 missing.push_back(ColumnLabel(spec.column));
         }
         if (!missing.isEmpty())
-            Fail(recordLine, Utf8("第 %1 行：表头缺少列 %2")
-                                 .arg(recordLine)
-                                 .arg(missing.join(Utf8("、"))));
+            Fail(recordLine,
+                 Utf8("第 %1 行：表头缺少列 %2").arg(recordLine).arg(missing.join(Utf8("、"))));
     }
 
     static void OnField(void* text, std::size_t size, void* self)
@@ -182,10 +183,11 @@ struct CsvReader::State {
         if (parser.pstate == kRowNotBegun)
             recordLine = line;
         if (csv_parse(&parser, data, size, OnField, OnRecordEnd, this) != size) {
-            Fail(line, csv_error(&parser) == CSV_EPARSE
-                           ? Utf8("第 %1 行：引号用法有误（字段中的引号须成对，并用于包住整个字段）")
-                                 .arg(line)
-                           : Utf8("第 %1 行：%2").arg(line).arg(Utf8(csv_strerror(csv_error(&parser)))));
+            Fail(line,
+                 csv_error(&parser) == CSV_EPARSE
+                     ? Utf8("第 %1 行：引号用法有误（字段中的引号须成对，并用于包住整个字段）")
+                           .arg(line)
+                     : Utf8("第 %1 行：%2").arg(line).arg(Utf8(csv_strerror(csv_error(&parser)))));
             return;
         }
         // A line ends at LF, at CR, or at CR LF, which is one line end: the LF of a CR LF

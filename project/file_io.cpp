@@ -48,7 +48,9 @@ QString SystemErrorText(int error)
     case ETXTBSY: return QStringLiteral("文件正被其他程序使用");
     default: break;
     }
-    return QStringLiteral("系统错误 %1（%2）").arg(error).arg(QString::fromLocal8Bit(std::strerror(error)));
+    return QStringLiteral("系统错误 %1（%2）")
+        .arg(error)
+        .arg(QString::fromLocal8Bit(std::strerror(error)));
 }
 
 namespace {
@@ -243,7 +245,8 @@ std::variant<QByteArray, QString> ReadWholeFile(const QString& path, qint64 limi
     struct stat status {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         const int error = errno;
-        const QString why = S_ISREG(status.st_mode) ? SystemErrorText(error) : KindText(status.st_mode);
+        const QString why =
+            S_ISREG(status.st_mode) ? SystemErrorText(error) : KindText(status.st_mode);
         ::close(fd);
         return why;
     }
@@ -286,7 +289,8 @@ NativeChar guardPath[kSlots][kPathBytes];
 TemporaryFileGuard::TemporaryFileGuard(const QString& path)
 {
 #ifdef _WIN32
-    const std::wstring native = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()).toStdWString();
+    const std::wstring native =
+        QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()).toStdWString();
     const auto* data = native.c_str();
     const auto size = native.size();
 #else

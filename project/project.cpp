@@ -133,7 +133,8 @@ void Resummarize(ProjectResult& result, bool raiseRule)
         } else {
             row.repeatOf = *earlier;
             row.errors.push_back(
-                {Column::Gas, QString::fromUtf8("与第 %1 行的污染源和污染物重复").arg(*earlier + 1)});
+                {Column::Gas,
+                 QString::fromUtf8("与第 %1 行的污染源和污染物重复").arg(*earlier + 1)});
         }
     }
     for (SourceResult& source : result.sources)

@@ -102,7 +102,8 @@ std::optional<qsizetype> SkipString(QByteArrayView bytes, qsizetype& i, QString*
         i += 2;
         if (e == 'u') {
             const qsizetype from = std::min(i, bytes.size());
-            const QByteArrayView hex = bytes.sliced(from, std::min<qsizetype>(4, bytes.size() - from));
+            const QByteArrayView hex =
+                bytes.sliced(from, std::min<qsizetype>(4, bytes.size() - from));
             const ushort unit = hex.toByteArray().toUShort(nullptr, 16);
             if (key != nullptr)
                 key->append(QChar(unit));
@@ -137,8 +138,14 @@ std::optional<QString> CheckKeysAndStrings(QByteArrayView bytes)
     std::vector<Level> levels;
     for (qsizetype i = 0; i < bytes.size();) {
         switch (bytes[i]) {
-        case '{': levels.push_back({true, true, {}}); ++i; break;
-        case '[': levels.push_back({false, false, {}}); ++i; break;
+        case '{':
+            levels.push_back({true, true, {}});
+            ++i;
+            break;
+        case '[':
+            levels.push_back({false, false, {}});
+            ++i;
+            break;
         case '}':
         case ']':
             if (!levels.empty())
@@ -156,15 +163,15 @@ std::optional<QString> CheckKeysAndStrings(QByteArrayView bytes)
             QString key;
             if (const auto control = SkipString(bytes, i, isKey ? &key : nullptr))
                 return Utf8("不是有效的 JSON（") + Position(bytes, *control)
-                       + Utf8("：字符串中有未转义的控制字符 ")
-                       + CodePointName(static_cast<char16_t>(bytes[*control])) + Utf8("）");
+                    + Utf8("：字符串中有未转义的控制字符 ")
+                    + CodePointName(static_cast<char16_t>(bytes[*control])) + Utf8("）");
             if (!isKey)
                 break;
             Level& level = levels.back();
             level.atKey = false;
             if (level.keys.contains(key))
-                return Position(bytes, start) + Utf8("：字段 ") + Quoted(ShownText(key, kShownLength))
-                       + Utf8(" 在同一对象中出现了两次");
+                return Position(bytes, start) + Utf8("：字段 ")
+                    + Quoted(ShownText(key, kShownLength)) + Utf8(" 在同一对象中出现了两次");
             level.keys.insert(std::move(key));
             break;
         }
@@ -213,7 +220,8 @@ QString VersionText(QByteArrayView bytes, double value)
     for (qsizetype at = bytes.indexOf(key); at >= 0; at = bytes.indexOf(key, at + 1)) {
         qsizetype i = at + key.size();
         const auto blank = [&] {
-            while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\n' || bytes[i] == '\r'))
+            while (i < bytes.size()
+                   && (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\n' || bytes[i] == '\r'))
                 ++i;
         };
         blank();
@@ -222,7 +230,8 @@ QString VersionText(QByteArrayView bytes, double value)
         ++i;
         blank();
         const qsizetype begin = i;
-        while (i < bytes.size() && i - begin < 64 && QByteArrayView("+-.0123456789eE").contains(bytes[i]))
+        while (i < bytes.size() && i - begin < 64
+               && QByteArrayView("+-.0123456789eE").contains(bytes[i]))
             ++i;
         const QByteArrayView text = bytes.sliced(begin, i - begin);
         bool ok = false;
@@ -241,7 +250,7 @@ std::optional<QString> CheckFormat(const QJsonObject& top, QByteArrayView bytes)
         return Utf8("不是 hpdcalc 项目文件：") + Missing(kFormatKey);
     if (!format->isString() || format->toString() != FromUtf8View(kProjectFormat))
         return Utf8("不是 hpdcalc 项目文件：字段 ") + Quoted(kFormatKey) + Utf8(" 须为 ")
-               + Quoted(FromUtf8View(kProjectFormat));
+            + Quoted(FromUtf8View(kProjectFormat));
     const auto version = top.constFind(kVersionKey);
     if (version == top.constEnd())
         return Missing(kVersionKey);
@@ -278,9 +287,8 @@ QByteArray ProjectJson(const ProjectDocument& document)
     // where someone opening the file looks for them.
     QByteArray bytes = QJsonDocument(top).toJson(QJsonDocument::Indented);
     const QByteArray head = QByteArray("{\n    \"") + kFormatKey.latin1() + "\": \""
-                            + QByteArray(kProjectFormat.data(), kProjectFormat.size())
-                            + "\",\n    \"" + kVersionKey.latin1() + "\": "
-                            + QByteArray::number(kProjectVersion) + ",\n";
+        + QByteArray(kProjectFormat.data(), kProjectFormat.size()) + "\",\n    \""
+        + kVersionKey.latin1() + "\": " + QByteArray::number(kProjectVersion) + ",\n";
     bytes.replace(0, 2, head); // the "{\n" that every indented object starts with
     return bytes;
 }
@@ -291,8 +299,8 @@ ProjectReading ParseProjectJson(QByteArrayView bytes)
     QJsonParseError parseError{};
     const QJsonDocument json = QJsonDocument::fromJson(bytes.toByteArray(), &parseError);
     if (parseError.error != QJsonParseError::NoError) {
-        reading.error = Utf8("不是有效的 JSON（") + Position(bytes, parseError.offset)
-                        + Utf8("：") + parseError.errorString() + Utf8("）");
+        reading.error = Utf8("不是有效的 JSON（") + Position(bytes, parseError.offset) + Utf8("：")
+            + parseError.errorString() + Utf8("）");
         return reading;
     }
     if (auto error = CheckKeysAndStrings(bytes)) {

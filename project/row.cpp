@@ -132,8 +132,9 @@ std::optional<bool> ReadChoice(const Row& row, Column c, std::vector<CellError>&
     if (text.isEmpty())
         errors.push_back({c, Reason("不能为空")});
     else
-        errors.push_back({c, Reason("须为“") + FromUtf8View(choice.yes) + Reason("”或“")
-                                 + FromUtf8View(choice.no) + Reason("”")});
+        errors.push_back({c,
+                          Reason("须为“") + FromUtf8View(choice.yes) + Reason("”或“")
+                              + FromUtf8View(choice.no) + Reason("”")});
     return std::nullopt;
 }
 
@@ -170,7 +171,7 @@ std::optional<QString> TextProblem(const Row& row, Column c)
     if (text.size() > kMaxCellLength) {
         const bool name = c == Column::Source || c == Column::Gas;
         return (name ? Reason("名称过长") : Reason("过长"))
-               + Reason("（共 %1 个字符，最多 %2 个）").arg(text.size()).arg(kMaxCellLength);
+            + Reason("（共 %1 个字符，最多 %2 个）").arg(text.size()).arg(kMaxCellLength);
     }
     if (const auto control = ForbiddenControl(text))
         return Reason("含有控制字符 ") + CodePointName(*control);
@@ -256,8 +257,8 @@ CalcRecord ComputeRow(const RowInput& input)
         state.Distance = result.value;
     // The record keeps the area as read, in double, for the row's sheet to show; the
     // calculation itself used the single radius computed from it.
-    return RecordDistance(Trigger::Forward, {input.area, state},
-                          input.selections, state.Emission, result, trace);
+    return RecordDistance(Trigger::Forward, {input.area, state}, input.selections, state.Emission,
+                          result, trace);
 }
 
 std::string_view ChoiceUtf8(Column c, Selections s)

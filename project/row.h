@@ -43,8 +43,8 @@ struct CellError {
 // trimmed, and the three answers. What the model stores of them (singles, the radius)
 // is derived by StateOf, so the same texts give the same bits everywhere.
 struct RowInput {
-    QString source; // trimmed
-    QString gas;    // trimmed
+    QString source;        // trimmed
+    QString gas;           // trimmed
     double area = 0.0;     // S [m²]
     double wind = 0.0;     // u [m/s]
     double limit = 0.0;    // Cm [mg/m³]

@@ -85,10 +85,11 @@ public:
         const Reading reading = ReadLeniently(text.toStdString());
         if (reading.extent == ReadExtent::Whole)
             return;
-        const QString read = QStringLiteral("%1 \"%2\" 按 %3 读取").arg(box, text, Exact(reading.value));
+        const QString read =
+            QStringLiteral("%1 \"%2\" 按 %3 读取").arg(box, text, Exact(reading.value));
         const QString why = reading.extent == ReadExtent::Partial
-                                ? QStringLiteral(":只取了开头的数,其后的字符未读入")
-                                : QStringLiteral(":框中没有可读的数");
+            ? QStringLiteral(":只取了开头的数,其后的字符未读入")
+            : QStringLiteral(":框中没有可读的数");
         Add(box, text, read + why);
     }
 
@@ -103,9 +104,9 @@ private:
 
 QDateTime WhenOf(const CalcRecord& record)
 {
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        record.when.time_since_epoch())
-                        .count();
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(record.when.time_since_epoch())
+            .count();
     return QDateTime::fromMSecsSinceEpoch(ms);
 }
 
@@ -129,13 +130,11 @@ float BoundaryNear(const CalcRecord& record, float L)
 
 CalcSheet::CalcSheet(const CalcRecord& record, const BoxTexts& boxes)
     : CalcSheet(record, &boxes, {})
-{
-}
+{}
 
 CalcSheet::CalcSheet(const CalcRecord& record, const QString& origin)
     : CalcSheet(record, nullptr, origin)
-{
-}
+{}
 
 CalcSheet::CalcSheet(const CalcRecord& record, const BoxTexts* boxes, const QString& origin)
     : date_(WhenOf(record).toString(QStringLiteral("yyyy年M月d日")))
@@ -182,13 +181,19 @@ void CalcSheet::AddBasis(const CalcRecord& record, const QString& origin)
     // spreadsheet's own notation.
     rows_.append(Row{QStringLiteral("计算公式"),
                      QStringLiteral("Qc/Cm = (1/A)·(B·L^C + 0.25·r²)^0.5·L^D"),
-                     {}, {}, {},
+                     {},
+                     {},
+                     {},
                      QStringLiteral("Qc/Cm = (1/A)·(B·L<sup>C</sup> + 0.25·r<sup>2</sup>)"
                                     "<sup>0.5</sup>·L<sup>D</sup>"),
                      false});
-    rows_.append(Row{QStringLiteral("等效半径"), QStringLiteral("r = (S/π)^0.5,π 取 3.1415927"), {},
-                     {}, {},
-                     QStringLiteral("r = (S/π)<sup>0.5</sup>,π 取 3.1415927"), false});
+    rows_.append(Row{QStringLiteral("等效半径"),
+                     QStringLiteral("r = (S/π)^0.5,π 取 3.1415927"),
+                     {},
+                     {},
+                     {},
+                     QStringLiteral("r = (S/π)<sup>0.5</sup>,π 取 3.1415927"),
+                     false});
     Add(QStringLiteral("计算时间"), WhenOf(record).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     Add(QStringLiteral("计算程序"),
         QStringLiteral("hpdcalc %1").arg(QCoreApplication::applicationVersion()));
@@ -196,10 +201,10 @@ void CalcSheet::AddBasis(const CalcRecord& record, const QString& origin)
         Add(QStringLiteral("计算内容"), TriggerText(record.trigger));
     else
         Add(QStringLiteral("计算内容"),
-            QStringLiteral("%1(%2)")
-                .arg(record.IsDistance() ? QStringLiteral("由排放量计算卫生防护距离")
-                                         : QStringLiteral("由距离计算允许排放量"),
-                     origin));
+            QStringLiteral("%1(%2)").arg(record.IsDistance()
+                                             ? QStringLiteral("由排放量计算卫生防护距离")
+                                             : QStringLiteral("由距离计算允许排放量"),
+                                         origin));
 }
 
 void CalcSheet::AddNotice(const CalcRecord& record, const BoxTexts* boxes)
@@ -237,13 +242,13 @@ void CalcSheet::AddNotice(const CalcRecord& record, const BoxTexts* boxes)
             return BoxAgrees(text.toStdString(), stored, shown);
         };
         if (record.IsDistance()) {
-            check(QStringLiteral("排放量框"), boxes->emission,
-                  agrees(boxes->emission, record.emission, EmissionText(record.emission)),
-                  QStringLiteral("框中的值与本次距离计算所用的已存储排放量 %1 kg/h 不同:"
-                                 "参数或类别变更后的重算按已存储的排放量进行,按“→”才按框中的值计算。")
-                      .arg(Num(record.emission)));
-            if (record.HasResult()
-                && !agrees(boxes->distance, record.distance, ShownText(record)))
+            check(
+                QStringLiteral("排放量框"), boxes->emission,
+                agrees(boxes->emission, record.emission, EmissionText(record.emission)),
+                QStringLiteral("框中的值与本次距离计算所用的已存储排放量 %1 kg/h 不同:"
+                               "参数或类别变更后的重算按已存储的排放量进行,按“→”才按框中的值计算。")
+                    .arg(Num(record.emission)));
+            if (record.HasResult() && !agrees(boxes->distance, record.distance, ShownText(record)))
                 notice.Add(QStringLiteral("距离框"), boxes->distance,
                            QStringLiteral("框中的值不是本次计算的结果 %1 m。")
                                .arg(Utf8(ShownText(record))));
@@ -296,13 +301,15 @@ void CalcSheet::AddClass(const CalcRecord& record)
 {
     const Selections& s = record.selections;
     Heading(QStringLiteral("二、污染源类别与风速分级"));
-    Add(QStringLiteral("排放同种有害气体的排气筒"), s.StackPresent ? QStringLiteral("有") : QStringLiteral("无"));
+    Add(QStringLiteral("排放同种有害气体的排气筒"),
+        s.StackPresent ? QStringLiteral("有") : QStringLiteral("无"));
     if (s.StackPresent)
         Add(QStringLiteral("排气筒的污染物排放量"),
             s.StackAboveThird ? QStringLiteral("大于允许的1/3") : QStringLiteral("小于允许的1/3"));
     else
         Add(QStringLiteral("无组织排放的有害物容许浓度"),
-            s.AcuteBasis ? QStringLiteral("按急性反应指标确定") : QStringLiteral("按慢性反应指标确定"));
+            s.AcuteBasis ? QStringLiteral("按急性反应指标确定")
+                         : QStringLiteral("按慢性反应指标确定"));
     Add(QStringLiteral("污染源类别"), Utf8(ClassName(record.sourceClass)), {},
         Utf8(ClassReason(s)));
     Add(QStringLiteral("风速分级"), Utf8(WindClassRange(record.windClass)), QStringLiteral("m/s"),
@@ -412,19 +419,22 @@ QString CalcSheet::HtmlBody() const
     // table runs onto. A row with nothing beside its value lets the value run on into
     // the empty cells, so that texts such as the trigger stay on one line, and a note
     // with no unit beside it takes the unit's column too.
-    QString html = QStringLiteral(
-                       "<p align=\"center\" style=\"font-size: 16pt; font-weight: bold; margin-bottom: 6px\">%1</p>"
+    QString html =
+        QStringLiteral("<p align=\"center\" style=\"font-size: 16pt; font-weight: bold; "
+                       "margin-bottom: 6px\">%1</p>"
                        "<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\" width=\"100%\">"
                        "<thead><tr><th width=\"25%\">项目</th><th width=\"14%\">数值</th>"
                        "<th width=\"12%\">单位</th><th width=\"49%\">说明</th></tr></thead>")
-                       .arg(Title());
+            .arg(Title());
     for (const Row& row : rows_) {
         if (row.heading) {
             html += QStringLiteral("<tr><th colspan=\"4\" align=\"left\">%1</th></tr>")
                         .arg(row.item.toHtmlEscaped());
         } else if (!row.html.isEmpty()) {
-            html += QStringLiteral("<tr><td>%1</td><td colspan=\"3\" style=\"white-space: nowrap\">%2</td></tr>")
-                        .arg(row.item.toHtmlEscaped(), row.html);
+            html +=
+                QStringLiteral(
+                    "<tr><td>%1</td><td colspan=\"3\" style=\"white-space: nowrap\">%2</td></tr>")
+                    .arg(row.item.toHtmlEscaped(), row.html);
         } else if (row.unit.isEmpty() && row.note.isEmpty()) {
             html += QStringLiteral("<tr><td>%1</td><td colspan=\"3\">%2</td></tr>")
                         .arg(row.item.toHtmlEscaped(), row.value.toHtmlEscaped());
@@ -474,7 +484,8 @@ QString CalcSheet::PlainText() const
 
 QString DefaultPdfName(const QDateTime& at)
 {
-    return QStringLiteral("卫生防护距离计算书-%1.pdf").arg(at.toString(QStringLiteral("yyyyMMdd-HHmm")));
+    return QStringLiteral("卫生防护距离计算书-%1.pdf")
+        .arg(at.toString(QStringLiteral("yyyyMMdd-HHmm")));
 }
 
 bool WriteSheetPdf(const CalcSheet& sheet, const QString& path, QString* error)

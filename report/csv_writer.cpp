@@ -279,8 +279,7 @@ QByteArray CsvRowHeader(CsvFlavour flavour)
     return Header(fields, flavour);
 }
 
-QByteArray CsvRowLine(int line, const RowInput& input, const CalcRecord& record,
-                      CsvFlavour flavour)
+QByteArray CsvRowLine(int line, const RowInput& input, const CalcRecord& record, CsvFlavour flavour)
 {
     QByteArray out;
     AppendRowLine(out, line, input, record, flavour);

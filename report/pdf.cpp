@@ -71,8 +71,7 @@ bool PaintHtmlPages(QPagedPaintDevice* device, const QString& html)
     return painter.end();
 }
 
-bool WriteHtmlPdf(const QString& title, const QString& html, const QString& path,
-                  QString* error)
+bool WriteHtmlPdf(const QString& title, const QString& html, const QString& path, QString* error)
 {
     // Painted whole into memory first: QPdfWriter writes through a buffered device and
     // checks none of its writes, so only a complete document goes to the disk, where

@@ -20,7 +20,6 @@ bool PaintHtmlPages(QPagedPaintDevice* device, const QString& html);
 // and written by WriteWholeFile: path gets the complete file or nothing, and an earlier
 // file there stays as it was when the write fails. On failure returns false with the
 // bare reason in error ("磁盘空间不足").
-bool WriteHtmlPdf(const QString& title, const QString& html, const QString& path,
-                  QString* error);
+bool WriteHtmlPdf(const QString& title, const QString& html, const QString& path, QString* error);
 
 } // namespace hpd

@@ -14,8 +14,9 @@ bool PaintProjectReport(const ProjectReport& report, bool withSheets, QPagedPain
 std::optional<QString> WriteProjectPdf(const ProjectReport& report, bool withSheets,
                                        const QString& path)
 {
-    const QString title = report.Info().name.isEmpty() ? ProjectReport::Title()
-                                                       : ShownText(report.Info().name, kMaxInfoLength);
+    const QString title = report.Info().name.isEmpty()
+        ? ProjectReport::Title()
+        : ShownText(report.Info().name, kMaxInfoLength);
     QString error;
     if (!WriteHtmlPdf(title, report.Html(withSheets), path, &error))
         return error;

@@ -45,7 +45,8 @@ QString ClassOf(const CalcRecord& record)
 QString GasOf(const ProjectDocument& document, const ProjectResult& result, std::size_t row)
 {
     const RowOutcome& outcome = result.rows[row];
-    return outcome.input ? outcome.input->gas : ShownText(document.rows[row][Column::Gas].trimmed());
+    return outcome.input ? outcome.input->gas
+                         : ShownText(document.rows[row][Column::Gas].trimmed());
 }
 
 // A source's name as the report shows it: a name of a bad row may be too long to lay out.
@@ -110,7 +111,9 @@ QString TableHtml(const ReportTable& table, const QString& style)
                        .arg(style);
     for (qsizetype c = 0; c < table.header.size(); ++c) {
         if (c < table.widths.size())
-            html += QStringLiteral("<th width=\"%1%\">%2</th>").arg(table.widths[c]).arg(Escaped(table.header[c]));
+            html += QStringLiteral("<th width=\"%1%\">%2</th>")
+                        .arg(table.widths[c])
+                        .arg(Escaped(table.header[c]));
         else
             html += QStringLiteral("<th>%1</th>").arg(Escaped(table.header[c]));
     }
@@ -144,18 +147,22 @@ QString SectionHtml(const ReportSection& section, const QString& tableStyle = {}
 // its signature lines: the project's document is signed once, at its end.
 QString SheetHtml(const RowSheet& sheet)
 {
-    QString html = QStringLiteral("<h2 style=\"page-break-before: always\">%1</h2>"
-                                  "<p align=\"center\" style=\"font-size: 16pt; font-weight: bold\">%2</p>"
-                                  "<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\" width=\"100%\">"
-                                  "<thead><tr><th width=\"25%\">项目</th><th width=\"14%\">数值</th>"
-                                  "<th width=\"12%\">单位</th><th width=\"49%\">说明</th></tr></thead>")
-                       .arg(Escaped(sheet.heading), Escaped(CalcSheet::Title()));
+    QString html =
+        QStringLiteral("<h2 style=\"page-break-before: always\">%1</h2>"
+                       "<p align=\"center\" style=\"font-size: 16pt; font-weight: bold\">%2</p>"
+                       "<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\" width=\"100%\">"
+                       "<thead><tr><th width=\"25%\">项目</th><th width=\"14%\">数值</th>"
+                       "<th width=\"12%\">单位</th><th width=\"49%\">说明</th></tr></thead>")
+            .arg(Escaped(sheet.heading), Escaped(CalcSheet::Title()));
     for (const CalcSheet::Row& line : sheet.lines) {
         if (line.heading)
-            html += QStringLiteral("<tr><th colspan=\"4\" align=\"left\">%1</th></tr>").arg(Escaped(line.item));
+            html += QStringLiteral("<tr><th colspan=\"4\" align=\"left\">%1</th></tr>")
+                        .arg(Escaped(line.item));
         else if (!line.html.isEmpty())
-            html += QStringLiteral("<tr><td>%1</td><td colspan=\"3\" style=\"white-space: nowrap\">%2</td></tr>")
-                        .arg(Escaped(line.item), line.html);
+            html +=
+                QStringLiteral(
+                    "<tr><td>%1</td><td colspan=\"3\" style=\"white-space: nowrap\">%2</td></tr>")
+                    .arg(Escaped(line.item), line.html);
         else if (line.unit.isEmpty() && line.note.isEmpty())
             html += QStringLiteral("<tr><td>%1</td><td colspan=\"3\">%2</td></tr>")
                         .arg(Escaped(line.item), Escaped(line.value));
@@ -184,9 +191,10 @@ QString ProjectReport::Title()
 
 QString ProjectReport::RaiseClause()
 {
-    return QStringLiteral("无组织排放多种有害气体的工业企业，按 Qc/Cm 的最大值计算其所需卫生防护距离；"
-                          "但当按两种或两种以上的有害气体的 Qc/Cm 值计算的卫生防护距离在同一级别时，"
-                          "该类工业企业的卫生防护距离级别应该高一级");
+    return QStringLiteral(
+        "无组织排放多种有害气体的工业企业，按 Qc/Cm 的最大值计算其所需卫生防护距离；"
+        "但当按两种或两种以上的有害气体的 Qc/Cm 值计算的卫生防护距离在同一级别时，"
+        "该类工业企业的卫生防护距离级别应该高一级");
 }
 
 namespace {
@@ -203,13 +211,16 @@ QStringList SourceNotes(const SourceResult& source, bool raiseRule, const Projec
     for (const std::size_t row : source.sameLevelRows)
         same.append(gas(row));
     if (source.raised) {
-        notes.append(QStringLiteral("%1：%2 的计算距离同在 %3 m 级别，卫生防护距离级别提高一级，取 %4 m。"
-                                    "依据：“%5”。")
-                         .arg(NameOf(source), Join(same), Whole(source.level), Whole(*source.adopted),
-                              ProjectReport::RaiseClause()));
+        notes.append(
+            QStringLiteral("%1：%2 的计算距离同在 %3 m 级别，卫生防护距离级别提高一级，取 %4 m。"
+                           "依据：“%5”。")
+                .arg(NameOf(source), Join(same), Whole(source.level), Whole(*source.adopted),
+                     ProjectReport::RaiseClause()));
     } else if (!raiseRule && same.size() >= 2) {
-        notes.append(QStringLiteral("%1：%2 的计算距离同在 %3 m 级别；本项目不采用%4的规定，级别未提高。")
-                         .arg(NameOf(source), Join(same), Whole(source.level), FromUtf8View(kRaiseRuleName)));
+        notes.append(
+            QStringLiteral("%1：%2 的计算距离同在 %3 m 级别；本项目不采用%4的规定，级别未提高。")
+                .arg(NameOf(source), Join(same), Whole(source.level),
+                     FromUtf8View(kRaiseRuleName)));
     }
     if (source.RatioRowDiffers()) {
         const std::size_t ratio = *source.largestRatioRow;
@@ -222,25 +233,27 @@ QStringList SourceNotes(const SourceResult& source, bool raiseRule, const Projec
             QStringLiteral("%1：Qc/Cm 最大的是%2 %3（Qc/Cm = %4，%5%6），但%7 %8（Qc/Cm = %9，%10）"
                            "的计算距离较大（L = %11 m）。两者类别不同，计算系数不同，Qc/Cm 较大者的"
                            "距离反而较小；按偏于安全的原则，取较大的计算距离，以 %8 为%12。")
-                .arg(NameOf(source), RowName(ratio), gas(ratio), Num(r.L0), ClassOf(r), ratioDistance,
-                     RowName(governing), gas(governing), Num(g.L0), ClassOf(g),
+                .arg(NameOf(source), RowName(ratio), gas(ratio), Num(r.L0), ClassOf(r),
+                     ratioDistance, RowName(governing), gas(governing), Num(g.L0), ClassOf(g),
                      TwoDecimals(g.distance), FromUtf8View(kGoverningGasName)));
     }
     if (!source.adopted && source.blockingRow) {
         const std::size_t row = *source.blockingRow;
         const QString why = source.block == SourceBlock::BadRow
-                                ? QStringLiteral("输入有误（%1）").arg(ErrorsOf(result.rows[row]))
-                                : OutcomeText(*result.rows[row].record);
+            ? QStringLiteral("输入有误（%1）").arg(ErrorsOf(result.rows[row]))
+            : OutcomeText(*result.rows[row].record);
         notes.append(QStringLiteral("%1：%2（%3）%4，不给出卫生防护距离：漏掉任何一种气体，"
                                     "所得距离都可能偏小。")
                          .arg(NameOf(source), RowName(row), gas(row), why));
     }
     if (source.areaDiffers)
-        notes.append(QStringLiteral("注意：%1 各行的面积不同。一个污染源只有一个面积，请核对是否输入有误。")
-                         .arg(NameOf(source)));
+        notes.append(
+            QStringLiteral("注意：%1 各行的面积不同。一个污染源只有一个面积，请核对是否输入有误。")
+                .arg(NameOf(source)));
     if (source.windDiffers)
-        notes.append(QStringLiteral("注意：%1 各行的风速不同。一个厂址只有一个风速，请核对是否输入有误。")
-                         .arg(NameOf(source)));
+        notes.append(
+            QStringLiteral("注意：%1 各行的风速不同。一个厂址只有一个风速，请核对是否输入有误。")
+                .arg(NameOf(source)));
     return notes;
 }
 
@@ -268,8 +281,8 @@ QStringList RowCells(std::size_t i, const ProjectDocument& document, const Proje
         const RowInput& in = *outcome.input;
         cells << in.source << in.gas << ShortestText(in.area) << ShortestText(in.wind)
               << ShortestText(in.limit) << ChoiceText(Column::Stack, in.selections)
-              << ChoiceText(Column::Share, in.selections) << ChoiceText(Column::Index, in.selections)
-              << ShortestText(in.emission);
+              << ChoiceText(Column::Share, in.selections)
+              << ChoiceText(Column::Index, in.selections) << ShortestText(in.emission);
     } else {
         for (const QString& cell : document.rows[i].cells)
             cells.append(ShownText(cell));
@@ -303,19 +316,20 @@ ProjectReport::ProjectReport(const ProjectDocument& document, const ProjectResul
         const QString& text = info_.*field.member;
         info_section_.fields.append({FromUtf8View(field.name), InfoText(text)});
         if (text.size() > kMaxInfoLength)
-            info_section_.notes.append(FromUtf8View(field.name)
-                                       + QStringLiteral("过长（共 %1 个字符，最多 %2 个），只列出开头。")
-                                             .arg(text.size())
-                                             .arg(kMaxInfoLength));
+            info_section_.notes.append(
+                FromUtf8View(field.name)
+                + QStringLiteral("过长（共 %1 个字符，最多 %2 个），只列出开头。")
+                      .arg(text.size())
+                      .arg(kMaxInfoLength));
     }
     info_section_.fields.append(
         {FromUtf8View(kRaiseRuleName),
          document.raiseRule ? QStringLiteral("采用") : QStringLiteral("不采用（本项目设置）")});
 
     sources_.title = QStringLiteral("各污染源卫生防护距离");
-    sources_.table.header = {ColumnName(Column::Source),          QStringLiteral("污染物数"),
-                             FromUtf8View(kGoverningGasName),   FromUtf8View(kSourceDistanceName),
-                             FromUtf8View(kSourceLevelName),    FromUtf8View(kRaisedName),
+    sources_.table.header = {ColumnName(Column::Source),      QStringLiteral("污染物数"),
+                             FromUtf8View(kGoverningGasName), FromUtf8View(kSourceDistanceName),
+                             FromUtf8View(kSourceLevelName),  FromUtf8View(kRaisedName),
                              FromUtf8View(kAdoptedName)};
     for (const SourceResult& source : result.sources) {
         sources_.table.rows.append(SourceCells(source, document, result));
@@ -323,7 +337,8 @@ ProjectReport::ProjectReport(const ProjectDocument& document, const ProjectResul
     }
 
     rows_.title = QStringLiteral("计算明细");
-    rows_.table.header = {QStringLiteral("行号"), QStringLiteral("污染源"), QStringLiteral("污染物")};
+    rows_.table.header = {QStringLiteral("行号"), QStringLiteral("污染源"),
+                          QStringLiteral("污染物")};
     for (const Column c : {Column::Area, Column::Wind, Column::Limit, Column::Stack, Column::Share,
                            Column::Index, Column::Emission})
         rows_.table.header.append(ColumnHeader(c));
@@ -344,9 +359,10 @@ ProjectReport::ProjectReport(const ProjectDocument& document, const ProjectResul
 
 QString ProjectReport::Html(bool withSheets) const
 {
-    QString html = QStringLiteral("<html><head><meta charset=\"utf-8\"><title>%1</title></head><body>"
-                                  "<h1 align=\"center\">%1</h1>")
-                       .arg(Escaped(Title()));
+    QString html =
+        QStringLiteral("<html><head><meta charset=\"utf-8\"><title>%1</title></head><body>"
+                       "<h1 align=\"center\">%1</h1>")
+            .arg(Escaped(Title()));
     html += SectionHtml(info_section_);
     html += SectionHtml(sources_);
     // Fourteen columns share the A4 width: a smaller type keeps every number on one line.
@@ -355,11 +371,12 @@ QString ProjectReport::Html(bool withSheets) const
         for (const RowSheet& sheet : sheets_)
             html += SheetHtml(sheet);
     }
-    html += QStringLiteral("<p>&nbsp;</p><table cellspacing=\"0\" cellpadding=\"6\" width=\"100%\"><tr>"
-                           "<td>计算：%1</td><td>校核：%2</td><td>审核：%3</td><td>日期：%4</td>"
-                           "</tr></table></body></html>")
-                .arg(Escaped(InfoText(info_.calculated)), Escaped(InfoText(info_.checked)),
-                     Escaped(InfoText(info_.approved)), Escaped(InfoText(info_.date)));
+    html +=
+        QStringLiteral("<p>&nbsp;</p><table cellspacing=\"0\" cellpadding=\"6\" width=\"100%\"><tr>"
+                       "<td>计算：%1</td><td>校核：%2</td><td>审核：%3</td><td>日期：%4</td>"
+                       "</tr></table></body></html>")
+            .arg(Escaped(InfoText(info_.calculated)), Escaped(InfoText(info_.checked)),
+                 Escaped(InfoText(info_.approved)), Escaped(InfoText(info_.date)));
     return html;
 }
 

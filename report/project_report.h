@@ -35,8 +35,8 @@ struct ReportTable {
 struct ReportSection {
     QString title;
     QList<std::pair<QString, QString>> fields; // label, value
-    ReportTable table;                          // no header: no table
-    QStringList notes;                          // in the order they apply
+    ReportTable table;                         // no header: no table
+    QStringList notes;                         // in the order they apply
 };
 
 // The calculation sheet of one computed row, for the report's sheet pages.

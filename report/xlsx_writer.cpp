@@ -59,7 +59,8 @@ public:
     using Where = QString (*)(lxw_row_t row, lxw_col_t col, const QStringList& header);
 
     Sheet(lxw_workbook* book, const char* name, Where where)
-        : sheet_(workbook_add_worksheet(book, name)), where_(where) {}
+        : sheet_(workbook_add_worksheet(book, name)), where_(where)
+    {}
     [[nodiscard]] bool Valid() const noexcept { return sheet_ != nullptr; }
     [[nodiscard]] lxw_worksheet* Get() const noexcept { return sheet_; }
     void SetHeader(const QStringList& header) { header_ = header; }
@@ -78,7 +79,8 @@ public:
                                .arg(kMaxCellCharacters);
             return;
         }
-        Track(worksheet_write_string(sheet_, row, col, text.toUtf8().constData(), format), row, col);
+        Track(worksheet_write_string(sheet_, row, col, text.toUtf8().constData(), format), row,
+              col);
     }
     void Number(lxw_row_t row, lxw_col_t col, double value, lxw_format* format)
     {
@@ -95,8 +97,8 @@ private:
     void Track(lxw_error e, lxw_row_t row, lxw_col_t col)
     {
         if (e != LXW_NO_ERROR && failure_.isEmpty())
-            failure_ = QStringLiteral("%1未能写入（%2）").arg(where_(row, col, header_),
-                                                          QString::fromUtf8(lxw_strerror(e)));
+            failure_ = QStringLiteral("%1未能写入（%2）")
+                           .arg(where_(row, col, header_), QString::fromUtf8(lxw_strerror(e)));
     }
     lxw_worksheet* sheet_;
     Where where_;
@@ -120,7 +122,7 @@ QString RowsCell(lxw_row_t row, lxw_col_t col, const QStringList& header)
 struct Formats {
     lxw_format* title;
     lxw_format* header;
-    lxw_format* general; // inputs, Qc/Cm, A-D: all their digits, as the table shows them
+    lxw_format* general;     // inputs, Qc/Cm, A-D: all their digits, as the table shows them
     lxw_format* twoDecimals; // L
     lxw_format* whole;       // levels and distances adopted
 };
@@ -156,8 +158,9 @@ void WriteSummary(Sheet& sheet, const ProjectDocument& document, const ProjectRe
                   const ProjectReport& report, const Formats& f)
 {
     const ProjectInfo& info = document.info;
-    sheet.Text(0, 0, info.name.isEmpty() ? ProjectReport::Title()
-                                         : info.name + QStringLiteral("　") + ProjectReport::Title(),
+    sheet.Text(0, 0,
+               info.name.isEmpty() ? ProjectReport::Title()
+                                   : info.name + QStringLiteral("　") + ProjectReport::Title(),
                f.title);
     QStringList first;
     QStringList second;
@@ -202,8 +205,9 @@ void WriteResults(Sheet& sheet, lxw_row_t row, const CalcRecord& r, const Format
     if (r.HasRatio())
         sheet.Number(row, 11, AsWritten(r.L0), f.general);
     if (!r.HasResult()) {
-        notes.append(r.outcome == Outcome::Fault ? QStringLiteral("计算出错，没有结果")
-                                                 : QStringLiteral("在搜索范围内未找到卫生防护距离"));
+        notes.append(r.outcome == Outcome::Fault
+                         ? QStringLiteral("计算出错，没有结果")
+                         : QStringLiteral("在搜索范围内未找到卫生防护距离"));
         return;
     }
     sheet.Number(row, 12, AsWritten(r.coefficients.A), f.general);
@@ -256,7 +260,8 @@ void WriteRows(Sheet& sheet, const ProjectDocument& document, const ProjectResul
             WriteResults(sheet, row, *outcome.record, f, notes);
         sheet.Text(row, 18, notes.join(QStringLiteral("；")));
     }
-    const double widths[] = {6, 16, 14, 11, 10, 14, 8, 11, 10, 13, 6, 11, 10, 10, 10, 10, 11, 9, 30};
+    const double widths[] = {6, 16, 14, 11, 10, 14, 8,  11, 10, 13,
+                             6, 11, 10, 10, 10, 10, 11, 9,  30};
     for (std::size_t c = 0; c < std::size(widths); ++c)
         sheet.Width(static_cast<lxw_col_t>(c), widths[c]);
 }
@@ -298,8 +303,7 @@ public:
     explicit WorkbookFile(const QFileInfo& target)
         : temporary_(target.absoluteDir().filePath(target.fileName()
                                                    + QStringLiteral(".hpdcalc-XXXXXX.xlsx.part")))
-    {
-    }
+    {}
     ~WorkbookFile() { Remove(); }
     WorkbookFile(const WorkbookFile&) = delete;
     WorkbookFile& operator=(const WorkbookFile&) = delete;
@@ -326,7 +330,10 @@ public:
         return std::nullopt;
     }
 
-    [[nodiscard]] const QString& Path() const noexcept { return path_; }
+    [[nodiscard]] const QString& Path() const noexcept
+    {
+        return path_;
+    }
 
     void Remove()
     {
@@ -352,8 +359,8 @@ private:
 
 } // namespace
 
-std::optional<QString> WriteProjectXlsx(const ProjectDocument& document, const ProjectResult& result,
-                                        const QString& path)
+std::optional<QString> WriteProjectXlsx(const ProjectDocument& document,
+                                        const ProjectResult& result, const QString& path)
 {
     const QFileInfo target(path);
     const QDir folder = target.absoluteDir();

@@ -26,8 +26,7 @@ namespace hpd {
 // whole or not at all, and an earlier one stays as it was on failure. A text longer than
 // an Excel cell holds (32,767 characters) is refused, naming its row and column.
 // Returns the bare reason of a failure ("磁盘空间不足").
-[[nodiscard]] std::optional<QString> WriteProjectXlsx(const ProjectDocument& document,
-                                                      const ProjectResult& result,
-                                                      const QString& path);
+[[nodiscard]] std::optional<QString>
+WriteProjectXlsx(const ProjectDocument& document, const ProjectResult& result, const QString& path);
 
 } // namespace hpd

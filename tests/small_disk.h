@@ -44,7 +44,7 @@ public:
             const QByteArray options = "size=" + QByteArray::number(room) + ",mode=0700";
             mounted_ = ::mount("tmpfs", QFile::encodeName(folder_.path()).constData(), "tmpfs", 0,
                                options.constData())
-                       == 0;
+                == 0;
         }
 #endif
     }
@@ -58,15 +58,28 @@ public:
     SmallDisk(const SmallDisk&) = delete;
     SmallDisk& operator=(const SmallDisk&) = delete;
 
-    [[nodiscard]] bool Available() const noexcept { return available_; }
-    [[nodiscard]] bool Mounted() const noexcept { return mounted_; }
-    [[nodiscard]] QString Path() const { return folder_.path(); }
-    [[nodiscard]] QString FilePath(const QString& name) const { return folder_.filePath(name); }
+    [[nodiscard]] bool Available() const noexcept
+    {
+        return available_;
+    }
+    [[nodiscard]] bool Mounted() const noexcept
+    {
+        return mounted_;
+    }
+    [[nodiscard]] QString Path() const
+    {
+        return folder_.path();
+    }
+    [[nodiscard]] QString FilePath(const QString& name) const
+    {
+        return folder_.filePath(name);
+    }
 
     // The reason a writer should give when the room runs out.
     [[nodiscard]] QString Reason() const
     {
-        return mounted_ ? QStringLiteral("磁盘空间不足") : QStringLiteral("文件超过了系统允许的大小");
+        return mounted_ ? QStringLiteral("磁盘空间不足")
+                        : QStringLiteral("文件超过了系统允许的大小");
     }
 
     // Runs write with the room enforced.

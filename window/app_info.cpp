@@ -32,8 +32,9 @@ void SetUpApplication()
     // The program speaks Chinese whatever the system's locale, and so do the buttons and
     // menus that Qt adds: Debian's catalogue first, else the one shipped beside the
     // program. Without either they stay in English, and the program works all the same.
-    InstallQtTranslations({QLibraryInfo::path(QLibraryInfo::TranslationsPath),
-                           QCoreApplication::applicationDirPath() + QStringLiteral("/translations")});
+    InstallQtTranslations(
+        {QLibraryInfo::path(QLibraryInfo::TranslationsPath),
+         QCoreApplication::applicationDirPath() + QStringLiteral("/translations")});
 }
 
 } // namespace hpd

@@ -38,8 +38,7 @@ bool IsEnter(const QKeyEvent& key)
 
 ControlEvents::ControlEvents(QObject* parent, Handlers handlers)
     : QObject(parent), handlers_(std::move(handlers))
-{
-}
+{}
 
 void ControlEvents::WatchBox(QLineEdit* box)
 {

@@ -33,8 +33,7 @@ private:
 FocusCheck::FocusCheck(QWidget* window, Check check, Notice notice)
     : QObject(window), window_(window), check_(std::move(check)), notice_(std::move(notice)),
       inputWatch_(new InputWatch(this))
-{
-}
+{}
 
 FocusCheck::~FocusCheck()
 {
@@ -145,9 +144,7 @@ bool FocusCheck::BeforeInput(QObject* receiver, QEvent* event)
         return false;
     switch (event->type()) {
     case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-        awaitingRelease_ = true;
-        return false;
+    case QEvent::MouseButtonDblClick: awaitingRelease_ = true; return false;
     case QEvent::MouseButtonRelease:
         if (!awaitingRelease_)
             return false;
@@ -160,8 +157,7 @@ bool FocusCheck::BeforeInput(QObject* receiver, QEvent* event)
             return false;
         // A refusal answers the key: it goes no further.
         return !RunPending();
-    default:
-        return false;
+    default: return false;
     }
 }
 

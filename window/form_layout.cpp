@@ -89,8 +89,10 @@ QSize OptionNeeds(const QRadioButton* option)
 {
     const QStyle* style = option->style();
     const QFontMetrics metrics(option->font());
-    const int indicatorWidth = style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, option);
-    const int indicatorHeight = style->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight, nullptr, option);
+    const int indicatorWidth =
+        style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, option);
+    const int indicatorHeight =
+        style->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight, nullptr, option);
     const int spacing = style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, option);
     const QRect ink = metrics.tightBoundingRect(option->text());
     // A pixel of room either side of the ink for the rounding of the centred text.
@@ -125,7 +127,8 @@ protected:
         const auto across = alignment() & Qt::AlignHorizontal_Mask;
         const auto flags = static_cast<int>(
             QStyle::visualAlignment(layoutDirection(), across | Qt::AlignTop).toInt());
-        style()->drawItemText(&painter, line, flags, palette(), isEnabled(), text(), foregroundRole());
+        style()->drawItemText(&painter, line, flags, palette(), isEnabled(), text(),
+                              foregroundRole());
     }
 
 private:
@@ -135,13 +138,15 @@ private:
 void MakeControls(QWidget* window)
 {
     for (const ControlSpec& spec : kControls) {
-        QWidget* container = spec.container.empty() ? window : Find<QWidget>(window, Utf8(spec.container));
+        QWidget* container =
+            spec.container.empty() ? window : Find<QWidget>(window, Utf8(spec.container));
         const QString text = Utf8(spec.text);
         QWidget* control = nullptr;
         switch (spec.kind) {
         case ControlKind::Frame: control = new TitleFrame(text, container); break;
         case ControlKind::Label:
-            control = spec.beside.empty() ? new QLabel(text, container) : new LineLabel(text, container);
+            control =
+                spec.beside.empty() ? new QLabel(text, container) : new LineLabel(text, container);
             break;
         case ControlKind::TextBox: control = new QLineEdit(container); break;
         case ControlKind::ReportBox: control = new QTextEdit(container); break;
@@ -162,7 +167,8 @@ void MakeControls(QWidget* window)
         }
         }
         control->setObjectName(Utf8(spec.name));
-        control->setFont(spec.kind == ControlKind::PushButton ? SongTi(21.75, true) : SongTi(9, false));
+        control->setFont(spec.kind == ControlKind::PushButton ? SongTi(21.75, true)
+                                                              : SongTi(9, false));
     }
 }
 
@@ -270,7 +276,8 @@ void PlaceControls(const QWidget* window, const FormControls& c)
             // font or for the style's indicator; they grow around their own centre, so
             // that they stay where they were drawn and clear of their neighbours.
             const QPoint centre = place.center();
-            place.setSize(OptionNeeds(static_cast<const QRadioButton*>(control)).expandedTo(place.size()));
+            place.setSize(
+                OptionNeeds(static_cast<const QRadioButton*>(control)).expandedTo(place.size()));
             place.moveCenter(centre);
         } else if (spec.kind == ControlKind::Label) {
             // A label sizes itself to its text.
@@ -280,7 +287,8 @@ void PlaceControls(const QWidget* window, const FormControls& c)
         }
         control->setGeometry(place);
         if (spec.kind == ControlKind::PushButton)
-            control->setFont(ArrowFont(static_cast<QPushButton*>(control), c.Text4->font(), control->font()));
+            control->setFont(
+                ArrowFont(static_cast<QPushButton*>(control), c.Text4->font(), control->font()));
     }
     // A label names the control on its line: it takes that control's top and height and
     // centres its text as the control does, so that the two baselines meet whatever the
@@ -324,7 +332,8 @@ void DescribeControls(const FormControls& c)
         {c.Text5, "卫生防护距离", "米", "须大于0"},
     };
     for (const Entry& e : entries) {
-        e.box->setAccessibleName(QString::fromUtf8(e.quantity) + QStringLiteral("，") + QString::fromUtf8(e.unit));
+        e.box->setAccessibleName(QString::fromUtf8(e.quantity) + QStringLiteral("，")
+                                 + QString::fromUtf8(e.unit));
         e.box->setAccessibleDescription(QStringLiteral("单位为") + QString::fromUtf8(e.unit)
                                         + QStringLiteral("，") + QString::fromUtf8(e.range));
     }
@@ -360,7 +369,8 @@ void SetTabOrder(QWidget* window)
     byTab.reserve(kControls.size());
     for (const ControlSpec& spec : kControls)
         byTab.push_back(&spec);
-    std::sort(byTab.begin(), byTab.end(), [](const auto* a, const auto* b) { return a->tab < b->tab; });
+    std::sort(byTab.begin(), byTab.end(),
+              [](const auto* a, const auto* b) { return a->tab < b->tab; });
     QWidget* previous = nullptr;
     for (const ControlSpec* spec : byTab) {
         auto* control = Find<QWidget>(window, Utf8(spec->name));
@@ -426,8 +436,8 @@ void DescribeDistance(QLineEdit& box, DistanceFrom from, std::optional<float> L)
     }
     box.setToolTip(level);
     // Where the box's distance comes from and goes to, then what the tooltip shows.
-    box.setAccessibleDescription(QStringLiteral("单位为米，须大于0；→与重新计算写入此框，←读取此框；")
-                                 + level);
+    box.setAccessibleDescription(
+        QStringLiteral("单位为米，须大于0；→与重新计算写入此框，←读取此框；") + level);
 }
 
 void FitTitle(QMessageBox& box)
@@ -453,7 +463,9 @@ QIcon WindowIcon()
 {
     QIcon icon;
     for (const int size : {16, 24, 32, 48, 64})
-        icon.addFile(QStringLiteral(":/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(QLatin1String(kAppId)),
+        icon.addFile(QStringLiteral(":/icons/hicolor/%1x%1/apps/%2.png")
+                         .arg(size)
+                         .arg(QLatin1String(kAppId)),
                      QSize(size, size));
     return icon;
 }

@@ -59,9 +59,9 @@ const QString kNoticeTitle = QStringLiteral("注意");
 } // namespace
 
 frmToolsDist::frmToolsDist(QWidget* parent)
-    : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
-                          | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowCloseButtonHint)
+    : QWidget(parent,
+              Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
+                  | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmToolsDist"));
     const hpd::FormControls c = hpd::BuildForm(this);
@@ -97,9 +97,9 @@ void frmToolsDist::Wire()
         this, [this](QLineEdit* box) { return LostFocus(box); },
         [this](const QString& text) { ShowNotice(text); });
     connect(checks_, &hpd::FocusCheck::beeped, this, &frmToolsDist::beeped);
-    events_ = new hpd::ControlEvents(
-        this, {.gotFocus = [this](QLineEdit* box) { GotFocus(box); },
-               .enter = [this](QLineEdit* box) { EnterPressed(box); }});
+    events_ = new hpd::ControlEvents(this,
+                                     {.gotFocus = [this](QLineEdit* box) { GotFocus(box); },
+                                      .enter = [this](QLineEdit* box) { EnterPressed(box); }});
     for (QLineEdit* box : {Text1[0], Text1[1], Text1[2], Text4, Text5}) {
         checks_->WatchBox(box);
         events_->WatchBox(box);

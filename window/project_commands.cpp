@@ -9,8 +9,7 @@ namespace hpd {
 SetRowsCommand::SetRowsCommand(ProjectEdits* model, std::vector<Change> changes,
                                const QString& text, QUndoCommand* parent)
     : QUndoCommand(text, parent), model_(model), changes_(std::move(changes))
-{
-}
+{}
 
 void SetRowsCommand::redo()
 {
@@ -30,12 +29,10 @@ void SetRowsCommand::undo()
     model_->ApplyRows(rows);
 }
 
-InsertRowsCommand::InsertRowsCommand(ProjectEdits* model, std::size_t at,
-                                     std::vector<Row> rows, const QString& text,
-                                     QUndoCommand* parent)
+InsertRowsCommand::InsertRowsCommand(ProjectEdits* model, std::size_t at, std::vector<Row> rows,
+                                     const QString& text, QUndoCommand* parent)
     : QUndoCommand(text, parent), model_(model), at_(at), rows_(std::move(rows))
-{
-}
+{}
 
 void InsertRowsCommand::redo()
 {
@@ -47,12 +44,10 @@ void InsertRowsCommand::undo()
     model_->ApplyRemove(at_, rows_.size());
 }
 
-RemoveRowsCommand::RemoveRowsCommand(ProjectEdits* model, std::size_t at,
-                                     std::vector<Row> rows, const QString& text,
-                                     QUndoCommand* parent)
+RemoveRowsCommand::RemoveRowsCommand(ProjectEdits* model, std::size_t at, std::vector<Row> rows,
+                                     const QString& text, QUndoCommand* parent)
     : QUndoCommand(text, parent), model_(model), at_(at), rows_(std::move(rows))
-{
-}
+{}
 
 void RemoveRowsCommand::redo()
 {
@@ -65,10 +60,10 @@ void RemoveRowsCommand::undo()
 }
 
 RaiseRuleCommand::RaiseRuleCommand(ProjectEdits* model, bool on)
-    : QUndoCommand((on ? QStringLiteral("启用") : QStringLiteral("停用")) + FromUtf8View(kRaiseRuleName)),
+    : QUndoCommand((on ? QStringLiteral("启用") : QStringLiteral("停用"))
+                   + FromUtf8View(kRaiseRuleName)),
       model_(model), on_(on)
-{
-}
+{}
 
 void RaiseRuleCommand::redo()
 {
@@ -83,8 +78,7 @@ void RaiseRuleCommand::undo()
 InfoCommand::InfoCommand(ProjectEdits* model, ProjectInfo before, ProjectInfo after)
     : QUndoCommand(QStringLiteral("修改项目信息")), model_(model), before_(std::move(before)),
       after_(std::move(after))
-{
-}
+{}
 
 void InfoCommand::redo()
 {

@@ -29,15 +29,18 @@ ProjectInfoDialog::ProjectInfoDialog(const ProjectInfo& info, QWidget* parent)
         const QString& text = info.*spec.member;
         auto* edit = new QLineEdit(ShownText(text, kMaxInfoLength), this);
         if (text.size() > kMaxInfoLength)
-            edit->setToolTip(FromUtf8View(spec.name)
-                             + QStringLiteral("过长（共 %1 个字符，最多 %2 个），只显示开头；不修改则原样保留")
-                                   .arg(text.size())
-                                   .arg(kMaxInfoLength));
+            edit->setToolTip(
+                FromUtf8View(spec.name)
+                + QStringLiteral("过长（共 %1 个字符，最多 %2 个），只显示开头；不修改则原样保留")
+                      .arg(text.size())
+                      .arg(kMaxInfoLength));
         edit->setObjectName(QStringLiteral("info_") + FromUtf8View(spec.key));
         edit->setAccessibleName(FromUtf8View(spec.name));
         // Typical widths: a name of some thirty characters fits without scrolling.
         edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 30);
-        auto* label = new QLabel(FromUtf8View(spec.name) + QStringLiteral("(&%1)").arg(QLatin1Char(kMnemonics[i])), this);
+        auto* label = new QLabel(FromUtf8View(spec.name)
+                                     + QStringLiteral("(&%1)").arg(QLatin1Char(kMnemonics[i])),
+                                 this);
         label->setBuddy(edit);
         form->addRow(label, edit);
         fields_[i] = edit;
@@ -60,7 +63,8 @@ ProjectInfo ProjectInfoDialog::Info() const
         QString ProjectInfo::*member = kInfoFields[i].member;
         const QString& was = original_.*member;
         // A field shown cut and left as shown keeps its whole text.
-        const bool untouched = was.size() > kMaxInfoLength && fields_[i]->text() == ShownText(was, kMaxInfoLength);
+        const bool untouched =
+            was.size() > kMaxInfoLength && fields_[i]->text() == ShownText(was, kMaxInfoLength);
         info.*member = untouched ? was : fields_[i]->text();
     }
     return info;

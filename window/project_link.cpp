@@ -25,7 +25,8 @@ namespace {
 std::optional<double> Strict(const QString& text)
 {
     const QByteArray utf8 = text.toUtf8();
-    const StrictNumber n = ReadNumberStrict(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+    const StrictNumber n =
+        ReadNumberStrict(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
     if (!n.ok())
         return std::nullopt;
     return n.value;
@@ -107,7 +108,8 @@ ProjectLink::~ProjectLink()
 
 ProjectLink* ProjectLink::Of(const QWidget& calculator)
 {
-    return calculator.findChild<ProjectLink*>(QStringLiteral("projectLink"), Qt::FindDirectChildrenOnly);
+    return calculator.findChild<ProjectLink*>(QStringLiteral("projectLink"),
+                                              Qt::FindDirectChildrenOnly);
 }
 
 ProjectWindow* ProjectLink::OpenedTable() const
@@ -127,7 +129,8 @@ ProjectWindow* ProjectLink::Table()
     // else against the screen's right edge, covering as little of it as the screen
     // allows.
     const QRect calculator = calculator_->frameGeometry();
-    const QScreen* screen = calculator_->screen() ? calculator_->screen() : QGuiApplication::primaryScreen();
+    const QScreen* screen =
+        calculator_->screen() ? calculator_->screen() : QGuiApplication::primaryScreen();
     QPoint at = calculator.topRight() + QPoint(8, 0);
     if (screen) {
         const QRect room = screen->availableGeometry();
@@ -136,7 +139,8 @@ ProjectWindow* ProjectLink::Table()
             const int left = calculator.left() - 8 - width;
             at.setX(left >= room.left() ? left : std::max(room.left(), room.right() - width));
         }
-        at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() - table_->frameGeometry().height())));
+        at.setY(std::clamp(at.y(), room.top(),
+                           std::max(room.top(), room.bottom() - table_->frameGeometry().height())));
     }
     table_->move(at);
     table_->show();

@@ -82,8 +82,7 @@ bool ChoiceNotApplying(const Row& row, Column c)
 
 ProjectTableModel::ProjectTableModel(QObject* parent)
     : QAbstractTableModel(parent), undo_(new QUndoStack(this))
-{
-}
+{}
 
 ProjectTableModel::~ProjectTableModel() = default;
 
@@ -176,7 +175,8 @@ QVariant ProjectTableModel::InputData(std::size_t row, Column c, int role) const
 QVariant ProjectTableModel::ResultData(std::size_t row, ResultColumn c, int role) const
 {
     const RowOutcome& outcome = project_.Result().rows[row];
-    if (role == Qt::ToolTipRole || role == Qt::StatusTipRole || role == Qt::AccessibleDescriptionRole) {
+    if (role == Qt::ToolTipRole || role == Qt::StatusTipRole
+        || role == Qt::AccessibleDescriptionRole) {
         const QString problem = CellProblem(row, kInputColumnCount + static_cast<int>(c));
         if (!problem.isEmpty())
             return problem;
@@ -226,8 +226,14 @@ QVariant ProjectTableModel::headerData(int section, Qt::Orientation orientation,
     static const char* const kResultHeaders[kResultColumnCount] = {
         "类别", "Qc/Cm", "A", "B", "C", "D", "L (m)", "级别 (m)"};
     static const char* const kResultTips[kResultColumnCount] = {
-        "污染源类别", "排放量与浓度限值之比", "系数 A", "系数 B", "系数 C", "系数 D",
-        "卫生防护距离计算值（米，两位小数）", "按级差取的级别（米）"};
+        "污染源类别",
+        "排放量与浓度限值之比",
+        "系数 A",
+        "系数 B",
+        "系数 C",
+        "系数 D",
+        "卫生防护距离计算值（米，两位小数）",
+        "按级差取的级别（米）"};
     const int r = section - kInputColumnCount;
     if (r < 0 || r >= kResultColumnCount)
         return {};
@@ -295,7 +301,8 @@ void ProjectTableModel::InsertRows(std::size_t at, std::vector<Row> rows, const 
 {
     if (rows.empty())
         return;
-    undo_->push(new InsertRowsCommand(this, std::min(at, project_.RowCount()), std::move(rows), text));
+    undo_->push(
+        new InsertRowsCommand(this, std::min(at, project_.RowCount()), std::move(rows), text));
 }
 
 void ProjectTableModel::RemoveRows(std::vector<std::size_t> rows, const QString& text)
@@ -445,7 +452,8 @@ QVariant ProjectSummaryModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const SourceResult& source = rows_->project().Result().sources[static_cast<std::size_t>(index.row())];
+    const SourceResult& source =
+        rows_->project().Result().sources[static_cast<std::size_t>(index.row())];
     switch (role) {
     case Qt::DisplayRole: return Text(source, index.column());
     case Qt::ToolTipRole:
@@ -481,8 +489,7 @@ QString ProjectSummaryModel::Text(const SourceResult& source, int column) const
         return gases.join(QStringLiteral("、"));
     }
     case Governing: return source.governingRow ? GasOf(project, *source.governingRow) : NoValue();
-    case Distance:
-        return source.governingRow ? Utf8(TwoDecimalsText(source.distance)) : NoValue();
+    case Distance: return source.governingRow ? Utf8(TwoDecimalsText(source.distance)) : NoValue();
     case Level: return source.governingRow ? LevelText(source.level) : NoValue();
     case Raised:
         if (!project.Document().raiseRule)
@@ -505,8 +512,8 @@ QString ProjectSummaryModel::Notes(const Project& project, const SourceResult& s
         case SourceBlock::BadRow:
             notes << RowName(row) + QStringLiteral("有误")
                     + (outcome.errors.empty() ? QString()
-                                              : QStringLiteral("（") + outcome.errors.front().Message()
-                                                    + QStringLiteral("）"))
+                                              : QStringLiteral("（")
+                               + outcome.errors.front().Message() + QStringLiteral("）"))
                     + QStringLiteral("，无采用值");
             break;
         case SourceBlock::Fault:
@@ -525,10 +532,12 @@ QString ProjectSummaryModel::Notes(const Project& project, const SourceResult& s
                      .arg(same.join(QStringLiteral("、")), LevelText(source.level));
     else if (same.size() >= 2 && !project.Document().raiseRule)
         notes << QStringLiteral("%1 同在 %2 m 级别；未启用%3")
-                     .arg(same.join(QStringLiteral("、")), LevelText(source.level), FromUtf8View(kRaiseRuleName));
+                     .arg(same.join(QStringLiteral("、")), LevelText(source.level),
+                          FromUtf8View(kRaiseRuleName));
     if (source.RatioRowDiffers())
         notes << QStringLiteral("Qc/Cm 最大的是 %1，但 %2 的距离更大，取较大者")
-                     .arg(GasOf(project, *source.largestRatioRow), GasOf(project, *source.governingRow));
+                     .arg(GasOf(project, *source.largestRatioRow),
+                          GasOf(project, *source.governingRow));
     if (source.areaDiffers)
         notes << QStringLiteral("各行面积不一致，请核对");
     if (source.windDiffers)

@@ -65,7 +65,8 @@ public:
     [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
     [[nodiscard]] int columnCount(const QModelIndex& parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
-    [[nodiscard]] QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    [[nodiscard]] QVariant headerData(int section, Qt::Orientation orientation,
+                                      int role) const override;
     [[nodiscard]] Qt::ItemFlags flags(const QModelIndex& index) const override;
     // An edit in place: one undo step, never refused; a bad text is kept and flagged.
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
@@ -111,14 +112,25 @@ class ProjectSummaryModel final : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    enum SummaryColumn : int { Source, Gases, Governing, Distance, Level, Raised, Adopted, Remarks, Count };
+    enum SummaryColumn : int {
+        Source,
+        Gases,
+        Governing,
+        Distance,
+        Level,
+        Raised,
+        Adopted,
+        Remarks,
+        Count
+    };
 
     explicit ProjectSummaryModel(const ProjectTableModel* rows, QObject* parent = nullptr);
 
     [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
     [[nodiscard]] int columnCount(const QModelIndex& parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
-    [[nodiscard]] QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    [[nodiscard]] QVariant headerData(int section, Qt::Orientation orientation,
+                                      int role) const override;
 
     // A source's notes: why it has no distance, what raised it, what to check.
     [[nodiscard]] static QString Notes(const Project& project, const SourceResult& source);

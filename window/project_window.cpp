@@ -99,7 +99,8 @@ public:
         QStyledItemDelegate::setEditorData(editor, index);
     }
 
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    void setModelData(QWidget* editor, QAbstractItemModel* model,
+                      const QModelIndex& index) const override
     {
         if (auto* box = qobject_cast<QComboBox*>(editor)) {
             // The list left (a click elsewhere commits it) without a pick, or with the
@@ -174,18 +175,22 @@ std::vector<QStringList> PastedBlock(const QString& text)
 // columns or more, starts in the first column whatever the selection: its cells are
 // in the table's column order. Cells beyond the inputs are left out; rows past the
 // end are added.
-std::vector<CellEdit> PasteEdits(const std::vector<QStringList>& block, const QModelIndexList& selected,
-                                 const QModelIndex& current, int rowCount)
+std::vector<CellEdit> PasteEdits(const std::vector<QStringList>& block,
+                                 const QModelIndexList& selected, const QModelIndex& current,
+                                 int rowCount)
 {
     std::vector<CellEdit> edits;
-    const int width = static_cast<int>(
-        std::max_element(block.begin(), block.end(), [](const QStringList& a, const QStringList& b) {
-            return a.size() < b.size();
-        })->size());
+    const int width =
+        static_cast<int>(std::max_element(block.begin(), block.end(),
+                                          [](const QStringList& a, const QStringList& b) {
+                                              return a.size() < b.size();
+                                          })
+                             ->size());
     if (block.size() == 1 && width == 1 && selected.size() > 1) {
         for (const QModelIndex& index : selected)
             if (const auto c = InputColumn(index.column()))
-                edits.push_back({static_cast<std::size_t>(index.row()), *c, block.front().value(0)});
+                edits.push_back(
+                    {static_cast<std::size_t>(index.row()), *c, block.front().value(0)});
         return edits;
     }
     int top = current.isValid() ? current.row() : rowCount;
@@ -213,7 +218,8 @@ std::optional<ProjectDocument> ReadProjectOrSay(QWidget* parent, const QString& 
     if (reading.document)
         return std::move(reading.document);
     QMessageBox box(QMessageBox::Warning, kTitle,
-                    QStringLiteral("未能打开项目文件\n%1\n\n%2").arg(QDir::toNativeSeparators(path), reading.error),
+                    QStringLiteral("未能打开项目文件\n%1\n\n%2")
+                        .arg(QDir::toNativeSeparators(path), reading.error),
                     QMessageBox::Ok, parent);
     box.exec();
     return std::nullopt;
@@ -293,8 +299,9 @@ ProjectWindow::ProjectWindow(QWidget* parent)
     const QFontMetrics metrics(font());
     sources_->setMinimumHeight(sources_->verticalHeader()->defaultSectionSize() * 4);
     const int frame = 2 * rows_->frameWidth();
-    QSize size(rows_->verticalHeader()->sizeHint().width() + rows_->horizontalHeader()->length() + frame
-                   + rows_->verticalScrollBar()->sizeHint().width() + metrics.averageCharWidth() * 12,
+    QSize size(rows_->verticalHeader()->sizeHint().width() + rows_->horizontalHeader()->length()
+                   + frame + rows_->verticalScrollBar()->sizeHint().width()
+                   + metrics.averageCharWidth() * 12,
                metrics.height() * 36);
     if (const QScreen* s = screen())
         size = size.boundedTo(s->availableGeometry().size() * 9 / 10);
@@ -311,7 +318,8 @@ ProjectWindow::~ProjectWindow()
     disconnect(rows_->selectionModel(), nullptr, this, nullptr);
 }
 
-QAction* ProjectWindow::MakeAction(const QString& name, const QString& text, const QKeySequence& key)
+QAction* ProjectWindow::MakeAction(const QString& name, const QString& text,
+                                   const QKeySequence& key)
 {
     auto* action = new QAction(text, this);
     action->setObjectName(name);
@@ -341,9 +349,10 @@ void ProjectWindow::BuildActions()
     connect(MakeAction(QStringLiteral("importCsv"), QStringLiteral("导入 CSV(&I)…"),
                        QKeySequence(Qt::CTRL | Qt::Key_I)),
             &QAction::triggered, this, [this] {
-                const QString path = QFileDialog::getOpenFileName(
-                    this, QStringLiteral("导入 CSV"), folder_.isEmpty() ? DocumentsFolder() : folder_,
-                    QStringLiteral("CSV 文件 (*.csv);;所有文件 (*)"));
+                const QString path =
+                    QFileDialog::getOpenFileName(this, QStringLiteral("导入 CSV"),
+                                                 folder_.isEmpty() ? DocumentsFolder() : folder_,
+                                                 QStringLiteral("CSV 文件 (*.csv);;所有文件 (*)"));
                 if (!path.isEmpty())
                     ImportCsv(path);
             });
@@ -353,24 +362,27 @@ void ProjectWindow::BuildActions()
                 const auto withSheets = AskWithSheets();
                 if (!withSheets)
                     return;
-                const QString path = AskExportPath(QStringLiteral("导出 PDF"), QStringLiteral("PDF 文件 (*.pdf)"),
-                                                   QStringLiteral("pdf"));
+                const QString path =
+                    AskExportPath(QStringLiteral("导出 PDF"), QStringLiteral("PDF 文件 (*.pdf)"),
+                                  QStringLiteral("pdf"));
                 if (!path.isEmpty())
                     ExportPdf(path, *withSheets);
             });
     connect(MakeAction(QStringLiteral("exportXlsx"), QStringLiteral("导出 Excel(&X)…"),
                        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E)),
             &QAction::triggered, this, [this] {
-                const QString path = AskExportPath(QStringLiteral("导出 Excel"),
-                                                   QStringLiteral("Excel 工作簿 (*.xlsx)"), QStringLiteral("xlsx"));
+                const QString path =
+                    AskExportPath(QStringLiteral("导出 Excel"),
+                                  QStringLiteral("Excel 工作簿 (*.xlsx)"), QStringLiteral("xlsx"));
                 if (!path.isEmpty())
                     ExportXlsx(path);
             });
     connect(MakeAction(QStringLiteral("exportCsv"), QStringLiteral("导出 CSV(&V)…"),
                        QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_E)),
             &QAction::triggered, this, [this] {
-                const QString path = AskExportPath(QStringLiteral("导出 CSV"), QStringLiteral("CSV 文件 (*.csv)"),
-                                                   QStringLiteral("csv"));
+                const QString path =
+                    AskExportPath(QStringLiteral("导出 CSV"), QStringLiteral("CSV 文件 (*.csv)"),
+                                  QStringLiteral("csv"));
                 if (!path.isEmpty())
                     ExportCsv(path);
             });
@@ -379,7 +391,8 @@ void ProjectWindow::BuildActions()
     connect(MakeAction(QStringLiteral("info"), QStringLiteral("项目信息(&M)…"),
                        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I)),
             &QAction::triggered, this, [this] { EditInfo(); });
-    connect(MakeAction(QStringLiteral("close"), QStringLiteral("关闭(&C)"), QKeySequence(Qt::CTRL | Qt::Key_W)),
+    connect(MakeAction(QStringLiteral("close"), QStringLiteral("关闭(&C)"),
+                       QKeySequence(Qt::CTRL | Qt::Key_W)),
             &QAction::triggered, this, [this] { close(); });
 
     QUndoStack* undo = model_->undoStack();
@@ -403,7 +416,8 @@ void ProjectWindow::BuildActions()
             &QAction::triggered, this, [this] { Copy(); });
     connect(MakeAction(QStringLiteral("paste"), QStringLiteral("粘贴(&P)"), QKeySequence::Paste),
             &QAction::triggered, this, [this] { Paste(); });
-    connect(MakeAction(QStringLiteral("clearCells"), QStringLiteral("清除内容(&E)"), QKeySequence::Delete),
+    connect(MakeAction(QStringLiteral("clearCells"), QStringLiteral("清除内容(&E)"),
+                       QKeySequence::Delete),
             &QAction::triggered, this, [this] { ClearCells(); });
     connect(MakeAction(QStringLiteral("addRow"), QStringLiteral("添加行(&A)"),
                        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N)),
@@ -414,14 +428,16 @@ void ProjectWindow::BuildActions()
     connect(MakeAction(QStringLiteral("removeRows"), QStringLiteral("删除行(&L)"),
                        QKeySequence(Qt::CTRL | Qt::Key_Minus)),
             &QAction::triggered, this, [this] { RemoveSelectedRows(); });
-    QAction* rule = MakeAction(QStringLiteral("raiseRule"), FromUtf8View(kRaiseRuleName) + QStringLiteral("(&G)"),
+    QAction* rule = MakeAction(QStringLiteral("raiseRule"),
+                               FromUtf8View(kRaiseRuleName) + QStringLiteral("(&G)"),
                                QKeySequence(Qt::CTRL | Qt::Key_R));
     rule->setCheckable(true);
     rule->setChecked(true);
     rule->setToolTip(QStringLiteral("同一污染源两种以上有害气体的距离在同一级别时，级别提高一级"));
     connect(rule, &QAction::toggled, this, [this](bool on) { model_->SetRaiseRule(on); });
 
-    connect(MakeAction(QStringLiteral("help"), QStringLiteral("使用说明(&H)"), QKeySequence::HelpContents),
+    connect(MakeAction(QStringLiteral("help"), QStringLiteral("使用说明(&H)"),
+                       QKeySequence::HelpContents),
             &QAction::triggered, this, [this] { ShowHelp(); });
 
     for (QAction* action : actions())
@@ -442,15 +458,16 @@ void ProjectWindow::BuildMenus()
         {"new", "open", "save", "saveAs", "-", "importCsv", "exportPdf", "exportXlsx", "exportCsv",
          "-", "print", "-", "info", "-", "close"});
     add(menuBar()->addMenu(QStringLiteral("编辑(&E)")),
-        {"undo", "redo", "-", "copy", "paste", "clearCells", "-", "addRow", "duplicateRows", "removeRows", "-",
-         "raiseRule"});
+        {"undo", "redo", "-", "copy", "paste", "clearCells", "-", "addRow", "duplicateRows",
+         "removeRows", "-", "raiseRule"});
     add(menuBar()->addMenu(QStringLiteral("帮助(&H)")), {"help"});
 
     QToolBar* tools = addToolBar(QStringLiteral("工具栏"));
     tools->setObjectName(QStringLiteral("projectTools"));
     tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    for (const char* name : {"new", "open", "save", "-", "undo", "redo", "-", "addRow", "duplicateRows",
-                             "removeRows", "-", "raiseRule", "-", "exportPdf", "print"}) {
+    for (const char* name :
+         {"new", "open", "save", "-", "undo", "redo", "-", "addRow", "duplicateRows", "removeRows",
+          "-", "raiseRule", "-", "exportPdf", "print"}) {
         if (*name == '-')
             tools->addSeparator();
         else
@@ -510,8 +527,9 @@ void ProjectWindow::WidenToColumns(bool placed)
     // bar when the rows are higher than it. The window is only ever widened: a width the
     // user chose stays, and a narrower project leaves the window as it is.
     const bool scrolls = rows_->verticalHeader()->length() > rows_->maximumViewportSize().height();
-    const int wanted = rows_->verticalHeader()->sizeHint().width() + rows_->horizontalHeader()->length()
-        + 2 * rows_->frameWidth() + (scrolls ? rows_->verticalScrollBar()->sizeHint().width() : 0);
+    const int wanted = rows_->verticalHeader()->sizeHint().width()
+        + rows_->horizontalHeader()->length() + 2 * rows_->frameWidth()
+        + (scrolls ? rows_->verticalScrollBar()->sizeHint().width() : 0);
     const int more = wanted - rows_->width();
     if (more <= 0)
         return;
@@ -529,8 +547,10 @@ void ProjectWindow::WidenToColumns(bool placed)
         return;
     // Widened past its screen's edge, the window moves to stay on it whole.
     const QSize framed = frameGeometry().size();
-    const QPoint at(std::clamp(pos().x(), room.left(), std::max(room.left(), room.right() + 1 - framed.width())),
-                    std::clamp(pos().y(), room.top(), std::max(room.top(), room.bottom() + 1 - framed.height())));
+    const QPoint at(std::clamp(pos().x(), room.left(),
+                               std::max(room.left(), room.right() + 1 - framed.width())),
+                    std::clamp(pos().y(), room.top(),
+                               std::max(room.top(), room.bottom() + 1 - framed.height())));
     if (at != pos())
         move(at);
 }
@@ -599,8 +619,9 @@ void ProjectWindow::Open()
 {
     if (!MaybeSave())
         return;
-    const QString path = QFileDialog::getOpenFileName(
-        this, QStringLiteral("打开项目"), folder_.isEmpty() ? DocumentsFolder() : folder_, FileFilter());
+    const QString path =
+        QFileDialog::getOpenFileName(this, QStringLiteral("打开项目"),
+                                     folder_.isEmpty() ? DocumentsFolder() : folder_, FileFilter());
     if (path.isEmpty())
         return;
     if (auto document = ReadProjectOrSay(this, path))
@@ -632,7 +653,9 @@ void ProjectWindow::Load(ProjectDocument document, const QString& path)
     for (const RowOutcome& row : model_->project().Result().rows)
         bad += row.errors.empty() ? 0 : 1;
     if (!path.isEmpty())
-        statusBar()->showMessage(bad == 0 ? QStringLiteral("已打开 %1，共 %2 行").arg(QFileInfo(path).fileName()).arg(model_->rowCount())
+        statusBar()->showMessage(bad == 0 ? QStringLiteral("已打开 %1，共 %2 行")
+                                                .arg(QFileInfo(path).fileName())
+                                                .arg(model_->rowCount())
                                           : QStringLiteral("已打开 %1，共 %2 行，其中 %3 行有误")
                                                 .arg(QFileInfo(path).fileName())
                                                 .arg(model_->rowCount())
@@ -645,7 +668,8 @@ bool ProjectWindow::SaveTo(const QString& path)
     CommitTyping();
     if (const auto error = WriteProjectFile(path, model_->project().Document())) {
         QMessageBox box(QMessageBox::Warning, kTitle,
-                        QStringLiteral("未能保存项目文件\n%1\n\n%2").arg(QDir::toNativeSeparators(path), *error),
+                        QStringLiteral("未能保存项目文件\n%1\n\n%2")
+                            .arg(QDir::toNativeSeparators(path), *error),
                         QMessageBox::Ok, this);
         box.exec();
         return false;
@@ -691,12 +715,15 @@ bool ProjectWindow::ImportCsv(const QString& path)
     } else {
         reading = ReadCsv(std::get<QByteArray>(bytes));
         if (reading.failure)
-            failure = QStringLiteral("第 %1 行：%2").arg(reading.failure->line).arg(reading.failure->message);
+            failure = QStringLiteral("第 %1 行：%2")
+                          .arg(reading.failure->line)
+                          .arg(reading.failure->message);
     }
     if (!failure.isEmpty()) {
-        QMessageBox box(QMessageBox::Warning, kTitle,
-                        QStringLiteral("未能导入\n%1\n\n%2").arg(QDir::toNativeSeparators(path), failure),
-                        QMessageBox::Ok, this);
+        QMessageBox box(
+            QMessageBox::Warning, kTitle,
+            QStringLiteral("未能导入\n%1\n\n%2").arg(QDir::toNativeSeparators(path), failure),
+            QMessageBox::Ok, this);
         box.exec();
         return false;
     }
@@ -711,7 +738,8 @@ bool ProjectWindow::ImportCsv(const QString& path)
     FitColumns();
     if (count > 0)
         rows_->setCurrentIndex(model_->index(first, 0));
-    statusBar()->showMessage(QStringLiteral("已从 %1 导入 %2 行").arg(QFileInfo(path).fileName()).arg(count));
+    statusBar()->showMessage(
+        QStringLiteral("已从 %1 导入 %2 行").arg(QFileInfo(path).fileName()).arg(count));
     showingProblem_ = false;
     return true;
 }
@@ -807,16 +835,18 @@ void ProjectWindow::Paste()
         statusBar()->showMessage(QStringLiteral("剪贴板中没有可粘贴的表格"));
         return;
     }
-    const std::vector<CellEdit> edits = PasteEdits(block, rows_->selectionModel()->selectedIndexes(),
-                                                   rows_->currentIndex(), model_->rowCount());
+    const std::vector<CellEdit> edits =
+        PasteEdits(block, rows_->selectionModel()->selectedIndexes(), rows_->currentIndex(),
+                   model_->rowCount());
     if (edits.empty())
         return;
     model_->EditCells(edits, QStringLiteral("粘贴"));
     FitColumns();
 
-    const auto bad = static_cast<std::size_t>(std::count_if(edits.begin(), edits.end(), [this](const CellEdit& edit) {
-        return !model_->CellProblem(edit.row, static_cast<int>(edit.column)).isEmpty();
-    }));
+    const auto bad = static_cast<std::size_t>(
+        std::count_if(edits.begin(), edits.end(), [this](const CellEdit& edit) {
+            return !model_->CellProblem(edit.row, static_cast<int>(edit.column)).isEmpty();
+        }));
     if (edits.size() == 1 && bad == 1) {
         // One bad cell: its reason, as for a typed one.
         ShowCellProblem();
@@ -867,7 +897,8 @@ std::optional<bool> ProjectWindow::AskWithSheets()
     return std::nullopt;
 }
 
-QString ProjectWindow::AskExportPath(const QString& title, const QString& filter, const QString& suffix)
+QString ProjectWindow::AskExportPath(const QString& title, const QString& filter,
+                                     const QString& suffix)
 {
     const QString folder = folder_.isEmpty() ? DocumentsFolder() : folder_;
     QFileDialog dialog(this, title, folder, filter);
@@ -882,9 +913,10 @@ QString ProjectWindow::AskExportPath(const QString& title, const QString& filter
 bool ProjectWindow::Written(const QString& path, const std::optional<QString>& error)
 {
     if (error) {
-        QMessageBox box(QMessageBox::Warning, kTitle,
-                        QStringLiteral("未能写入\n%1\n\n%2").arg(QDir::toNativeSeparators(path), *error),
-                        QMessageBox::Ok, this);
+        QMessageBox box(
+            QMessageBox::Warning, kTitle,
+            QStringLiteral("未能写入\n%1\n\n%2").arg(QDir::toNativeSeparators(path), *error),
+            QMessageBox::Ok, this);
         box.exec();
         return false;
     }
@@ -897,7 +929,9 @@ bool ProjectWindow::Written(const QString& path, const std::optional<QString>& e
 bool ProjectWindow::ExportPdf(const QString& path, bool withSheets)
 {
     const Project& project = model_->project();
-    return Written(path, WriteProjectPdf(ProjectReport(project.Document(), project.Result()), withSheets, path));
+    return Written(
+        path,
+        WriteProjectPdf(ProjectReport(project.Document(), project.Result()), withSheets, path));
 }
 
 bool ProjectWindow::ExportXlsx(const QString& path)
@@ -933,21 +967,24 @@ void ProjectWindow::Print()
     QPrintPreviewDialog preview(&printer, this);
     preview.setWindowTitle(QStringLiteral("打印预览"));
     connect(&preview, &QPrintPreviewDialog::paintRequested, this,
-            [&report, &withSheets](QPrinter* target) { PaintProjectReport(report, *withSheets, target); });
+            [&report, &withSheets](QPrinter* target) {
+                PaintProjectReport(report, *withSheets, target);
+            });
     preview.exec();
 }
 
 void ProjectWindow::ShowHelp()
 {
-    QMessageBox box(QMessageBox::NoIcon, kTitle,
-                    QStringLiteral(
-                        "每行为一个污染源的一种有害气体。直接在单元格中输入；错误的输入保留原样并标为红色，"
-                        "提示和状态栏说明原因，该行无结果，其污染源无采用值。\n\n"
-                        "同一污染源取 L 最大的气体为%1；两种以上气体的距离在同一级别时，"
-                        "级别提高一级（可在“编辑 → %2”中停用）。\n\n"
-                        "可从 Excel、WPS 或 LibreOffice 复制整行（按本表的列顺序）或一块单元格后粘贴。")
-                        .arg(FromUtf8View(kGoverningGasName), FromUtf8View(kRaiseRuleName)),
-                    QMessageBox::Ok, this);
+    QMessageBox box(
+        QMessageBox::NoIcon, kTitle,
+        QStringLiteral(
+            "每行为一个污染源的一种有害气体。直接在单元格中输入；错误的输入保留原样并标为红色，"
+            "提示和状态栏说明原因，该行无结果，其污染源无采用值。\n\n"
+            "同一污染源取 L 最大的气体为%1；两种以上气体的距离在同一级别时，"
+            "级别提高一级（可在“编辑 → %2”中停用）。\n\n"
+            "可从 Excel、WPS 或 LibreOffice 复制整行（按本表的列顺序）或一块单元格后粘贴。")
+            .arg(FromUtf8View(kGoverningGasName), FromUtf8View(kRaiseRuleName)),
+        QMessageBox::Ok, this);
     box.exec();
 }
 

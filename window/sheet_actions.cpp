@@ -33,8 +33,7 @@ QString TextOf(const QLineEdit* box)
 // The user's documents folder where there is one, else the home folder.
 QString DefaultFolder()
 {
-    QString documents =
-        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (!documents.isEmpty() && QFileInfo(documents).isDir())
         return documents;
     return QDir::homePath();
@@ -83,9 +82,9 @@ void SheetActions::Keep(CalcRecord record)
 
 CalcSheet SheetActions::Sheet() const
 {
-    return CalcSheet(*latest_, BoxTexts{TextOf(boxes_.area), TextOf(boxes_.wind),
-                                        TextOf(boxes_.limit), TextOf(boxes_.emission),
-                                        TextOf(boxes_.distance)});
+    return CalcSheet(*latest_,
+                     BoxTexts{TextOf(boxes_.area), TextOf(boxes_.wind), TextOf(boxes_.limit),
+                              TextOf(boxes_.emission), TextOf(boxes_.distance)});
 }
 
 void SheetActions::CopySheet()
@@ -107,8 +106,7 @@ void SheetActions::SaveSheetAsPdf()
     // when the user asked for it.
     const CalcSheet sheet = Sheet();
     const QString folder = lastFolder_.isEmpty() ? DefaultFolder() : lastFolder_;
-    const QString suggested =
-        QDir(folder).filePath(DefaultPdfName(QDateTime::currentDateTime()));
+    const QString suggested = QDir(folder).filePath(DefaultPdfName(QDateTime::currentDateTime()));
     QFileDialog dialog(window_, QStringLiteral("保存计算书为 PDF"), folder,
                        QStringLiteral("PDF 文件 (*.pdf)"));
     dialog.setObjectName(QStringLiteral("saveSheetDialog"));
@@ -121,7 +119,8 @@ void SheetActions::SaveSheetAsPdf()
     const QString path = dialog.selectedFiles().constFirst();
     QString error;
     if (!WriteSheetPdf(sheet, path, &error)) {
-        Notice(QStringLiteral("计算书未能保存到\n%1\n\n%2").arg(QDir::toNativeSeparators(path), error));
+        Notice(QStringLiteral("计算书未能保存到\n%1\n\n%2")
+                   .arg(QDir::toNativeSeparators(path), error));
         return;
     }
     lastFolder_ = QFileInfo(path).absolutePath();

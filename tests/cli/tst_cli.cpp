@@ -118,7 +118,10 @@ float StartUpDistance()
     state.WindSpeed = 3.0f;
     state.StdLimit = 0.15f;
     struct Port final : hpd::CalcPort {
-        [[nodiscard]] hpd::Selections CurrentSelections() const override { return {true, true, true}; }
+        [[nodiscard]] hpd::Selections CurrentSelections() const override
+        {
+            return {true, true, true};
+        }
         void ReplaceReport(std::string_view) override {}
     } port;
     hpd::RandomSource random;
@@ -143,10 +146,7 @@ class CliTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(dir_.isValid());
-    }
+    void initTestCase() { QVERIFY(dir_.isValid()); }
 
     void start_up_case_gives_the_calculators_distance_bit_for_bit()
     {
@@ -165,14 +165,16 @@ private Q_SLOTS:
         QCOMPARE(f.mid(0, 10).join(','), QByteArray("2,厂区,氨,1000,3,0.15,有,大于,,10"));
         QCOMPARE(f[10], QByteArray("I"));
         // L0 = Qc / Cm = 10 / 0.15f in double, stored as a single.
-        QVERIFY(Bits(ReadSingle(f[11])) == Bits(static_cast<float>(10.0 / static_cast<double>(0.15f))));
+        QVERIFY(Bits(ReadSingle(f[11]))
+                == Bits(static_cast<float>(10.0 / static_cast<double>(0.15f))));
         QCOMPARE(f.mid(12, 4).join(','), QByteArray("700,0.036,1.77,0.84"));
         const float L = ReadSingle(f[16]);
         QVERIFY2(Bits(L) == Bits(StartUpDistance()), f[16].constData());
         // The distance solves Qc/Cm = (1/A) (B L^C + 0.25 r^2)^0.5 L^D within the search's
         // 0.1 %, about 1331.42 m, adopted at 1400 (200 m steps above 1000).
         const double r2 = 1000.0 / 3.1415927;
-        const double ratio = std::sqrt(0.036 * std::pow(L, 1.77) + 0.25 * r2) * std::pow(L, 0.84) / 700;
+        const double ratio =
+            std::sqrt(0.036 * std::pow(L, 1.77) + 0.25 * r2) * std::pow(L, 0.84) / 700;
         QVERIFY2(std::abs(ratio / (10.0 / 0.15) - 1) < 1e-3, QByteArray::number(ratio).constData());
         QCOMPARE(f[17], QByteArray("1400"));
     }
@@ -204,7 +206,9 @@ private Q_SLOTS:
         QCOMPARE(c.status, 0);
         QCOMPARE(c.err, QString());
         const QList<QByteArray> expected = a.OutLines();
-        QCOMPARE(c.OutLines(), (QList<QByteArray>{expected[0], "3" + expected[1].mid(1), "4" + expected[2].mid(1)}));
+        QCOMPARE(
+            c.OutLines(),
+            (QList<QByteArray>{expected[0], "3" + expected[1].mid(1), "4" + expected[2].mid(1)}));
     }
 
     void bad_cells_are_each_reported_with_line_and_column_data()
@@ -214,25 +218,31 @@ private Q_SLOTS:
         QTest::addColumn<int>("written"); // rows on standard output
 
         const auto row = [](const char* cells) { return QByteArray(cells) + '\n'; };
-        QTest::newRow("empty number") << row("a,g,,3,0.15,有,大于,,10")
-                                      << QStringList{"2: 面积(area): \"\" 不能为空"} << 0;
-        QTest::newRow("trailing letters") << row("a,g,1000,3,12abc,有,大于,,10")
-                                          << QStringList{"2: 浓度限值(limit): \"12abc\" 须为一个数"} << 0;
+        QTest::newRow("empty number")
+            << row("a,g,,3,0.15,有,大于,,10") << QStringList{"2: 面积(area): \"\" 不能为空"} << 0;
+        QTest::newRow("trailing letters")
+            << row("a,g,1000,3,12abc,有,大于,,10")
+            << QStringList{"2: 浓度限值(limit): \"12abc\" 须为一个数"} << 0;
         QTest::newRow("decimal comma") << row("a,g,1000,\"1,5\",0.15,有,大于,,10")
                                        << QStringList{"2: 风速(wind): \"1,5\" 须为一个数"} << 0;
-        QTest::newRow("inf and nan") << row("a,g,inf,nan,0.15,有,大于,,10")
-                                     << QStringList{"2: 面积(area): \"inf\" 须为一个数",
-                                                    "2: 风速(wind): \"nan\" 须为一个数"} << 0;
-        QTest::newRow("beyond a double") << row("a,g,1e400,3,0.15,有,大于,,10")
-                                         << QStringList{"2: 面积(area): \"1e400\" 超出数值范围"} << 0;
+        QTest::newRow("inf and nan")
+            << row("a,g,inf,nan,0.15,有,大于,,10")
+            << QStringList{"2: 面积(area): \"inf\" 须为一个数", "2: 风速(wind): \"nan\" 须为一个数"}
+            << 0;
+        QTest::newRow("beyond a double")
+            << row("a,g,1e400,3,0.15,有,大于,,10")
+            << QStringList{"2: 面积(area): \"1e400\" 超出数值范围"} << 0;
         QTest::newRow("zero wind") << row("a,g,1000,0,0.15,有,大于,,10")
                                    << QStringList{"2: 风速(wind): \"0\" 须大于 0"} << 0;
-        QTest::newRow("emission above 10000") << row("a,g,1000,3,0.15,有,大于,,10000.5")
+        QTest::newRow("emission above 10000")
+            << row("a,g,1000,3,0.15,有,大于,,10000.5")
             << QStringList{"2: 排放量(emission): \"10000.5\" 须大于 0.00001 且不大于 10000"} << 0;
-        QTest::newRow("stack word") << row("a,g,1000,3,0.15,maybe,大于,,10")
-                                    << QStringList{"2: 排气筒(stack): \"maybe\" 须为“有”或“无”"} << 0;
-        QTest::newRow("share missing under a stack") << row("a,g,1000,3,0.15,有,,急性,10")
-                                                     << QStringList{"2: 排放量比例(share): \"\" 不能为空"} << 0;
+        QTest::newRow("stack word")
+            << row("a,g,1000,3,0.15,maybe,大于,,10")
+            << QStringList{"2: 排气筒(stack): \"maybe\" 须为“有”或“无”"} << 0;
+        QTest::newRow("share missing under a stack")
+            << row("a,g,1000,3,0.15,有,,急性,10")
+            << QStringList{"2: 排放量比例(share): \"\" 不能为空"} << 0;
         QTest::newRow("the index that does not apply is ignored")
             << row("a,g,1000,3,0.15,yes,MORE,whatever,10") << QStringList{} << 1;
         QTest::newRow("blank source") << row("\" \",g,1000,3,0.15,有,大于,,10")
@@ -242,7 +252,7 @@ private Q_SLOTS:
             << QStringList{"3: 污染物(gas): \" g \" 与第 2 行的污染源和污染物重复"} << 1;
         QTest::newRow("every bad cell, good rows still written")
             << row("a,g,1000,3,0.15,有,大于,,10") + row("b,,-1,3,0.15,无,,慢性,0")
-                   + row("c,g,1000,3,0.15,无,,acute,1")
+                + row("c,g,1000,3,0.15,无,,acute,1")
             << QStringList{"3: 污染物(gas): \"\" 不能为空", "3: 面积(area): \"-1\" 须大于 0",
                            "3: 排放量(emission): \"0\" 须大于 0.00001 且不大于 10000"}
             << 2;
@@ -254,17 +264,21 @@ private Q_SLOTS:
         // A message stays one line, and a cell cannot drive the terminal.
         QTest::newRow("a line feed in a quoted cell is escaped")
             << row("a,g,\"1\n2\",3,0.15,有,大于,,10") + row("b,g,1000,0,0.15,有,大于,,10")
-            << QStringList{"2: 面积(area): \"1\\n2\" 须为一个数", "4: 风速(wind): \"0\" 须大于 0"} << 0;
+            << QStringList{"2: 面积(area): \"1\\n2\" 须为一个数", "4: 风速(wind): \"0\" 须大于 0"}
+            << 0;
         QTest::newRow("a terminal's escape is shown escaped")
             << row("a,g,1000,3,0.15,有,大于,,\"\x1b]0;x\x07\"")
             << QStringList{"2: 排放量(emission): \"\\x1b]0;x\\x07\" 含有控制字符 U+001B"} << 0;
         QTest::newRow("a long value is cut to 80 characters with its length")
-            << "a,g,1000,3,0.15,有,大于,," + QByteArray(50, 'x') + QByteArray("氨").repeated(50) + '\n'
+            << "a,g,1000,3,0.15,有,大于,," + QByteArray(50, 'x') + QByteArray("氨").repeated(50)
+                + '\n'
             << QStringList{QStringLiteral("2: 排放量(emission): \"") + QString(50, QLatin1Char('x'))
-                           + QString::fromUtf8("氨").repeated(30) + QStringLiteral("…\"（共 100 个字符） 须为一个数")}
+                           + QString::fromUtf8("氨").repeated(30)
+                           + QStringLiteral("…\"（共 100 个字符） 须为一个数")}
             << 0;
         QTest::newRow("(a, bc) and (ab, c) are no repeat")
-            << row("a,bc,1000,3,0.15,有,大于,,10") + row("ab,c,1000,3,0.15,有,大于,,10") << QStringList{} << 2;
+            << row("a,bc,1000,3,0.15,有,大于,,10") + row("ab,c,1000,3,0.15,有,大于,,10")
+            << QStringList{} << 2;
         // Qc / Cm = 10000 / 1e-38 = 1e42 is beyond the largest single (3.4e38).
         QTest::newRow("a faulted row keeps its inputs, class and L0")
             << row("a,g,1000,3,1e-38,有,大于,,10000")
@@ -309,12 +323,14 @@ private Q_SLOTS:
         QTest::newRow("stray quote") << kHeader + "a,g\"x,1000,3,0.15,有,大于,,10\n"
                                      << "2: 引号用法有误（字段中的引号须成对，并用于包住整个字段）";
         QTest::newRow("missing column")
-            << QByteArray("source,gas,area,wind,limit,stack,share,emission\n") << "1: 表头缺少列 反应指标(index)";
+            << QByteArray("source,gas,area,wind,limit,stack,share,emission\n")
+            << "1: 表头缺少列 反应指标(index)";
         QTest::newRow("column twice")
             << QByteArray("source,gas,area,wind,limit,stack,share,index,emission,风速\n")
             << "1: 表头中列 风速(wind) 出现了两次";
         QTest::newRow("no header at all") << QByteArray() << "1: 文件中没有表头";
-        QTest::newRow("blank lines only") << QByteArray("\xEF\xBB\xBF\n\r\n\n") << "1: 文件中没有表头";
+        QTest::newRow("blank lines only")
+            << QByteArray("\xEF\xBB\xBF\n\r\n\n") << "1: 文件中没有表头";
         // A record that does not end within 1 MB, as /dev/zero gives: refused where it
         // starts, after the rows before it.
         QTest::newRow("a record past 1 MB")
@@ -336,7 +352,8 @@ private Q_SLOTS:
         QCOMPARE(run.ErrLines(), QStringList{path + QLatin1Char(':') + message});
         // The existing file is untouched, and nothing is left beside it.
         QCOMPARE(ReadFile(out), QByteArray("earlier"));
-        QCOMPARE(QDir(dir_.path()).entryList({QStringLiteral("*.part")}, QDir::Files), QStringList());
+        QCOMPARE(QDir(dir_.path()).entryList({QStringLiteral("*.part")}, QDir::Files),
+                 QStringList());
     }
 
     void usage_and_unreadable_input_fail_with_status_2_data()
@@ -375,7 +392,8 @@ private Q_SLOTS:
                "stack": "有", "share": "大于", "index": "", "emission": "10"}]})"));
         const Run run = RunCli({path});
         QCOMPARE(run.status, 1);
-        QCOMPARE(run.ErrLines(), QStringList{path + QStringLiteral(":row 2: 风速(wind): \"0\" 须大于 0")});
+        QCOMPARE(run.ErrLines(),
+                 QStringList{path + QStringLiteral(":row 2: 风速(wind): \"0\" 须大于 0")});
         QCOMPARE(run.OutLines().size(), 2);
         QVERIFY(run.OutLines()[1].startsWith("1,a,g,"));
 
@@ -391,7 +409,10 @@ private Q_SLOTS:
         const Run newer = RunCli({path});
         QCOMPARE(newer.status, 2);
         QCOMPARE(newer.ErrLines(),
-                 QStringList{path + QStringLiteral(": 文件格式版本 1e300 比本程序能读的版本 1 新，请用更新的 hpdcalc 打开")});
+                 QStringList{
+                     path
+                     + QStringLiteral(
+                         ": 文件格式版本 1e300 比本程序能读的版本 1 新，请用更新的 hpdcalc 打开")});
     }
 
     void summary_applies_the_rule_unless_turned_off()
@@ -412,12 +433,14 @@ private Q_SLOTS:
         // 900 raised one level is 1000; 罐区 has one gas and keeps its level.
         const Run on = RunCli({QStringLiteral("--summary"), path});
         QCOMPARE(on.status, 0);
-        QCOMPARE(on.OutLines(), (QList<QByteArray>{header, "车间,3,氨," + L + ",900,氨;硫化氢,yes,1000",
-                                                   "罐区,1,苯," + L + ",900,苯,no,900"}));
+        QCOMPARE(on.OutLines(),
+                 (QList<QByteArray>{header, "车间,3,氨," + L + ",900,氨;硫化氢,yes,1000",
+                                    "罐区,1,苯," + L + ",900,苯,no,900"}));
         const Run off = RunCli({QStringLiteral("--summary"), QStringLiteral("--no-raise"), path});
         QCOMPARE(off.status, 0);
-        QCOMPARE(off.OutLines(), (QList<QByteArray>{header, "车间,3,氨," + L + ",900,氨;硫化氢,no,900",
-                                                    "罐区,1,苯," + L + ",900,苯,no,900"}));
+        QCOMPARE(off.OutLines(),
+                 (QList<QByteArray>{header, "车间,3,氨," + L + ",900,氨;硫化氢,no,900",
+                                    "罐区,1,苯," + L + ",900,苯,no,900"}));
     }
 
     void a_blocked_source_has_no_adopted_distance()
@@ -435,14 +458,17 @@ private Q_SLOTS:
         const QString csv = dir_.filePath(QStringLiteral("save.csv"));
         QVERIFY(WriteFile(csv, kRuleCsv + "罐区,坏,1000,3,0.15,无,,慢性,abc\n"));
         const QString saved = dir_.filePath(QStringLiteral("saved.hpdproj"));
-        const Run first = RunCli({QStringLiteral("--summary"), QStringLiteral("--save"), saved, csv});
+        const Run first =
+            RunCli({QStringLiteral("--summary"), QStringLiteral("--save"), saved, csv});
         QCOMPARE(first.status, 1);
         QVERIFY(QFileInfo::exists(saved));
         const Run again = RunCli({QStringLiteral("--summary"), saved});
         QCOMPARE(again.status, 1);
         QCOMPARE(again.out, first.out);
         // The bad cell was saved as typed and is flagged again.
-        QCOMPARE(again.ErrLines(), QStringList{saved + QStringLiteral(":row 5: 排放量(emission): \"abc\" 须为一个数")});
+        QCOMPARE(
+            again.ErrLines(),
+            QStringList{saved + QStringLiteral(":row 5: 排放量(emission): \"abc\" 须为一个数")});
 
         // Per row the numbers agree; only the line numbers differ, CSV lines (from 2)
         // against row numbers (from 1).
@@ -479,7 +505,8 @@ private Q_SLOTS:
         QVERIFY(WriteFile(path, csv));
         const Run file = RunCli({path});
         QCOMPARE(file.status, 1);
-        QCOMPARE(file.ErrLines(), QStringList{path + QStringLiteral(":6: 风速(wind): \"0\" 须大于 0")});
+        QCOMPARE(file.ErrLines(),
+                 QStringList{path + QStringLiteral(":6: 风速(wind): \"0\" 须大于 0")});
         QCOMPARE(file.OutLines().size(), 5);
 
         const Run dash = RunCli({QStringLiteral("-")}, csv);
@@ -487,7 +514,8 @@ private Q_SLOTS:
         for (const Run* run : {&dash, &none}) {
             QCOMPARE(run->status, 1);
             QCOMPARE(run->out, file.out);
-            QCOMPARE(run->ErrLines(), QStringList{QStringLiteral("-:6: 风速(wind): \"0\" 须大于 0")});
+            QCOMPARE(run->ErrLines(),
+                     QStringList{QStringLiteral("-:6: 风速(wind): \"0\" 须大于 0")});
         }
 
         // Output files with Chinese names beside it.
@@ -504,8 +532,12 @@ private Q_SLOTS:
         const char* classes[] = {"有,大于,", "有,小于,", "无,,急性", "无,,慢性"};
         for (int i = 0; i < 3000; ++i)
             csv += QStringLiteral("源%1,气%2,%3,%4,0.15,%5,%6\n")
-                       .arg(i / 7).arg(i % 7).arg(200 + i % 13 * 300).arg(1 + i % 5)
-                       .arg(QString::fromUtf8(classes[i % 4])).arg(0.01 * (1 + i % 97))
+                       .arg(i / 7)
+                       .arg(i % 7)
+                       .arg(200 + i % 13 * 300)
+                       .arg(1 + i % 5)
+                       .arg(QString::fromUtf8(classes[i % 4]))
+                       .arg(0.01 * (1 + i % 97))
                        .toUtf8();
         const QString path = dir_.filePath(QStringLiteral("many.csv"));
         QVERIFY(WriteFile(path, csv));
@@ -513,7 +545,8 @@ private Q_SLOTS:
         QCOMPARE(one.status, 0);
         QCOMPARE(one.OutLines().size(), 3001);
         for (const char* jobs : {"3", "16"})
-            QCOMPARE(RunCli({QStringLiteral("--jobs"), QString::fromLatin1(jobs), path}).out, one.out);
+            QCOMPARE(RunCli({QStringLiteral("--jobs"), QString::fromLatin1(jobs), path}).out,
+                     one.out);
         QCOMPARE(RunCli({path}).out, one.out);
     }
 
@@ -532,8 +565,11 @@ private Q_SLOTS:
                                 QStringLiteral("--csv"), csv, project});
         QCOMPARE(run.status, 1); // its bad row
         QCOMPARE(hpd::test::CheckRowsCsv(run.out, document, hpd::CsvFlavour::Stream), QString());
-        QCOMPARE(hpd::test::CheckRowsCsv(ReadFile(csv), document, hpd::CsvFlavour::File), QString());
-        QCOMPARE(RunCli({QStringLiteral("--pdf"), sheets, QStringLiteral("--sheets"), project}).status, 1);
+        QCOMPARE(hpd::test::CheckRowsCsv(ReadFile(csv), document, hpd::CsvFlavour::File),
+                 QString());
+        QCOMPARE(
+            RunCli({QStringLiteral("--pdf"), sheets, QStringLiteral("--sheets"), project}).status,
+            1);
         // Each file as readable as any new file here: no writer's private temporary
         // file's permissions carried over.
         const QString fresh = dir_.filePath(QStringLiteral("fresh"));
@@ -558,7 +594,9 @@ private Q_SLOTS:
             QSKIP("no script(1) here to make a terminal");
         QProcess run;
         run.setProcessChannelMode(QProcess::MergedChannels);
-        run.start(script, {QStringLiteral("-qec"), QStringLiteral(HPDCALC_CLI), QStringLiteral("/dev/null")});
+        run.start(
+            script,
+            {QStringLiteral("-qec"), QStringLiteral(HPDCALC_CLI), QStringLiteral("/dev/null")});
         QVERIFY(run.waitForStarted(10000));
         run.closeWriteChannel();
         QVERIFY2(run.waitForFinished(30000), "the program waited for input from the terminal");
@@ -603,11 +641,12 @@ private Q_SLOTS:
         QVERIFY(WriteFile(input, csv));
         QProcess run;
         run.setWorkingDirectory(closed.path());
-        run.start(sh, {QStringLiteral("-c"),
-                       QStringLiteral("{ \"$0\" \"$@\"; echo $? > status; } | head -c 1 > /dev/null"),
-                       QStringLiteral(HPDCALC_CLI), QStringLiteral("--csv"),
-                       closed.filePath(QStringLiteral("out.csv")), QStringLiteral("--save"),
-                       closed.filePath(QStringLiteral("out.hpdproj")), input});
+        run.start(sh,
+                  {QStringLiteral("-c"),
+                   QStringLiteral("{ \"$0\" \"$@\"; echo $? > status; } | head -c 1 > /dev/null"),
+                   QStringLiteral(HPDCALC_CLI), QStringLiteral("--csv"),
+                   closed.filePath(QStringLiteral("out.csv")), QStringLiteral("--save"),
+                   closed.filePath(QStringLiteral("out.hpdproj")), input});
         QVERIFY(run.waitForFinished(60000));
         QCOMPARE(ReadFile(closed.filePath(QStringLiteral("status"))).trimmed(), QByteArray("2"));
         QCOMPARE(closed.entryList(QDir::Files, QDir::Name),
@@ -623,10 +662,10 @@ private Q_SLOTS:
         const QStringList outputs{QStringLiteral("again.csv"), QStringLiteral("again.pdf"),
                                   QStringLiteral("again.xlsx"), QStringLiteral("again.hpdproj")};
         const auto arguments = [&](const QString& input) {
-            return QStringList{QStringLiteral("--csv"), dir_.filePath(outputs[0]),
-                               QStringLiteral("--pdf"), dir_.filePath(outputs[1]),
-                               QStringLiteral("--xlsx"), dir_.filePath(outputs[2]),
-                               QStringLiteral("--save"), dir_.filePath(outputs[3]), input};
+            return QStringList{
+                QStringLiteral("--csv"),   dir_.filePath(outputs[0]), QStringLiteral("--pdf"),
+                dir_.filePath(outputs[1]), QStringLiteral("--xlsx"),  dir_.filePath(outputs[2]),
+                QStringLiteral("--save"),  dir_.filePath(outputs[3]), input};
         };
         QCOMPARE(RunCli(arguments(first)).status, 0);
         QByteArray before[4];
@@ -648,7 +687,8 @@ private Q_SLOTS:
         QCOMPARE(run.status, 2);
         QCOMPARE(run.out, QByteArray());
         QVERIFY(!QFileInfo::exists(xlsx));
-        QCOMPARE(QDir(dir_.path()).entryList({QStringLiteral("*.part")}, QDir::Files), QStringList());
+        QCOMPARE(QDir(dir_.path()).entryList({QStringLiteral("*.part")}, QDir::Files),
+                 QStringList());
     }
 
     // A folder in the way of the last file put in place: its staging file is made, but
@@ -665,7 +705,8 @@ private Q_SLOTS:
                                 dir_.filePath(QStringLiteral("in-the-way.hpdproj")), input});
         QCOMPARE(run.status, 2);
         QCOMPARE(ReadFile(csvOut), QByteArray("old"));
-        QCOMPARE(QDir(dir_.path()).entryList({QStringLiteral("*.part")}, QDir::Files), QStringList());
+        QCOMPARE(QDir(dir_.path()).entryList({QStringLiteral("*.part")}, QDir::Files),
+                 QStringList());
     }
 
     void the_shipped_example_shows_the_rule()
@@ -727,7 +768,9 @@ private Q_SLOTS:
         int badLine = 0;
         QList<QByteArray> expected; // the line field of every row written
         for (int i = 0; i < 3000; ++i) {
-            const QByteArray end = !lineEnd.isEmpty() ? lineEnd : i % 2 ? QByteArray("\r\n") : QByteArray("\n");
+            const QByteArray end = !lineEnd.isEmpty() ? lineEnd
+                : i % 2                               ? QByteArray("\r\n")
+                                                      : QByteArray("\n");
             if (i % 17 == 0) {
                 csv += end;
                 ++line;
@@ -742,7 +785,8 @@ private Q_SLOTS:
                 break;
             }
             csv += "源" + QByteArray::number(i / 5) + ",气" + QByteArray::number(i % 5) + ",1000,"
-                   + (bad ? "0" : "3") + ",0.15,有,大于,," + QByteArray::number(1 + i % 7) + "," + note + end;
+                + (bad ? "0" : "3") + ",0.15,有,大于,," + QByteArray::number(1 + i % 7) + "," + note
+                + end;
             if (bad)
                 badLine = line;
             else
@@ -755,10 +799,12 @@ private Q_SLOTS:
             const Run run = RunCli({QStringLiteral("--jobs"), QString::fromLatin1(jobs), path});
             QCOMPARE(run.status, malformed ? 2 : 1);
             QCOMPARE(run.ErrLines().size(), 1);
-            QVERIFY2(run.err.startsWith(path + QLatin1Char(':') + QString::number(badLine) + QStringLiteral(": ")),
+            QVERIFY2(run.err.startsWith(path + QLatin1Char(':') + QString::number(badLine)
+                                        + QStringLiteral(": ")),
                      qPrintable(run.err));
             if (!malformed)
-                QVERIFY2(run.err.contains(QStringLiteral("风速(wind): \"0\"")), qPrintable(run.err));
+                QVERIFY2(run.err.contains(QStringLiteral("风速(wind): \"0\"")),
+                         qPrintable(run.err));
             QList<QByteArray> lines;
             for (const QByteArray& out : run.OutLines().mid(1))
                 lines.append(out.left(out.indexOf(',')));
@@ -772,28 +818,32 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("message"); // after "hpdcalc-cli: "
-        QTest::newRow("the same path") << QStringList{"--xlsx", "plant.hpdproj", "plant.hpdproj"}
-                                       << "--xlsx plant.hpdproj: 与输入文件 plant.hpdproj 是同一个文件";
-        QTest::newRow("./ and ../") << QStringList{"--save", "./plant.hpdproj", "../same/plant.hpdproj"}
-                                    << "--save ./plant.hpdproj: 与输入文件 ../same/plant.hpdproj 是同一个文件";
+        QTest::newRow("the same path")
+            << QStringList{"--xlsx", "plant.hpdproj", "plant.hpdproj"}
+            << "--xlsx plant.hpdproj: 与输入文件 plant.hpdproj 是同一个文件";
+        QTest::newRow("./ and ../")
+            << QStringList{"--save", "./plant.hpdproj", "../same/plant.hpdproj"}
+            << "--save ./plant.hpdproj: 与输入文件 ../same/plant.hpdproj 是同一个文件";
         QTest::newRow("a CSV its own --csv") << QStringList{"--csv", "in.csv", "./in.csv"}
                                              << "--csv in.csv: 与输入文件 ./in.csv 是同一个文件";
         QTest::newRow("two outputs, one still to be made")
             << QStringList{"--csv", "new.out", "--xlsx", "./new.out", "in.csv"}
             << "--csv new.out: 与 --xlsx ./new.out 是同一个文件";
 #ifdef Q_OS_WIN
-        QTest::newRow("another letter case") << QStringList{"--pdf", "PLANT.HPDPROJ", "plant.hpdproj"}
-                                             << "--pdf PLANT.HPDPROJ: 与输入文件 plant.hpdproj 是同一个文件";
+        QTest::newRow("another letter case")
+            << QStringList{"--pdf", "PLANT.HPDPROJ", "plant.hpdproj"}
+            << "--pdf PLANT.HPDPROJ: 与输入文件 plant.hpdproj 是同一个文件";
         QTest::newRow("two outputs in another case")
             << QStringList{"--csv", "New.out", "--save", "NEW.OUT", "in.csv"}
             << "--save NEW.OUT: 与 --csv New.out 是同一个文件";
 #else
         QTest::newRow("a symlink") << QStringList{"--csv", "link.hpdproj", "plant.hpdproj"}
                                    << "--csv link.hpdproj: 与输入文件 plant.hpdproj 是同一个文件";
-        QTest::newRow("a hard link") << QStringList{"--save", "hard.hpdproj", "plant.hpdproj"}
-                                     << "--save hard.hpdproj: 与输入文件 plant.hpdproj 是同一个文件";
-        QTest::newRow("standard input's file") << QStringList{"--csv", "in.csv", "-"}
-                                               << "--csv in.csv: 与输入文件 - 是同一个文件";
+        QTest::newRow("a hard link")
+            << QStringList{"--save", "hard.hpdproj", "plant.hpdproj"}
+            << "--save hard.hpdproj: 与输入文件 plant.hpdproj 是同一个文件";
+        QTest::newRow("standard input's file")
+            << QStringList{"--csv", "in.csv", "-"} << "--csv in.csv: 与输入文件 - 是同一个文件";
 #endif
     }
     void an_output_that_is_the_input_or_another_output_is_refused()
@@ -808,14 +858,18 @@ private Q_SLOTS:
             QVERIFY(!hpd::WriteProjectFile(project, hpd::test::SmallProject()));
             QVERIFY(WriteFile(csv, kRuleCsv));
 #ifndef Q_OS_WIN
-            QVERIFY(QFile::link(QStringLiteral("plant.hpdproj"), same.filePath(QStringLiteral("link.hpdproj"))));
-            QCOMPARE(::link(QFile::encodeName(project).constData(),
-                            QFile::encodeName(same.filePath(QStringLiteral("hard.hpdproj"))).constData()),
-                     0);
+            QVERIFY(QFile::link(QStringLiteral("plant.hpdproj"),
+                                same.filePath(QStringLiteral("link.hpdproj"))));
+            QCOMPARE(
+                ::link(
+                    QFile::encodeName(project).constData(),
+                    QFile::encodeName(same.filePath(QStringLiteral("hard.hpdproj"))).constData()),
+                0);
 #endif
         }
         const QByteArray projectBytes = ReadFile(project);
-        const QStringList before = same.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+        const QStringList before =
+            same.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
         QProcess cli;
         cli.setWorkingDirectory(same.path());
         // Standard input is the CSV file itself, for the case that reads it.
@@ -850,16 +904,20 @@ private Q_SLOTS:
         QVERIFY(WriteFile(project, "old"));
         QVERIFY(QFile::link(QStringLiteral("real/target.hpdproj"), link));
         const QFileDevice::Permissions linked = QFileInfo(project).permissions();
-        const Run run = RunCli({QStringLiteral("--csv"), csv, QStringLiteral("--save"), link, input});
+        const Run run =
+            RunCli({QStringLiteral("--csv"), csv, QStringLiteral("--save"), link, input});
         QCOMPARE(run.status, 0);
         QVERIFY(ReadFile(csv).startsWith("\xEF\xBB\xBF"));
-        QCOMPARE(QFileInfo(csv).permissions(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+        QCOMPARE(QFileInfo(csv).permissions(),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                     | QFileDevice::WriteUser);
         QVERIFY(QFileInfo(link).isSymLink());
         QCOMPARE(QFileInfo(link).symLinkTarget(), project);
         QCOMPARE(RunCli({project}).OutLines().size(), 5);
         QCOMPARE(QFileInfo(project).permissions(), linked);
         QCOMPARE(kept.entryList(QDir::Files | QDir::Hidden, QDir::Name),
-                 QStringList({QStringLiteral("in.csv"), QStringLiteral("link.hpdproj"), QStringLiteral("private.csv")}));
+                 QStringList({QStringLiteral("in.csv"), QStringLiteral("link.hpdproj"),
+                              QStringLiteral("private.csv")}));
     }
 
     // The staging file's name cannot be guessed, and it is made exclusively: a symlink
@@ -880,9 +938,12 @@ private Q_SLOTS:
         QVERIFY(WriteFile(attack.filePath(QStringLiteral("victim.txt")), "victim"));
         QProcess run;
         run.setWorkingDirectory(attack.path());
-        run.start(sh, {QStringLiteral("-c"),
-                       QStringLiteral("ln -s \"$PWD/victim.txt\" out.csv.$$.part && exec \"$0\" --csv out.csv \"$1\""),
-                       QStringLiteral(HPDCALC_CLI), input});
+        run.start(
+            sh,
+            {QStringLiteral("-c"),
+             QStringLiteral(
+                 "ln -s \"$PWD/victim.txt\" out.csv.$$.part && exec \"$0\" --csv out.csv \"$1\""),
+             QStringLiteral(HPDCALC_CLI), input});
         QVERIFY(run.waitForFinished(60000));
         QCOMPARE(run.exitCode(), 0);
         QCOMPARE(ReadFile(attack.filePath(QStringLiteral("victim.txt"))), QByteArray("victim"));
@@ -908,17 +969,21 @@ private Q_SLOTS:
         QCOMPARE(RunCli({QStringLiteral("--csv"), open, input}).status, 0);
         const QString closed = dir_.filePath(QStringLiteral("closed-streams.csv"));
         QProcess run;
-        run.start(sh, {QStringLiteral("-c"), QStringLiteral("exec \"$0\" --csv \"$1\" \"$2\" <&- >&-"),
-                       QStringLiteral(HPDCALC_CLI), closed, input});
+        run.start(sh,
+                  {QStringLiteral("-c"), QStringLiteral("exec \"$0\" --csv \"$1\" \"$2\" <&- >&-"),
+                   QStringLiteral(HPDCALC_CLI), closed, input});
         QVERIFY(run.waitForFinished(60000));
         QCOMPARE(run.exitCode(), 0);
         QCOMPARE(ReadFile(closed), ReadFile(open));
 
         QProcess empty;
-        empty.start(sh, {QStringLiteral("-c"), QStringLiteral("exec \"$0\" <&-"), QStringLiteral(HPDCALC_CLI)});
+        empty.start(
+            sh,
+            {QStringLiteral("-c"), QStringLiteral("exec \"$0\" <&-"), QStringLiteral(HPDCALC_CLI)});
         QVERIFY(empty.waitForFinished(60000));
         QCOMPARE(empty.exitCode(), 2);
-        QCOMPARE(QString::fromUtf8(empty.readAllStandardError()), QStringLiteral("-:1: 文件中没有表头\n"));
+        QCOMPARE(QString::fromUtf8(empty.readAllStandardError()),
+                 QStringLiteral("-:1: 文件中没有表头\n"));
     }
 
     // A write that fails (a full disk, a size limit) fails the run: status 2, the
@@ -941,19 +1006,24 @@ private Q_SLOTS:
 #else
         QFETCH(QString, option);
         QFETCH(bool, tmpfs);
-        const QDir small(dir_.filePath(QStringLiteral("small-") + option + (tmpfs ? "-tmpfs" : "-limit")));
+        const QDir small(
+            dir_.filePath(QStringLiteral("small-") + option + (tmpfs ? "-tmpfs" : "-limit")));
         QVERIFY(small.mkpath(QStringLiteral(".")));
         const QString mount = QStandardPaths::findExecutable(QStringLiteral("mount"));
         if (tmpfs) {
             if (::geteuid() != 0 || mount.isEmpty())
                 QSKIP("a tmpfs needs root");
-            if (QProcess::execute(mount, {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                          QStringLiteral("size=64k"), QStringLiteral("tmpfs"), small.path()}) != 0)
+            if (QProcess::execute(mount,
+                                  {QStringLiteral("-t"), QStringLiteral("tmpfs"),
+                                   QStringLiteral("-o"), QStringLiteral("size=64k"),
+                                   QStringLiteral("tmpfs"), small.path()})
+                != 0)
                 QSKIP("no tmpfs could be mounted here");
         }
         const auto unmount = qScopeGuard([&] {
             if (tmpfs)
-                QProcess::execute(QStandardPaths::findExecutable(QStringLiteral("umount")), {small.path()});
+                QProcess::execute(QStandardPaths::findExecutable(QStringLiteral("umount")),
+                                  {small.path()});
         });
         const QString target = small.filePath(QStringLiteral("earlier.") + option);
         QVERIFY(WriteFile(target, "earlier"));
@@ -962,8 +1032,7 @@ private Q_SLOTS:
             QFile fill(small.filePath(QStringLiteral("fill")));
             QVERIFY(fill.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
             const QByteArray block(4096, 'x');
-            while (fill.write(block) == block.size()) {
-            }
+            while (fill.write(block) == block.size()) {}
         }
         const QStringList before = small.entryList(QDir::Files | QDir::Hidden, QDir::Name);
         QProcess cli;
@@ -974,8 +1043,9 @@ private Q_SLOTS:
                 ::setrlimit(RLIMIT_FSIZE, &limit);
             });
         }
-        cli.start(QStringLiteral(HPDCALC_CLI), {QStringLiteral("--") + option, target,
-                                                QStringLiteral(HPDCALC_SOURCE_DIR "/docs/example.hpdproj")});
+        cli.start(QStringLiteral(HPDCALC_CLI),
+                  {QStringLiteral("--") + option, target,
+                   QStringLiteral(HPDCALC_SOURCE_DIR "/docs/example.hpdproj")});
         QVERIFY(cli.waitForFinished(60000));
         QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
         QCOMPARE(cli.exitCode(), 2);
@@ -983,16 +1053,21 @@ private Q_SLOTS:
         QCOMPARE(small.entryList(QDir::Files | QDir::Hidden, QDir::Name), before);
         // The program's own line: one prefix, then the system's reason in Chinese.
         QStringList own;
-        for (const QString& line : QString::fromUtf8(cli.readAllStandardError()).split(QLatin1Char('\n')))
+        for (const QString& line :
+             QString::fromUtf8(cli.readAllStandardError()).split(QLatin1Char('\n')))
             if (line.startsWith(QStringLiteral("hpdcalc-cli: ")))
                 own.append(line);
-        const QString prefix = QStringLiteral("hpdcalc-cli: ") + target + QStringLiteral(": 无法写入：");
+        const QString prefix =
+            QStringLiteral("hpdcalc-cli: ") + target + QStringLiteral(": 无法写入：");
         QCOMPARE(own.size(), 1);
         QVERIFY2(own.front().startsWith(prefix), qPrintable(own.front()));
         // The project file and the CSV are written here; the workbook and the PDF by
         // writers of their own, whose reasons are their own.
         if (option == QLatin1String("save") || option == QLatin1String("csv"))
-            QCOMPARE(own.front(), prefix + (tmpfs ? QStringLiteral("磁盘空间不足") : QStringLiteral("文件超过了系统允许的大小")));
+            QCOMPARE(own.front(),
+                     prefix
+                         + (tmpfs ? QStringLiteral("磁盘空间不足")
+                                  : QStringLiteral("文件超过了系统允许的大小")));
 #endif
     }
 
@@ -1001,12 +1076,20 @@ private Q_SLOTS:
     void an_input_that_is_no_file_is_refused_at_once_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("kind"); // fifo, or what the symlink points to
+        QTest::addColumn<QString>("kind");    // fifo, or what the symlink points to
         QTest::addColumn<QString>("message"); // %1 for the input's path
-        QTest::newRow("a FIFO as a project") << "fifo.hpdproj" << "fifo" << "%1: 无法打开：不是普通文件（是命名管道）";
-        QTest::newRow("/dev/zero as a project") << "zero.hpdproj" << "/dev/zero" << "%1: 无法打开：不是普通文件（是字符设备）";
-        QTest::newRow("/dev/zero as a CSV") << "zero.csv" << "/dev/zero" << "%1:1: 记录超过 1 MB 仍未结束，不是可读的 CSV 文件";
-        QTest::newRow("a folder as a CSV") << "folder.csv" << "folder" << "hpdcalc-cli: %1: 无法打开：是一个文件夹";
+        QTest::newRow("a FIFO as a project") << "fifo.hpdproj"
+                                             << "fifo"
+                                             << "%1: 无法打开：不是普通文件（是命名管道）";
+        QTest::newRow("/dev/zero as a project") << "zero.hpdproj"
+                                                << "/dev/zero"
+                                                << "%1: 无法打开：不是普通文件（是字符设备）";
+        QTest::newRow("/dev/zero as a CSV") << "zero.csv"
+                                            << "/dev/zero"
+                                            << "%1:1: 记录超过 1 MB 仍未结束，不是可读的 CSV 文件";
+        QTest::newRow("a folder as a CSV") << "folder.csv"
+                                           << "folder"
+                                           << "hpdcalc-cli: %1: 无法打开：是一个文件夹";
     }
     void an_input_that_is_no_file_is_refused_at_once()
     {
@@ -1045,8 +1128,9 @@ private Q_SLOTS:
         const QString fifo = dir_.filePath(QStringLiteral("pipe.csv"));
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
         QProcess run;
-        run.start(sh, {QStringLiteral("-c"), QStringLiteral("cat \"$1\" > \"$2\" & exec \"$0\" \"$2\""),
-                       QStringLiteral(HPDCALC_CLI), input, fifo});
+        run.start(sh,
+                  {QStringLiteral("-c"), QStringLiteral("cat \"$1\" > \"$2\" & exec \"$0\" \"$2\""),
+                   QStringLiteral(HPDCALC_CLI), input, fifo});
         QVERIFY(run.waitForFinished(60000));
         QCOMPARE(run.exitCode(), 0);
         QCOMPARE(run.readAllStandardOutput(), RunCli({input}).out);
@@ -1073,11 +1157,13 @@ private Q_SLOTS:
 #else
         QFETCH(QString, option);
         QFETCH(int, signal);
-        const QDir folder(dir_.filePath(QStringLiteral("signal-") + QString::number(signal) + option));
+        const QDir folder(
+            dir_.filePath(QStringLiteral("signal-") + QString::number(signal) + option));
         QVERIFY(folder.mkpath(QStringLiteral(".")));
         const QString out = folder.filePath(QStringLiteral("out.") + option);
         QProcess cli;
-        cli.start(QStringLiteral(HPDCALC_CLI), {QStringLiteral("--") + option, out, QStringLiteral("-")});
+        cli.start(QStringLiteral(HPDCALC_CLI),
+                  {QStringLiteral("--") + option, out, QStringLiteral("-")});
         QVERIFY(cli.waitForStarted(60000));
         // A large input, still coming: the run is under way, its staging file made and
         // written to, when the signal comes.
@@ -1086,7 +1172,8 @@ private Q_SLOTS:
             rows += "源" + QByteArray::number(i) + ",氨,1000,3,0.15,无,,慢性,10\n";
         cli.write(rows);
         QVERIFY(cli.waitForBytesWritten(60000));
-        QTRY_VERIFY_WITH_TIMEOUT(!folder.entryList({QStringLiteral("*.part")}, QDir::Files).isEmpty(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !folder.entryList({QStringLiteral("*.part")}, QDir::Files).isEmpty(), 30000);
         if (option == QLatin1String("csv"))
             QTRY_VERIFY_WITH_TIMEOUT(cli.bytesAvailable() > 0, 30000);
         QCOMPARE(::kill(static_cast<pid_t>(cli.processId()), signal), 0);
@@ -1106,11 +1193,13 @@ private Q_SLOTS:
         if (sh.isEmpty())
             QSKIP("no sh here for an endless input");
         QProcess run;
-        run.start(sh, {QStringLiteral("-c"),
-                       QStringLiteral("{ echo '%1'; i=0; while :; do echo \"源$i,氨,1000,3,0.15,无,,慢性,10\"; "
-                                      "i=$((i+1)); done; } | \"$0\" | head -n 1")
-                           .arg(QString::fromLatin1(kHeader.trimmed())),
-                       QStringLiteral(HPDCALC_CLI)});
+        run.start(sh,
+                  {QStringLiteral("-c"),
+                   QStringLiteral(
+                       "{ echo '%1'; i=0; while :; do echo \"源$i,氨,1000,3,0.15,无,,慢性,10\"; "
+                       "i=$((i+1)); done; } | \"$0\" | head -n 1")
+                       .arg(QString::fromLatin1(kHeader.trimmed())),
+                   QStringLiteral(HPDCALC_CLI)});
         QVERIFY2(run.waitForFinished(60000), "the program read on after its output had closed");
         QCOMPARE(run.readAllStandardOutput(), kStreamHeader + '\n');
         QCOMPARE(QString::fromUtf8(run.readAllStandardError()),
@@ -1121,14 +1210,17 @@ private Q_SLOTS:
     {
         // P's rows differ in area only, Q's in wind only.
         const QString path = dir_.filePath(QStringLiteral("warnings.csv"));
-        QVERIFY(WriteFile(path, kHeader + "P,氨,1000,3,0.15,无,,慢性,10\n"
-                                          "P,苯,2000,3,0.15,无,,慢性,10\n"
-                                          "Q,氨,1000,3,0.15,无,,慢性,10\n"
-                                          "Q,苯,1000,2,0.15,无,,慢性,10\n"));
+        QVERIFY(WriteFile(path,
+                          kHeader
+                              + "P,氨,1000,3,0.15,无,,慢性,10\n"
+                                "P,苯,2000,3,0.15,无,,慢性,10\n"
+                                "Q,氨,1000,3,0.15,无,,慢性,10\n"
+                                "Q,苯,1000,2,0.15,无,,慢性,10\n"));
         const Run run = RunCli({QStringLiteral("--summary"), path});
         QCOMPARE(run.status, 0);
-        QCOMPARE(run.ErrLines(), (QStringList{path + QStringLiteral(": 注意：污染源“P”各行的面积不同"),
-                                              path + QStringLiteral(": 注意：污染源“Q”各行的风速不同")}));
+        QCOMPARE(run.ErrLines(),
+                 (QStringList{path + QStringLiteral(": 注意：污染源“P”各行的面积不同"),
+                              path + QStringLiteral(": 注意：污染源“Q”各行的风速不同")}));
     }
 
     void help_and_version()
@@ -1141,7 +1233,8 @@ private Q_SLOTS:
         for (const char* option : {"--summary", "--no-raise", "--pdf", "--xlsx", "--csv", "--save"})
             QVERIFY2(help.out.contains(option), option);
         // The cap on --jobs, four threads a core, is said.
-        QVERIFY(QString::fromUtf8(help.out).contains(QString::number(4 * QThread::idealThreadCount())));
+        QVERIFY(
+            QString::fromUtf8(help.out).contains(QString::number(4 * QThread::idealThreadCount())));
     }
 
 private:

@@ -88,8 +88,12 @@ TEST(CalcRecord, records_one_two_or_three_stages_as_they_ran)
     const Case cases[] = {
         {"class_III", kClassIII, 10, {888.06}, {350, 0.021f, 1.85f, 0.84f}, 900},
         // stage 3 ends at 1991.93 inside range 2 and is kept: 1000 + 5 * 200
-        {"three_stages", kClassIIByStack, 30.5f, {1979.81, 2019.32, 1991.93},
-         {250, 0.036f, 1.77f, 0.76f}, 2000},
+        {"three_stages",
+         kClassIIByStack,
+         30.5f,
+         {1979.81, 2019.32, 1991.93},
+         {250, 0.036f, 1.77f, 0.76f},
+         2000},
     };
     const float representatives[] = {500, 1500, 3000};
     const float starts[] = {500, 1500, 10000};
@@ -232,8 +236,8 @@ TEST(CalcRecord, a_box_agrees_with_the_value_it_shows_or_reads_as)
     };
     const Case cases[] = {
         {"10", 10, "10", true},
-        {"10.0", 10, "10", true},      // reads as the same single
-        {" 1 0", 10, "10", true},      // the lenient reading ignores blanks
+        {"10.0", 10, "10", true},         // reads as the same single
+        {" 1 0", 10, "10", true},         // the lenient reading ignores blanks
         {"9.99", 9.99457f, "9.99", true}, // what "←" wrote for its full value
         {"12", 10, "10", false},
         {"", 10, "10", false},
@@ -259,11 +263,11 @@ TEST(CalcRecord, writes_derived_values_at_a_reports_precision_and_keeps_the_exac
     };
     const Six six[] = {
         {66.666664f, "66.6667"},
-        {99.99999f, "100.000"},  // rounding carries into a new digit
+        {99.99999f, "100.000"}, // rounding carries into a new digit
         {100.0f, "100.000"},
         {0.0f, "0.00000"},
         {1.0f / 3.0f, "0.333333"},
-        {123456.7f, "123457"},   // 6 digits before the point, no point left
+        {123456.7f, "123457"},      // 6 digits before the point, no point left
         {999999.6f, "1.00000e+06"}, // rounds to a seventh integer digit
         {0.00012345678f, "0.000123457"},
         {0.000012345678f, "1.23457e-05"},

@@ -141,7 +141,10 @@ struct DistanceCase {
     ReportLines report;
 };
 
-std::ostream& operator<<(std::ostream& out, const DistanceCase& c) { return out << c.name; }
+std::ostream& operator<<(std::ostream& out, const DistanceCase& c)
+{
+    return out << c.name;
+}
 
 class DistanceFromEmissionGives : public testing::TestWithParam<DistanceCase> {};
 
@@ -167,30 +170,87 @@ TEST_P(DistanceFromEmissionGives, the_reference_distance_and_coefficients)
 }
 
 // Area 1000, limit 0.15 throughout.
-INSTANTIATE_TEST_SUITE_P(WorkedExamples, DistanceFromEmissionGives, testing::Values(
-    DistanceCase{"class_I", 3, kClassI, 10, 1331.42, 0.01, 2, {"700", "0.036", "1.77", "0.84"}},
-    DistanceCase{"class_II_by_stack", 3, kClassIIByStack, 10, 1055.87, 0.01, 2,
-                 {"470", "0.036", "1.77", "0.84"}},
-    DistanceCase{"class_II_by_acute_index", 3, kClassIIByAcute, 10, 1055.87, 0.01, 2,
-                 {"470", "0.036", "1.77", "0.84"}},
-    DistanceCase{"class_III", 3, kClassIII, 10, 888.06, 0.01, 1, {"350", "0.021", "1.85", "0.84"}},
-    DistanceCase{"no_emission", 3, kClassI, 0, 0.0, 0.0, 1, {"700", "0.021", "1.85", "0.84"}},
-    DistanceCase{"third_stage_result_inside_the_middle_range", 3, kClassIIByStack, 30.5f,
-                 1991.93, 0.01, 3, {"250", "0.036", "1.77", "0.76"}},
-    DistanceCase{"emission_10000", 3, kClassI, 10000, 87003.8, 0.05, 3,
-                 {"380", "0.036", "1.77", "0.76"}},
-    DistanceCase{"low_wind_class_I", 1, kClassI, 10, 1532.71, 0.01, 2,
-                 {"400", "0.015", "1.79", "0.78"}},
-    DistanceCase{"low_wind_class_II", 1, kClassIIByStack, 10, 1532.71, 0.01, 2,
-                 {"400", "0.015", "1.79", "0.78"}},
-    DistanceCase{"low_wind_class_III", 1, kClassIII, 10, 1532.71, 0.01, 2,
-                 {"400", "0.015", "1.79", "0.78"}},
-    DistanceCase{"high_wind_class_I", 4, kClassI, 10, 1132.41, 0.01, 2,
-                 {"530", "0.036", "1.77", "0.84"}},
-    DistanceCase{"high_wind_class_II", 4, kClassIIByStack, 10, 888.06, 0.01, 1,
-                 {"350", "0.021", "1.85", "0.84"}},
-    DistanceCase{"high_wind_class_III", 4, kClassIII, 10, 749.38, 0.01, 1,
-                 {"260", "0.021", "1.85", "0.84"}}),
+INSTANTIATE_TEST_SUITE_P(
+    WorkedExamples, DistanceFromEmissionGives,
+    testing::Values(
+        DistanceCase{"class_I", 3, kClassI, 10, 1331.42, 0.01, 2, {"700", "0.036", "1.77", "0.84"}},
+        DistanceCase{"class_II_by_stack",
+                     3,
+                     kClassIIByStack,
+                     10,
+                     1055.87,
+                     0.01,
+                     2,
+                     {"470", "0.036", "1.77", "0.84"}},
+        DistanceCase{"class_II_by_acute_index",
+                     3,
+                     kClassIIByAcute,
+                     10,
+                     1055.87,
+                     0.01,
+                     2,
+                     {"470", "0.036", "1.77", "0.84"}},
+        DistanceCase{
+            "class_III", 3, kClassIII, 10, 888.06, 0.01, 1, {"350", "0.021", "1.85", "0.84"}},
+        DistanceCase{"no_emission", 3, kClassI, 0, 0.0, 0.0, 1, {"700", "0.021", "1.85", "0.84"}},
+        DistanceCase{"third_stage_result_inside_the_middle_range",
+                     3,
+                     kClassIIByStack,
+                     30.5f,
+                     1991.93,
+                     0.01,
+                     3,
+                     {"250", "0.036", "1.77", "0.76"}},
+        DistanceCase{"emission_10000",
+                     3,
+                     kClassI,
+                     10000,
+                     87003.8,
+                     0.05,
+                     3,
+                     {"380", "0.036", "1.77", "0.76"}},
+        DistanceCase{
+            "low_wind_class_I", 1, kClassI, 10, 1532.71, 0.01, 2, {"400", "0.015", "1.79", "0.78"}},
+        DistanceCase{"low_wind_class_II",
+                     1,
+                     kClassIIByStack,
+                     10,
+                     1532.71,
+                     0.01,
+                     2,
+                     {"400", "0.015", "1.79", "0.78"}},
+        DistanceCase{"low_wind_class_III",
+                     1,
+                     kClassIII,
+                     10,
+                     1532.71,
+                     0.01,
+                     2,
+                     {"400", "0.015", "1.79", "0.78"}},
+        DistanceCase{"high_wind_class_I",
+                     4,
+                     kClassI,
+                     10,
+                     1132.41,
+                     0.01,
+                     2,
+                     {"530", "0.036", "1.77", "0.84"}},
+        DistanceCase{"high_wind_class_II",
+                     4,
+                     kClassIIByStack,
+                     10,
+                     888.06,
+                     0.01,
+                     1,
+                     {"350", "0.021", "1.85", "0.84"}},
+        DistanceCase{"high_wind_class_III",
+                     4,
+                     kClassIII,
+                     10,
+                     749.38,
+                     0.01,
+                     1,
+                     {"260", "0.021", "1.85", "0.84"}}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // The selections are asked for at each coefficient selection, so each stage counts one.
@@ -216,7 +276,8 @@ TEST(DistanceFromEmission, runs_one_stage_per_range_and_asks_for_the_selections_
         float emission;
         int stages;
     };
-    for (const Case& c : {Case{kClassIII, 10, 1}, Case{kClassI, 10, 2}, Case{kClassIIByStack, 30.5f, 3}}) {
+    for (const Case& c :
+         {Case{kClassIII, 10, 1}, Case{kClassI, 10, 2}, Case{kClassIIByStack, 30.5f, 3}}) {
         SCOPED_TRACE(c.emission);
         CalcState state = StartUpState();
         SelectionsCounter window(c.selections);
@@ -368,9 +429,9 @@ TEST(DistanceFromEmission, calls_a_result_solved_within_1_m_or_0_1_percent_of_th
         {"root_1_01_m_above", false, 1.01, false},
         {"root_0_99_m_below", false, -0.99, true},
         {"root_1_01_m_below", false, -1.01, false},
-        {"root_0_0993_percent_above", true, 1.80, true},  // 1814.30, 0.011 m inside
-        {"root_0_1010_percent_above", true, 1.83, false}, // 1814.33, 0.016 m outside
-        {"root_0_0993_percent_below", true, -1.80, true}, // 1810.70, 0.011 m inside
+        {"root_0_0993_percent_above", true, 1.80, true},   // 1814.30, 0.011 m inside
+        {"root_0_1010_percent_above", true, 1.83, false},  // 1814.33, 0.016 m outside
+        {"root_0_0993_percent_below", true, -1.80, true},  // 1810.70, 0.011 m inside
         {"root_0_1010_percent_below", true, -1.83, false}, // 1810.67, 0.019 m outside
     };
     for (const Case& c : cases) {
@@ -393,8 +454,8 @@ TEST(DistanceFromEmission, calls_a_result_solved_within_1_m_or_0_1_percent_of_th
         CalcState state = StartUpState();
         // Rounding the emission and Qc / Cm to singles moves the root by about 1e-4 m,
         // far less than the margins above.
-        const auto emission = static_cast<float>(
-            LeftSide(last, state.Radius, end + c.offset) * static_cast<double>(state.StdLimit));
+        const auto emission = static_cast<float>(LeftSide(last, state.Radius, end + c.offset)
+                                                 * static_cast<double>(state.StdLimit));
         FakeWindow window(kClassI);
         test::ScriptedSource random(std::move(script));
         const CalcResult result = DistanceFromEmission(state, window, random, emission);
@@ -402,8 +463,9 @@ TEST(DistanceFromEmission, calls_a_result_solved_within_1_m_or_0_1_percent_of_th
         EXPECT_EQ(result.value, end);
         EXPECT_EQ(result.solved, c.solved);
         EXPECT_EQ(random.Draws(), c.twoStages ? 542u : 271u);
-        EXPECT_EQ(window.report, ReportOf(c.twoStages ? ReportLines{"700", "0.036", "1.77", "0.84"}
-                                                      : ReportLines{"700", "0.021", "1.85", "0.84"}));
+        EXPECT_EQ(window.report,
+                  ReportOf(c.twoStages ? ReportLines{"700", "0.036", "1.77", "0.84"}
+                                       : ReportLines{"700", "0.021", "1.85", "0.84"}));
     }
 }
 
@@ -430,9 +492,17 @@ TEST(DistanceFromEmission, a_stage_result_on_its_range_bound_stays_in_its_stage)
         ReportLines report;
     };
     const Case cases[] = {
-        {"stage_1_ends_on_1000", {kOnBound}, 1000, 1, {470, 0.021f, 1.85f, 0.84f},
+        {"stage_1_ends_on_1000",
+         {kOnBound},
+         1000,
+         1,
+         {470, 0.021f, 1.85f, 0.84f},
          {"470", "0.021", "1.85", "0.84"}},
-        {"stage_2_ends_on_2000", {0.53125f, kOnBound}, 2000, 2, {470, 0.036f, 1.77f, 0.84f},
+        {"stage_2_ends_on_2000",
+         {0.53125f, kOnBound},
+         2000,
+         2,
+         {470, 0.036f, 1.77f, 0.84f},
          {"470", "0.036", "1.77", "0.84"}},
     };
     for (const Case& c : cases) {

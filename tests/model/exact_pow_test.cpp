@@ -41,9 +41,8 @@ testing::AssertionResult SameDouble(double actual, double expected)
     return testing::AssertionFailure() << Hex(actual) << " instead of " << Hex(expected);
 }
 
-#define EXPECT_POW(x, y, expected)                                                         \
+#define EXPECT_POW(x, y, expected)                                                                 \
     EXPECT_TRUE(SameDouble(Pow(x, y), expected)) << "Pow(" << Hex(x) << ", " << Hex(y) << ")"
-
 
 // ---- exact results ----------------------------------------------------------------
 
@@ -59,16 +58,16 @@ TEST(Pow, gives_exact_powers_exactly)
         {2, 10, 1024},
         {2, -3, 0.125},
         {10, 2, 100},
-        {10, 15, 1e15},      // 5^15 < 2^53, so 10^15 is a double
+        {10, 15, 1e15}, // 5^15 < 2^53, so 10^15 is a double
         {9, 1.5, 27},
         {0.25, -0.5, 2},
-        {1024, 0.1, 2},      // 0.1 is a little above 1/10: 2^(10 * 0.1) = 2 (1 + 4e-17)
+        {1024, 0.1, 2}, // 0.1 is a little above 1/10: 2^(10 * 0.1) = 2 (1 + 4e-17)
         {3.7, 1, 3.7},
         {0x1p-1070, 1, 0x1p-1070},
         {-3, 3, -27},
         {-2, -3, -0.125},
         {-0.5, 2, 0.25},
-        {-1, 1e300, 1},      // every double that large is even
+        {-1, 1e300, 1}, // every double that large is even
         {-1, 3, -1},
         // (1 + 2^-26)^2 = 1 + 2^-25 + 2^-52 has 53 bits.
         {1 + 0x1p-26, 2, 1 + 0x1p-25 + 0x1p-52},
@@ -158,7 +157,7 @@ TEST(Pow, treats_zeros_infinities_and_nans_as_c_does)
         double expected;
     };
     const Case cases[] = {
-        {0.0, 1.85, 0.0},   // the model's L = 0: a vanishing term
+        {0.0, 1.85, 0.0}, // the model's L = 0: a vanishing term
         {0.0, 0.57, 0.0},
         {-0.0, 3, -0.0},
         {-0.0, 2, 0.0},
@@ -184,18 +183,18 @@ TEST(Pow, treats_zeros_infinities_and_nans_as_c_does)
         {-kInf, 2, kInf},
         {-kInf, -3, -0.0},
         {-kInf, -0.5, 0.0},
-        {-2.0, 0.5, nan},   // a negative base with a non-integral exponent
+        {-2.0, 0.5, nan}, // a negative base with a non-integral exponent
         {-1000.0, 1.85, nan},
         {-1.0, 0.5, nan},
         {nan, 1.0, nan},
         {2.0, nan, nan},
-        {10.0, 400, kInf},  // beyond the range
+        {10.0, 400, kInf}, // beyond the range
         {10.0, -400, 0.0},
         {-10.0, 401, -kInf},
         {-10.0, -401, -0.0},
-        {1 + 0x1p-52, 0x1p63, kInf},     // (1 + 2^-52)^(2^63) = e^2048
+        {1 + 0x1p-52, 0x1p63, kInf}, // (1 + 2^-52)^(2^63) = e^2048
         {1 - 0x1p-53, 0x1p70, 0.0},
-        {3.0, 0x1p-70, 1.0},             // y ln x = 2^-70 * 1.1
+        {3.0, 0x1p-70, 1.0}, // y ln x = 2^-70 * 1.1
         {1e300, -0x1p-70, 1.0},
     };
     for (const Case& c : cases)
@@ -210,7 +209,7 @@ TEST(Pow, reaches_the_largest_double_and_the_subnormals)
     // 2^1024 2^-0.00001 = 2^1024 (1 - 6.9e-6) is below the largest double, 2^1024 (1 - 2^-53).
     EXPECT_TRUE(std::isfinite(Pow(2.0, 1023.99999)));
     EXPECT_POW(2.0, 1024.00001, kInf);
-    EXPECT_POW(0x1p-600, 1.8, 0.0); // 2^-1080 is below half the least subnormal
+    EXPECT_POW(0x1p-600, 1.8, 0.0);      // 2^-1080 is below half the least subnormal
     EXPECT_GT(Pow(0x1p-600, 1.78), 0.0); // 2^-1068
 }
 

@@ -29,7 +29,6 @@ void PrintDouble(const char* what, double value)
     std::printf("%s %016" PRIx64 "\n", what, std::bit_cast<std::uint64_t>(value));
 }
 
-
 // Residuals and emissions over wide arguments. The figures above end in singles,
 // which hide most last-bit differences of a power; a residual is a double and keeps
 // them, so these lines differ between two builds whose powers differ at all.
@@ -70,8 +69,8 @@ void WideBattery()
         state.StdLimit = args.SpreadFloat(-20, 10);
         test::FakeWindow window(
             Selections{args.Below(2) == 0, args.Below(2) == 0, args.Below(2) == 0});
-        const float L = args.Below(4) == 0 ? static_cast<float>(args.Below(20000))
-                                           : args.SpreadFloat(-10, 86);
+        const float L =
+            args.Below(4) == 0 ? static_cast<float>(args.Below(20000)) : args.SpreadFloat(-10, 86);
         const CalcResult e = EmissionFromDistance(state, window, L);
         Print(e.fault ? "emission-fault" : "emission", e.value);
     }

@@ -23,8 +23,8 @@ TEST(LevelStep, adopts_the_next_level_up_and_keeps_a_value_on_a_level)
         double adopted;
     };
     const Case cases[] = {
-        {0.001f, 50},      // the smallest distances still get the first level
-        {46, 50},          // from the standard's own examples
+        {0.001f, 50}, // the smallest distances still get the first level
+        {46, 50},     // from the standard's own examples
         {50, 50},
         {Above(50), 100},
         {100, 100},        // a value on a boundary stays where it is
@@ -38,8 +38,8 @@ TEST(LevelStep, adopts_the_next_level_up_and_keeps_a_value_on_a_level)
         {1201, 1400},
         {1331.42f, 1400},
         {1991.93f, 2000},
-        {87003.8f, 87200},  // 1000 + 431 * 200
-        {1.0e6f, 1.0e6},    // 1000 + 4995 * 200 exactly
+        {87003.8f, 87200}, // 1000 + 431 * 200
+        {1.0e6f, 1.0e6},   // 1000 + 4995 * 200 exactly
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "L = " << c.L);
@@ -97,7 +97,7 @@ TEST(LevelStep, flags_a_distance_whose_root_may_lie_in_another_level)
         {1001.5f, false, 1200, 1200}, // 1001.5 - 1 = 1000.5
         {49.5f, true, 50, 100},
         {46, false, 50, 50},
-        {0.5f, false, 50, 50},        // every positive root has the first level
+        {0.5f, false, 50, 50}, // every positive root has the first level
         {1331.42f, false, 1400, 1400},
         {1199, true, 1200, 1400},     // 1199 / 0.999 = 1200.2: 0.1 % is wider than 1 m here
         {1198.7f, false, 1200, 1200}, // 1198.7 / 0.999 = 1199.9

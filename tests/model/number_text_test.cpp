@@ -28,24 +28,52 @@ TEST(ReadNumber, reads_the_longest_leading_decimal_number_ignoring_blanks)
         ReadExtent extent;
     };
     const Case cases[] = {
-        {"1000", 1000, W},      {"0.15", 0.15, W},    {"12 kg", 12, P},
-        {"1 000", 1000, W},     {" \t3\n", 3, W},     {"1\n2\t3 4", 1234, W},
-        {"+5", 5, W},           {"-3", -3, W},        {"-.5", -0.5, W},
-        {"5.", 5, W},           {".25", 0.25, W},     {"1.2.3", 1.2, P},
-        {"1e3", 1000, W},       {"2.5E-2", 0.025, W}, {"1 e 3", 1000, W},
-        {"1e", 1, P},           {"1e+", 1, P},        {"1e-x", 1, P},
-        {"1,5", 1, P},          {"1,000", 1, P},      {"1\r2", 1, P},
-        {"0x10", 0, P},         {"1e40", 1e40, W},
-        {"", 0, N},             {"   ", 0, N},        {"abc", 0, N},
-        {"-", 0, N},            {"+", 0, N},          {".", 0, N},
-        {"-.", 0, N},           {"+-5", 0, N},        {"--5", 0, N},
-        {".e5", 0, N},          {"inf", 0, N},        {"-inf", 0, N},
-        {"infinity", 0, N},     {"nan", 0, N},        {"NaN(1)", 0, N},
+        {"1000", 1000, W},
+        {"0.15", 0.15, W},
+        {"12 kg", 12, P},
+        {"1 000", 1000, W},
+        {" \t3\n", 3, W},
+        {"1\n2\t3 4", 1234, W},
+        {"+5", 5, W},
+        {"-3", -3, W},
+        {"-.5", -0.5, W},
+        {"5.", 5, W},
+        {".25", 0.25, W},
+        {"1.2.3", 1.2, P},
+        {"1e3", 1000, W},
+        {"2.5E-2", 0.025, W},
+        {"1 e 3", 1000, W},
+        {"1e", 1, P},
+        {"1e+", 1, P},
+        {"1e-x", 1, P},
+        {"1,5", 1, P},
+        {"1,000", 1, P},
+        {"1\r2", 1, P},
+        {"0x10", 0, P},
+        {"1e40", 1e40, W},
+        {"", 0, N},
+        {"   ", 0, N},
+        {"abc", 0, N},
+        {"-", 0, N},
+        {"+", 0, N},
+        {".", 0, N},
+        {"-.", 0, N},
+        {"+-5", 0, N},
+        {"--5", 0, N},
+        {".e5", 0, N},
+        {"inf", 0, N},
+        {"-inf", 0, N},
+        {"infinity", 0, N},
+        {"nan", 0, N},
+        {"NaN(1)", 0, N},
         {"\xef\xbc\x91\xef\xbc\x92", 0, N}, // full-width digits "１２"
         {"无效", 0, N},
         // Beyond the range of a double the text is no usable number.
-        {"1e400", 0, N},        {"-1e400", 0, N},     {"1e-400", 0, N},
-        {"1e-310", 1e-310, W},  {"1.7976931348623157e308", 1.7976931348623157e308, W},
+        {"1e400", 0, N},
+        {"-1e400", 0, N},
+        {"1e-400", 0, N},
+        {"1e-310", 1e-310, W},
+        {"1.7976931348623157e308", 1.7976931348623157e308, W},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << '"' << c.text << '"');
@@ -60,7 +88,8 @@ TEST(ReadNumber, reads_the_longest_leading_decimal_number_ignoring_blanks)
 
 TEST(ReadNumber, survives_a_very_long_text)
 {
-    EXPECT_EQ(ReadNumber(std::string(10000, '1')), 0.0) << "a 10000-digit number is beyond a double";
+    EXPECT_EQ(ReadNumber(std::string(10000, '1')), 0.0)
+        << "a 10000-digit number is beyond a double";
     EXPECT_EQ(ReadNumber("0." + std::string(10000, '0') + "1"), 0.0);
     EXPECT_EQ(ReadNumber(std::string(5000, ' ') + "42" + std::string(5000, '\n')), 42.0);
 }
@@ -74,25 +103,51 @@ TEST(ReadNumberStrict, takes_a_whole_trimmed_decimal_number_and_nothing_else)
         std::optional<E> error;
     };
     const Case cases[] = {
-        {"1000", 1000, {}},          {" \t0.15\r\n", 0.15, {}}, {"+5", 5, {}},
-        {"-3", -3, {}},              {"-.5", -0.5, {}},          {"5.", 5, {}},
-        {".25", 0.25, {}},           {"1e3", 1000, {}},          {"2.5E-2", 0.025, {}},
-        {"1e+3", 1000, {}},          {"0", 0, {}},
-        {"1e-310", 1e-310, {}},      {"1.7976931348623157e308", 1.7976931348623157e308, {}},
+        {"1000", 1000, {}},
+        {" \t0.15\r\n", 0.15, {}},
+        {"+5", 5, {}},
+        {"-3", -3, {}},
+        {"-.5", -0.5, {}},
+        {"5.", 5, {}},
+        {".25", 0.25, {}},
+        {"1e3", 1000, {}},
+        {"2.5E-2", 0.025, {}},
+        {"1e+3", 1000, {}},
+        {"0", 0, {}},
+        {"1e-310", 1e-310, {}},
+        {"1.7976931348623157e308", 1.7976931348623157e308, {}},
         // Closer to 0 than any subnormal: the double nearest the number is 0.
-        {"1e-400", 0, {}},           {"0.0000e-99999", 0, {}},
-        {"", 0, E::Empty},           {" \t\r\n", 0, E::Empty},
+        {"1e-400", 0, {}},
+        {"0.0000e-99999", 0, {}},
+        {"", 0, E::Empty},
+        {" \t\r\n", 0, E::Empty},
         // What the lenient reading would take in part, and from_chars in part or whole.
-        {"1,000", 0, E::NotANumber}, {"1,5", 0, E::NotANumber},   {"12abc", 0, E::NotANumber},
-        {"12 kg", 0, E::NotANumber}, {"1 000", 0, E::NotANumber}, {"inf", 0, E::NotANumber},
-        {"-inf", 0, E::NotANumber},  {"infinity", 0, E::NotANumber}, {"nan", 0, E::NotANumber},
-        {"NaN", 0, E::NotANumber},   {"0x10", 0, E::NotANumber},  {"1.2.3", 0, E::NotANumber},
-        {"1e", 0, E::NotANumber},    {"1e+", 0, E::NotANumber},   {".", 0, E::NotANumber},
-        {"-", 0, E::NotANumber},     {"+-5", 0, E::NotANumber},   {"--5", 0, E::NotANumber},
-        {".e5", 0, E::NotANumber},   {"5e3.5", 0, E::NotANumber}, {"1\n2", 0, E::NotANumber},
+        {"1,000", 0, E::NotANumber},
+        {"1,5", 0, E::NotANumber},
+        {"12abc", 0, E::NotANumber},
+        {"12 kg", 0, E::NotANumber},
+        {"1 000", 0, E::NotANumber},
+        {"inf", 0, E::NotANumber},
+        {"-inf", 0, E::NotANumber},
+        {"infinity", 0, E::NotANumber},
+        {"nan", 0, E::NotANumber},
+        {"NaN", 0, E::NotANumber},
+        {"0x10", 0, E::NotANumber},
+        {"1.2.3", 0, E::NotANumber},
+        {"1e", 0, E::NotANumber},
+        {"1e+", 0, E::NotANumber},
+        {".", 0, E::NotANumber},
+        {"-", 0, E::NotANumber},
+        {"+-5", 0, E::NotANumber},
+        {"--5", 0, E::NotANumber},
+        {".e5", 0, E::NotANumber},
+        {"5e3.5", 0, E::NotANumber},
+        {"1\n2", 0, E::NotANumber},
         {"\xef\xbc\x91\xef\xbc\x92", 0, E::NotANumber}, // full-width digits "１２"
-        {"1e400", 0, E::OutOfRange}, {"-1e400", 0, E::OutOfRange},
-        {"1.8e308", 0, E::OutOfRange}, {"0.001e312", 0, E::OutOfRange},
+        {"1e400", 0, E::OutOfRange},
+        {"-1e400", 0, E::OutOfRange},
+        {"1.8e308", 0, E::OutOfRange},
+        {"0.001e312", 0, E::OutOfRange},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << '"' << c.text << '"');
@@ -108,8 +163,8 @@ TEST(ReadNumberStrict, reads_every_shortest_single_text_back_as_that_single)
 {
     // The shortest text of a single (std::to_chars) is what the exports write; read
     // back strictly and rounded to single it is the single again.
-    for (const float f : {0.15f, 0.036f, 17.841242f, 1331.4197f, 1e-38f, 3.4028235e38f,
-                          1e-45f, 0.00001f, 10000.0f}) {
+    for (const float f : {0.15f, 0.036f, 17.841242f, 1331.4197f, 1e-38f, 3.4028235e38f, 1e-45f,
+                          0.00001f, 10000.0f}) {
         std::array<char, 32> buffer{};
         const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), f).ptr;
         const StrictNumber n = ReadNumberStrict(std::string_view(buffer.data(), end));
@@ -126,18 +181,42 @@ TEST(NumberText, writes_seven_significant_digits_without_trailing_zeros)
     };
     const Case cases[] = {
         // Every coefficient of the table appears as written there.
-        {400, "400"},        {700, "700"},        {470, "470"},      {350, "350"},
-        {530, "530"},        {260, "260"},        {80, "80"},        {380, "380"},
-        {250, "250"},        {190, "190"},        {290, "290"},      {140, "140"},
-        {0.01f, "0.01"},     {0.021f, "0.021"},   {0.015f, "0.015"}, {0.036f, "0.036"},
-        {1.85f, "1.85"},     {1.79f, "1.79"},     {1.77f, "1.77"},   {0.78f, "0.78"},
-        {0.84f, "0.84"},     {0.57f, "0.57"},     {0.76f, "0.76"},
+        {400, "400"},
+        {700, "700"},
+        {470, "470"},
+        {350, "350"},
+        {530, "530"},
+        {260, "260"},
+        {80, "80"},
+        {380, "380"},
+        {250, "250"},
+        {190, "190"},
+        {290, "290"},
+        {140, "140"},
+        {0.01f, "0.01"},
+        {0.021f, "0.021"},
+        {0.015f, "0.015"},
+        {0.036f, "0.036"},
+        {1.85f, "1.85"},
+        {1.79f, "1.79"},
+        {1.77f, "1.77"},
+        {0.78f, "0.78"},
+        {0.84f, "0.84"},
+        {0.57f, "0.57"},
+        {0.76f, "0.76"},
         {17.841242f, "17.84124"},
-        {0, "0"},            {-0.0f, "0"},        {-3, "-3"},        {0.5f, "0.5"},
-        {1234567, "1234567"}, {9999999, "9999999"},
-        {0.0001f, "0.0001"}, {-0.00012345678f, "-0.0001234568"},
+        {0, "0"},
+        {-0.0f, "0"},
+        {-3, "-3"},
+        {0.5f, "0.5"},
+        {1234567, "1234567"},
+        {9999999, "9999999"},
+        {0.0001f, "0.0001"},
+        {-0.00012345678f, "-0.0001234568"},
         // Eight or more integer digits, or below 0.0001, take an exponent.
-        {12345678, "1.234568e+07"}, {0.00001f, "1e-05"}, {3.4028235e38f, "3.402823e+38"},
+        {12345678, "1.234568e+07"},
+        {0.00001f, "1e-05"},
+        {3.4028235e38f, "3.402823e+38"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -153,10 +232,11 @@ TEST(DistanceText, rounds_half_to_even_or_takes_the_whole_part)
         const char* wholePart;
     };
     const Case cases[] = {
-        {1331.42f, "1331", "1331"}, {1055.87f, "1056", "1055"}, {888.06f, "888", "888"},
-        {0.5f, "0", "0"},           {1.5f, "2", "1"},           {2.5f, "2", "2"},
-        {3.5f, "4", "3"},           {0, "0", "0"},              {0.99f, "1", "0"},
-        {87003.79f, "87004", "87003"},
+        {1331.42f, "1331", "1331"}, {1055.87f, "1056", "1055"},
+        {888.06f, "888", "888"},    {0.5f, "0", "0"},
+        {1.5f, "2", "1"},           {2.5f, "2", "2"},
+        {3.5f, "4", "3"},           {0, "0", "0"},
+        {0.99f, "1", "0"},          {87003.79f, "87004", "87003"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.distance);
@@ -172,12 +252,22 @@ TEST(EmissionText, writes_two_decimals_at_most_and_always_the_point)
         const char* text;
     };
     const Case cases[] = {
-        {9.99457f, "9.99"}, {0.13944f, ".14"}, {10, "10."},   {0, "."},
-        {-0.0f, "."},       {1.5f, "1.5"},     {100.1f, "100.1"}, {9.996f, "10."},
-        {0.05f, ".05"},     {12345.678f, "12345.68"},
+        {9.99457f, "9.99"},
+        {0.13944f, ".14"},
+        {10, "10."},
+        {0, "."},
+        {-0.0f, "."},
+        {1.5f, "1.5"},
+        {100.1f, "100.1"},
+        {9.996f, "10."},
+        {0.05f, ".05"},
+        {12345.678f, "12345.68"},
         // Exact halves (0.125 and 0.375 are exact singles) go away from zero.
-        {0.125f, ".13"},    {0.375f, ".38"},   {2.625f, "2.63"},
-        {-0.5f, "-.5"},     {-0.006f, "-.01"},
+        {0.125f, ".13"},
+        {0.375f, ".38"},
+        {2.625f, "2.63"},
+        {-0.5f, "-.5"},
+        {-0.006f, "-.01"},
         // The single next above 0.005 (0.005000000353) is the smallest that keeps a
         // hundredth, and is written as before.
         {std::nextafter(0.005f, 1.0f), ".01"},

@@ -39,7 +39,10 @@ struct RootCase {
     double root;
 };
 
-std::ostream& operator<<(std::ostream& out, const RootCase& c) { return out << c.name; }
+std::ostream& operator<<(std::ostream& out, const RootCase& c)
+{
+    return out << c.name;
+}
 
 class GetRootFinds : public testing::TestWithParam<RootCase> {};
 
@@ -56,16 +59,18 @@ TEST_P(GetRootFinds, the_reference_root_within_a_hundredth)
     EXPECT_LE(static_cast<int>(random.Draws()), kMaxDraws);
 }
 
-INSTANTIATE_TEST_SUITE_P(WorkedExamples, GetRootFinds, testing::Values(
-    RootCase{"class_I_near", 500, kL0, 700, 0.021f, 1.85f, 0.84f, 1317.757},
-    RootCase{"class_I_middle", 1500, kL0, 700, 0.036f, 1.77f, 0.84f, 1331.420},
-    RootCase{"class_II_near", 500, kL0, 470, 0.021f, 1.85f, 0.84f, 1050.54},
-    RootCase{"class_II_middle", 1500, kL0, 470, 0.036f, 1.77f, 0.84f, 1055.87},
-    RootCase{"class_III_near", 500, kL0, 350, 0.021f, 1.85f, 0.84f, 888.06},
-    RootCase{"emission_30_5_near", 500, 203.33333f, 470, 0.021f, 1.85f, 0.84f, 1979.81},
-    RootCase{"emission_30_5_middle", 1500, 203.33333f, 470, 0.036f, 1.77f, 0.84f, 2019.32},
-    RootCase{"emission_30_5_far", 10000, 203.33333f, 250, 0.036f, 1.77f, 0.76f, 1991.93},
-    RootCase{"far_root_87003_79", 10000, 66666.664f, 380, 0.036f, 1.77f, 0.76f, 87003.79}),
+INSTANTIATE_TEST_SUITE_P(
+    WorkedExamples, GetRootFinds,
+    testing::Values(
+        RootCase{"class_I_near", 500, kL0, 700, 0.021f, 1.85f, 0.84f, 1317.757},
+        RootCase{"class_I_middle", 1500, kL0, 700, 0.036f, 1.77f, 0.84f, 1331.420},
+        RootCase{"class_II_near", 500, kL0, 470, 0.021f, 1.85f, 0.84f, 1050.54},
+        RootCase{"class_II_middle", 1500, kL0, 470, 0.036f, 1.77f, 0.84f, 1055.87},
+        RootCase{"class_III_near", 500, kL0, 350, 0.021f, 1.85f, 0.84f, 888.06},
+        RootCase{"emission_30_5_near", 500, 203.33333f, 470, 0.021f, 1.85f, 0.84f, 1979.81},
+        RootCase{"emission_30_5_middle", 1500, 203.33333f, 470, 0.036f, 1.77f, 0.84f, 2019.32},
+        RootCase{"emission_30_5_far", 10000, 203.33333f, 250, 0.036f, 1.77f, 0.76f, 1991.93},
+        RootCase{"far_root_87003_79", 10000, 66666.664f, 380, 0.036f, 1.77f, 0.76f, 87003.79}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(ResidualAt, is_positive_below_the_root_and_negative_above)

@@ -21,7 +21,8 @@ using test::StartUpRow;
 // order, then computed columns; and quoting where a cell needs it.
 const QByteArray kChineseExport =
     "\xEF\xBB\xBF"
-    "污染源,污染物,面积 (m²),风速（m/s）,浓度限值,排气筒,排放量比例,反应指标,排放量,类别,L0,L (m)\r\n"
+    "污染源,污染物,面积 (m²),风速（m/s）,浓度限值,排气筒,排放量比例,反应指标,排放量,类别,L0,L "
+    "(m)\r\n"
     "车间,氨,1000,3,0.15,有,大于,,10,I,66.666664,1331.4197\r\n"
     "\r\n"
     "\"罐区, 东\",\"甲苯 \"\"纯\"\"\",1000,3,0.15,无,,慢性,2,III,13.333333,420.1\r\n"
@@ -31,13 +32,12 @@ const QByteArray kChineseExport =
 
 // The same rows, headed by keys in another order, with an unknown column, LF ends and
 // no BOM.
-const QByteArray kEnglishShuffled =
-    "emission,Gas,note,source,area,wind,limit,stack,share,index\n"
-    "10,氨,x,车间,1000,3,0.15,有,大于,\n"
-    "2,\"甲苯 \"\"纯\"\"\",,\"罐区, 东\",1000,3,0.15,无,,慢性\n"
-    "\n"
-    "\n"
-    "0.5,硫化氢,,\"污水\n站\",500,2.5,0.01,有,小于,\n";
+const QByteArray kEnglishShuffled = "emission,Gas,note,source,area,wind,limit,stack,share,index\n"
+                                    "10,氨,x,车间,1000,3,0.15,有,大于,\n"
+                                    "2,\"甲苯 \"\"纯\"\"\",,\"罐区, 东\",1000,3,0.15,无,,慢性\n"
+                                    "\n"
+                                    "\n"
+                                    "0.5,硫化氢,,\"污水\n站\",500,2.5,0.01,有,小于,\n";
 
 const std::vector<Row> kExpectedRows{
     StartUpRow(),
@@ -146,7 +146,7 @@ TEST(CsvReader, counts_lines_ended_by_cr_lf_or_cr_lf_alike)
     // Line ends: CR, LF, CR LF, CR LF again, then an empty line ended by LF and a last
     // record without an end.
     const QByteArray file = header + "\r" + record + "\n" + "车间,苯,1,2,3,有,大于,,4\r\n"
-                            + "仓库,氨,1,2,3,有,大于,,4\r" + "\n\n" + "仓库,苯,1,2,3,有,大于,,4";
+        + "仓库,氨,1,2,3,有,大于,,4\r" + "\n\n" + "仓库,苯,1,2,3,有,大于,,4";
     const CsvReading reading = ReadCsv(file);
     ASSERT_FALSE(reading.failure.has_value());
     EXPECT_EQ(LinesOf(reading), (std::vector<int>{2, 3, 4, 6}));
@@ -181,7 +181,8 @@ TEST(CsvReader, refuses_a_malformed_file_with_its_line_and_no_records)
         {"a unit not the column's",
          "source,gas,area,wind,limit,stack,share,index,排放量 (t/a)\r\n" + good, 1,
          "第 1 行：列“排放量 (t/a)”的单位须为 kg/h"},
-        {"a unit not the column's, key and full width", "source,gas,Area（km²）,wind,limit,stack,share,index,emission\r\n" + good, 1,
+        {"a unit not the column's, key and full width",
+         "source,gas,Area（km²）,wind,limit,stack,share,index,emission\r\n" + good, 1,
          "第 1 行：列“Area（km²）”的单位须为 m²"},
         {"not UTF-8", header + good + "\xb3\xb5\xbc\xe4,NH3,1000,3,0.15,yes,more,,10\r\n", 3,
          "不是 UTF-8"}, // "车间" in GBK
@@ -201,13 +202,13 @@ TEST(CsvReader, refuses_a_malformed_file_with_its_line_and_no_records)
 // '; the reader drops exactly that one apostrophe, from any column, and no other.
 TEST(CsvReader, drops_the_guard_an_export_puts_before_a_formula)
 {
-    const CsvReading reading = ReadCsv(
-        "source,gas,area,wind,limit,stack,share,index,emission\n"
-        "\"'=HYPERLINK(\"\"x\"\")\",'-1#车间,1000,3,0.15,有,大于,,10\n"
-        "\"'+cmd|' /C calc'!A0\",'@SUM(1+1),1000,3,0.15,有,大于,,'-1.5\n"
-        "\"'\t=3+3\",\"'\r=1\",1000,3,0.15,有,大于,,10\n"
-        "''=1,'车间,1000,3,0.15,有,大于,,10\n"
-        "','',1000,3,0.15,有,大于,,10\n");
+    const CsvReading reading =
+        ReadCsv("source,gas,area,wind,limit,stack,share,index,emission\n"
+                "\"'=HYPERLINK(\"\"x\"\")\",'-1#车间,1000,3,0.15,有,大于,,10\n"
+                "\"'+cmd|' /C calc'!A0\",'@SUM(1+1),1000,3,0.15,有,大于,,'-1.5\n"
+                "\"'\t=3+3\",\"'\r=1\",1000,3,0.15,有,大于,,10\n"
+                "''=1,'车间,1000,3,0.15,有,大于,,10\n"
+                "','',1000,3,0.15,有,大于,,10\n");
     ASSERT_FALSE(reading.failure.has_value()) << reading.failure->message.toStdString();
     ASSERT_EQ(reading.records.size(), 5u);
     const auto cell = [&](std::size_t record, Column c) {
@@ -228,7 +229,8 @@ TEST(CsvReader, drops_the_guard_an_export_puts_before_a_formula)
     EXPECT_EQ(cell(4, Column::Gas), "''");
 
     // Every text comes back from its guard exactly.
-    for (const char* text : {"", "'", "''", "=", "'=", "''=x", "-1#车间", "车间", "'车间", "\t", "a=b"}) {
+    for (const char* text :
+         {"", "'", "''", "=", "'=", "''=x", "-1#车间", "车间", "'车间", "\t", "a=b"}) {
         const QString t = QString::fromUtf8(text);
         EXPECT_EQ(FormulaUnguarded(FormulaGuarded(t)), t) << text;
     }

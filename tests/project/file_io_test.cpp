@@ -40,7 +40,8 @@ bool Put(const QString& path, const QByteArray& bytes)
 
 QStringList Entries(const QString& folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                  | QDir::NoDotAndDotDot);
 }
 
 TEST(FileIo, a_full_disk_keeps_the_earlier_file_and_leaves_no_temporary)
@@ -150,7 +151,8 @@ TEST(FileIo, a_read_refuses_what_is_no_regular_file_before_it_reads)
             ASSERT_TRUE(std::holds_alternative<QString>(read));
             EXPECT_EQ(std::get<QString>(read), QString::fromUtf8(c.refusal));
         } else {
-            ASSERT_TRUE(std::holds_alternative<QByteArray>(read)) << std::get<QString>(read).toStdString();
+            ASSERT_TRUE(std::holds_alternative<QByteArray>(read))
+                << std::get<QString>(read).toStdString();
             EXPECT_EQ(std::get<QByteArray>(read), QByteArray(kLimit, 'a'));
         }
     }

@@ -34,9 +34,13 @@ using test::StartUpRow;
 ProjectDocument SampleDocument()
 {
     ProjectDocument d;
-    d.info = {QStringLiteral("某化工厂改扩建项目"), QStringLiteral("某化工有限公司"),
-              QStringLiteral("某环境科技有限公司"), QStringLiteral("张三"), QStringLiteral("李四"),
-              QStringLiteral("王五"), QStringLiteral("2026-12-25")};
+    d.info = {QStringLiteral("某化工厂改扩建项目"),
+              QStringLiteral("某化工有限公司"),
+              QStringLiteral("某环境科技有限公司"),
+              QStringLiteral("张三"),
+              QStringLiteral("李四"),
+              QStringLiteral("王五"),
+              QStringLiteral("2026-12-25")};
     d.raiseRule = false;
     d.rows = {
         StartUpRow(),
@@ -154,7 +158,8 @@ TEST(ProjectFile, refuses_a_broken_file_with_one_message_and_no_document)
          "字段 \"checked\" 须为字符串"},
         {"rule as text", Edited([](QJsonObject& t) { t[QStringLiteral("raiseRule")] = "yes"; }),
          "字段 \"raiseRule\" 须为 true 或 false"},
-        {"rows an object", Edited([](QJsonObject& t) { t[QStringLiteral("rows")] = QJsonObject(); }),
+        {"rows an object",
+         Edited([](QJsonObject& t) { t[QStringLiteral("rows")] = QJsonObject(); }),
          "字段 \"rows\" 须为数组"},
         {"row a string", Edited([](QJsonObject& t) {
              QJsonArray rows = t[QStringLiteral("rows")].toArray();
@@ -182,18 +187,23 @@ TEST(ProjectFile, refuses_a_broken_file_with_one_message_and_no_document)
          "不是有效的 JSON（第 1 行第 75 列："},
         // Qt's reader keeps the last of two equal keys, so the format check would see
         // "hpdcalc-project" while the file says something else first.
-        {"format twice", Replaced(good, "{\n    \"format\"", "{\n    \"format\": \"other\",\n    \"format\""),
+        {"format twice",
+         Replaced(good, "{\n    \"format\"", "{\n    \"format\": \"other\",\n    \"format\""),
          "第 3 行第 5 列：字段 \"format\" 在同一对象中出现了两次"},
         {"a key twice, written with an escape",
          Replaced(good, "\n    \"version\"", "\n    \"\\u0066ormat\": \"x\",\n    \"version\""),
          "字段 \"format\" 在同一对象中出现了两次"},
-        {"a cell twice in a row", Replaced(good, "\"area\": \"abc\",", "\"area\": \"abc\", \"area\": \"1\","),
+        {"a cell twice in a row",
+         Replaced(good, "\"area\": \"abc\",", "\"area\": \"abc\", \"area\": \"1\","),
          "字段 \"area\" 在同一对象中出现了两次"},
         {"a raw NUL in a name", Replaced(good, "\"甲苯\"", QByteArray("\"甲\0苯\"", 9)),
          "字符串中有未转义的控制字符 U+0000"},
-        {"a raw tab in a cell", Replaced(good, "\"急性\"", "\"急\t性\""), "未转义的控制字符 U+0009"},
+        {"a raw tab in a cell", Replaced(good, "\"急性\"", "\"急\t性\""),
+         "未转义的控制字符 U+0009"},
         {"an escaped NUL in a source", Edited([](QJsonObject& t) {
-             EditRow(t, 0, [](QJsonObject& r) { r[QStringLiteral("source")] = QStringLiteral("A") + QChar(0) + QStringLiteral("B"); });
+             EditRow(t, 0, [](QJsonObject& r) {
+                 r[QStringLiteral("source")] = QStringLiteral("A") + QChar(0) + QStringLiteral("B");
+             });
          }),
          "第 1 行：字段 \"source\" 含有控制字符 U+0000"},
         {"an escape character in the project's name", Edited([](QJsonObject& t) {
@@ -254,11 +264,14 @@ TEST(ProjectFile, no_reader_takes_a_nul_in_a_name_and_no_save_writes_one)
         imported.push_back(record.row);
     const ProjectResult read = Evaluate(imported, true);
     EXPECT_TRUE(read.rows[0].errors.empty());
-    ASSERT_EQ(read.rows[1].errors, (std::vector<CellError>{{Column::Gas, QStringLiteral("含有控制字符 U+0000")}}));
+    ASSERT_EQ(read.rows[1].errors,
+              (std::vector<CellError>{{Column::Gas, QStringLiteral("含有控制字符 U+0000")}}));
 
     const ProjectResult result = Evaluate(d.rows, true);
-    ASSERT_EQ(result.rows[0].errors, (std::vector<CellError>{{Column::Source, QStringLiteral("含有控制字符 U+0000")}}));
-    ASSERT_EQ(result.rows[1].errors, (std::vector<CellError>{{Column::Gas, QStringLiteral("含有控制字符 U+0000")}}));
+    ASSERT_EQ(result.rows[0].errors,
+              (std::vector<CellError>{{Column::Source, QStringLiteral("含有控制字符 U+0000")}}));
+    ASSERT_EQ(result.rows[1].errors,
+              (std::vector<CellError>{{Column::Gas, QStringLiteral("含有控制字符 U+0000")}}));
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("nul.hpdproj"));
@@ -281,7 +294,8 @@ TEST(ProjectFile, a_name_of_400000_characters_opens_as_a_flagged_cell)
     EXPECT_EQ(*reading.document, d);
     const ProjectResult result = Evaluate(reading.document->rows, true);
     ASSERT_EQ(result.rows[0].errors.size(), 1u);
-    EXPECT_EQ(result.rows[0].errors[0].Message().toStdString(), "污染源名称过长（共 400000 个字符，最多 200 个）");
+    EXPECT_EQ(result.rows[0].errors[0].Message().toStdString(),
+              "污染源名称过长（共 400000 个字符，最多 200 个）");
     EXPECT_EQ(ShownText(d.rows[0][Column::Source]).toStdString(),
               QString(kShownLength, QChar(u'长')).toStdString() + "…（共 400000 个字符）");
 }

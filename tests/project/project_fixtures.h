@@ -59,8 +59,8 @@ inline QString ShortestText(float value)
 // The emission rate whose protection distance is L, by the closed formula with the
 // coefficients selected for L: a row with it computes a distance within the search's
 // tolerance (1 m or 0.1 %) of L, so choosing L well inside a level fixes the row's level.
-inline QString EmissionFor(float L, Selections selections, double area = 1000.0,
-                           float wind = 3.0f, float limit = 0.15f)
+inline QString EmissionFor(float L, Selections selections, double area = 1000.0, float wind = 3.0f,
+                           float limit = 0.15f)
 {
     CalcState state;
     state.Radius = RadiusFromArea(area);

@@ -373,7 +373,8 @@ TEST(ProjectSource, a_repeated_pair_is_an_error_on_the_later_row)
     Row blank = StartUpRow("车间", " ");
     const ProjectResult gasless = Evaluate(std::vector<Row>{empty, blank}, true);
     for (const RowOutcome& row : gasless.rows) {
-        EXPECT_EQ(row.errors, (std::vector<CellError>{{Column::Gas, QString::fromUtf8("不能为空")}}));
+        EXPECT_EQ(row.errors,
+                  (std::vector<CellError>{{Column::Gas, QString::fromUtf8("不能为空")}}));
         EXPECT_FALSE(row.repeatOf.has_value());
     }
 }
@@ -387,8 +388,10 @@ TEST(ProjectSource, warns_when_its_rows_differ_in_area_or_wind)
         bool windDiffers;
     };
     const Case cases[] = {
-        {"1000", "3", false, false}, {"1e3", "3.0", false, false}, // the same values
-        {"1001", "3", true, false},  {"1000", "3.5", false, true},
+        {"1000", "3", false, false},
+        {"1e3", "3.0", false, false}, // the same values
+        {"1001", "3", true, false},
+        {"1000", "3.5", false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.area << ", " << c.wind);
@@ -402,8 +405,9 @@ TEST(ProjectSource, warns_when_its_rows_differ_in_area_or_wind)
     }
     // A repeated pair is an error, and its row no row of the source: its area and wind,
     // though its cells are good, are no second value.
-    const std::vector<Row> repeated{StartUpRow("车间", "氨"),
-                                    MakeRow("车间", "氨", "2000", "4", "0.15", "有", "大于", "", "10")};
+    const std::vector<Row> repeated{
+        StartUpRow("车间", "氨"),
+        MakeRow("车间", "氨", "2000", "4", "0.15", "有", "大于", "", "10")};
     const ProjectResult result = Evaluate(repeated, true);
     ASSERT_TRUE(result.rows[1].input.has_value() && result.rows[1].repeatOf.has_value());
     EXPECT_FALSE(result.sources.at(0).areaDiffers);
@@ -437,7 +441,8 @@ void ExpectFresh(const Project& project)
 
 TEST(Project, stays_in_step_with_its_rows_through_every_edit)
 {
-    Project project(ProjectDocument{{}, true, {StartUpRow("车间", "氨"), StartUpRow("车间", "苯")}});
+    Project project(
+        ProjectDocument{{}, true, {StartUpRow("车间", "氨"), StartUpRow("车间", "苯")}});
     ASSERT_EQ(project.Result().sources.at(0).adopted, 1600.0) << "two gases in 1400 raise it";
     ExpectFresh(project);
 

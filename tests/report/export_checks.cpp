@@ -30,7 +30,8 @@ std::optional<T> Parse(const QString& text)
 {
     const QByteArray bytes = text.toLatin1();
     T value{};
-    const auto [end, ec] = std::from_chars(bytes.constData(), bytes.constData() + bytes.size(), value);
+    const auto [end, ec] =
+        std::from_chars(bytes.constData(), bytes.constData() + bytes.size(), value);
     if (ec != std::errc() || end != bytes.constData() + bytes.size())
         return std::nullopt;
     return value;
@@ -116,7 +117,8 @@ QString FormatOf(const QByteArray& sheetXml, const QByteArray& stylesXml, const 
             break;
         }
     }
-    const QRegularExpression format(QStringLiteral("<numFmt numFmtId=\"%1\" formatCode=\"([^\"]*)\"").arg(id));
+    const QRegularExpression format(
+        QStringLiteral("<numFmt numFmtId=\"%1\" formatCode=\"([^\"]*)\"").arg(id));
     const QRegularExpressionMatch f = format.match(styles);
     return f.hasMatch() ? f.captured(1) : QStringLiteral("General");
 }
@@ -194,9 +196,12 @@ QString CheckProjectPdf(const QString& path, const ProjectDocument& document, bo
 
     const QString text = Compact(PdfText(path));
     const ProjectResult result = Evaluate(document.rows, document.raiseRule);
-    QStringList wanted{QStringLiteral("卫生防护距离"), Compact(ProjectReport::Title()),
-                       Compact(document.info.name), Compact(document.info.calculated),
-                       Compact(document.info.checked), Compact(document.info.approved),
+    QStringList wanted{QStringLiteral("卫生防护距离"),
+                       Compact(ProjectReport::Title()),
+                       Compact(document.info.name),
+                       Compact(document.info.calculated),
+                       Compact(document.info.checked),
+                       Compact(document.info.approved),
                        QStringLiteral("第1页共%1页").arg(pages),
                        QStringLiteral("第%1页共%1页").arg(pages)};
     bool raised = false;
@@ -218,19 +223,24 @@ QString CheckProjectPdf(const QString& path, const ProjectDocument& document, bo
                                                 document.info.approved, document.info.date));
     // In the layout's order: without it, pdftotext may read a line's last cell after the
     // page's foot.
-    QStringList pageTexts = QString::fromUtf8(RunTool(QStringLiteral("pdftotext"),
-                                                      {QStringLiteral("-layout"), QStringLiteral("-enc"),
-                                                       QStringLiteral("UTF-8"), path, QStringLiteral("-")}))
-                                .split(QLatin1Char('\f'));
+    QStringList pageTexts =
+        QString::fromUtf8(RunTool(QStringLiteral("pdftotext"),
+                                  {QStringLiteral("-layout"), QStringLiteral("-enc"),
+                                   QStringLiteral("UTF-8"), path, QStringLiteral("-")}))
+            .split(QLatin1Char('\f'));
     if (!pageTexts.isEmpty() && Compact(pageTexts.last()).isEmpty())
         pageTexts.removeLast(); // after the last page's form feed
     if (pageTexts.size() != pages)
-        return QStringLiteral("pdftotext: %1 pages of text for %2 pages").arg(pageTexts.size()).arg(pages);
+        return QStringLiteral("pdftotext: %1 pages of text for %2 pages")
+            .arg(pageTexts.size())
+            .arg(pages);
     const QString foot = QStringLiteral("第%1页共%1页").arg(pages);
     if (!Compact(pageTexts.last()).endsWith(signatures + foot))
-        return QStringLiteral("pdftotext: the last page does not end with the signatures %1").arg(signatures);
+        return QStringLiteral("pdftotext: the last page does not end with the signatures %1")
+            .arg(signatures);
     if (text.count(QStringLiteral("校核：")) != 2 || text.count(QStringLiteral("校核:")) != 0)
-        return QStringLiteral("pdftotext: \"校核\" %1 times, not in the information and one signature block")
+        return QStringLiteral(
+                   "pdftotext: \"校核\" %1 times, not in the information and one signature block")
             .arg(text.count(QStringLiteral("校核")));
 
     qsizetype goodRows = 0;
@@ -247,17 +257,22 @@ QString CheckProjectPdf(const QString& path, const ProjectDocument& document, bo
             continue;
         // A page of its own, headed by its row, source and gas.
         const RowInput& in = *result.rows[i].input;
-        const QString heading = Compact(QStringLiteral("第%1行%2—%3").arg(i + 1).arg(in.source, in.gas));
+        const QString heading =
+            Compact(QStringLiteral("第%1行%2—%3").arg(i + 1).arg(in.source, in.gas));
         bool headed = false;
         for (const QString& page : pageTexts)
-            headed = headed || (Compact(page).startsWith(heading) && Compact(page).contains(origin));
+            headed =
+                headed || (Compact(page).startsWith(heading) && Compact(page).contains(origin));
         if (!headed)
-            return QStringLiteral("pdftotext: no page starts with the sheet of row %1 (%2)").arg(i + 1).arg(heading);
+            return QStringLiteral("pdftotext: no page starts with the sheet of row %1 (%2)")
+                .arg(i + 1)
+                .arg(heading);
     }
     // A row of the table has no entry box: none of the calculator's box lines or notices.
     for (const char* box : {"面积框", "风速框", "浓度限值框", "排放量框", "距离框"}) {
         if (text.contains(QString::fromUtf8(box)))
-            return QStringLiteral("pdftotext: the calculator's %1 in a project's document").arg(QString::fromUtf8(box));
+            return QStringLiteral("pdftotext: the calculator's %1 in a project's document")
+                .arg(QString::fromUtf8(box));
     }
     // Each sheet starts a page, after at least one page of summary and rows.
     if (withSheets && pages < goodRows + 1)
@@ -282,7 +297,8 @@ QString CheckProjectXlsx(const QString& path, const ProjectDocument& document)
     if (!summaryXml.contains("ySplit=\"4\"") || !rowsXml.contains("ySplit=\"1\"")
         || !summaryXml.contains("state=\"frozen\"") || !rowsXml.contains("state=\"frozen\""))
         return QStringLiteral("a sheet's header rows are not frozen");
-    const QStringList strings = SharedStrings(ZipEntry(path, QStringLiteral("xl/sharedStrings.xml")));
+    const QStringList strings =
+        SharedStrings(ZipEntry(path, QStringLiteral("xl/sharedStrings.xml")));
     const QByteArray styles = ZipEntry(path, QStringLiteral("xl/styles.xml"));
     const QMap<QString, QString> rows = Cells(rowsXml, strings);
     const QMap<QString, QString> summary = Cells(summaryXml, strings);
@@ -297,13 +313,17 @@ QString CheckProjectXlsx(const QString& path, const ProjectDocument& document)
         const std::size_t r = i + 2;
         // Every row is numbered as the table numbers it, from 1.
         if (at(rows, 0, r) != QString::number(i + 1))
-            return QStringLiteral("计算明细 A%1: \"%2\" is not the row number %3").arg(r).arg(at(rows, 0, r)).arg(i + 1);
+            return QStringLiteral("计算明细 A%1: \"%2\" is not the row number %3")
+                .arg(r)
+                .arg(at(rows, 0, r))
+                .arg(i + 1);
         if (!outcome.input) {
             // A bad row's cells as typed, each in its own column (B to J).
             for (std::size_t c = 0; c < kColumnCount; ++c)
                 if (at(rows, static_cast<int>(c) + 1, r) != document.rows[i].cells[c])
                     return QStringLiteral("计算明细 %1%2: \"%3\" is not the typed cell \"%4\"")
-                        .arg(ColumnLetters(static_cast<int>(c) + 1)).arg(r)
+                        .arg(ColumnLetters(static_cast<int>(c) + 1))
+                        .arg(r)
                         .arg(at(rows, static_cast<int>(c) + 1, r), document.rows[i].cells[c]);
         }
         if (!outcome.Good())
@@ -311,23 +331,33 @@ QString CheckProjectXlsx(const QString& path, const ProjectDocument& document)
         const RowInput& in = *outcome.input;
         const CalcRecord& record = *outcome.record;
         if (at(rows, 1, r) != in.source || at(rows, 2, r) != in.gas)
-            return QStringLiteral("计算明细 row %1: the names are not %2, %3").arg(r).arg(in.source, in.gas);
-        const std::pair<int, double> inputs[] = {{3, in.area}, {4, in.wind}, {5, in.limit}, {9, in.emission}};
+            return QStringLiteral("计算明细 row %1: the names are not %2, %3")
+                .arg(r)
+                .arg(in.source, in.gas);
+        const std::pair<int, double> inputs[] = {
+            {3, in.area}, {4, in.wind}, {5, in.limit}, {9, in.emission}};
         for (const auto& [column, value] : inputs) {
             const std::optional<double> v = Parse<double>(at(rows, column, r));
             if (!v || !SameBits(*v, value))
                 return QStringLiteral("计算明细 %1%2: \"%3\" is not the input %4")
-                    .arg(ColumnLetters(column)).arg(r).arg(at(rows, column, r), ShortestText(value));
+                    .arg(ColumnLetters(column))
+                    .arg(r)
+                    .arg(at(rows, column, r), ShortestText(value));
         }
         std::vector<std::pair<int, float>> computed;
         if (record.HasRatio())
             computed.emplace_back(11, record.L0);
         else if (!at(rows, 11, r).isEmpty())
-            return QStringLiteral("计算明细 L%1: \"%2\" for a Qc/Cm that overflowed").arg(r).arg(at(rows, 11, r));
+            return QStringLiteral("计算明细 L%1: \"%2\" for a Qc/Cm that overflowed")
+                .arg(r)
+                .arg(at(rows, 11, r));
         if (record.HasResult())
-            computed.insert(computed.end(), {{12, record.coefficients.A}, {13, record.coefficients.B},
-                                             {14, record.coefficients.C}, {15, record.coefficients.D},
-                                             {16, record.distance}});
+            computed.insert(computed.end(),
+                            {{12, record.coefficients.A},
+                             {13, record.coefficients.B},
+                             {14, record.coefficients.C},
+                             {15, record.coefficients.D},
+                             {16, record.distance}});
         for (const auto& [column, value] : computed) {
             // The number's text itself is the single's shortest text: a writer that gave
             // the single's own double would show 17 digits here.
@@ -335,14 +365,21 @@ QString CheckProjectXlsx(const QString& path, const ProjectDocument& document)
             const std::optional<double> v = Parse<double>(written);
             const std::optional<double> expected = Parse<double>(ShortestText(value));
             if (!v || !expected || !SameBits(*v, *expected))
-                return QStringLiteral("计算明细 %1%2: \"%3\" is not the shortest text %4 of the single")
-                    .arg(ColumnLetters(column)).arg(r).arg(written, ShortestText(value));
+                return QStringLiteral(
+                           "计算明细 %1%2: \"%3\" is not the shortest text %4 of the single")
+                    .arg(ColumnLetters(column))
+                    .arg(r)
+                    .arg(written, ShortestText(value));
         }
         // The decimals the table shows, as the cells' number format: L to the centimetre.
-        if (record.HasResult() && FormatOf(rowsXml, styles, QStringLiteral("Q%1").arg(r)) != QStringLiteral("0.00"))
+        if (record.HasResult()
+            && FormatOf(rowsXml, styles, QStringLiteral("Q%1").arg(r)) != QStringLiteral("0.00"))
             return QStringLiteral("计算明细 Q%1: L is not shown with two decimals").arg(r);
-        if (record.HasResult() && record.level.defined && at(rows, 17, r) != Whole(record.level.adopted))
-            return QStringLiteral("计算明细 R%1: the level is not %2").arg(r).arg(Whole(record.level.adopted));
+        if (record.HasResult() && record.level.defined
+            && at(rows, 17, r) != Whole(record.level.adopted))
+            return QStringLiteral("计算明细 R%1: the level is not %2")
+                .arg(r)
+                .arg(Whole(record.level.adopted));
     }
     // 汇总: the header is row 4, the sources follow in order.
     for (std::size_t s = 0; s < result.sources.size(); ++s) {
@@ -356,16 +393,21 @@ QString CheckProjectXlsx(const QString& path, const ProjectDocument& document)
             const std::optional<double> expected = Parse<double>(ShortestText(source.distance));
             if (!d || !expected || !SameBits(*d, *expected))
                 return QStringLiteral("汇总 D%1: \"%2\" is not the shortest text %3 of the single")
-                    .arg(r).arg(at(summary, 3, r), ShortestText(source.distance));
-            if (FormatOf(summaryXml, styles, QStringLiteral("D%1").arg(r)) != QStringLiteral("0.00"))
+                    .arg(r)
+                    .arg(at(summary, 3, r), ShortestText(source.distance));
+            if (FormatOf(summaryXml, styles, QStringLiteral("D%1").arg(r))
+                != QStringLiteral("0.00"))
                 return QStringLiteral("汇总 D%1: L is not shown with two decimals").arg(r);
             if (source.level > 0.0 && at(summary, 4, r) != Whole(source.level))
-                return QStringLiteral("汇总 E%1: the level is not %2").arg(r).arg(Whole(source.level));
+                return QStringLiteral("汇总 E%1: the level is not %2")
+                    .arg(r)
+                    .arg(Whole(source.level));
         }
         const QString adopted = at(summary, 6, r);
         if (adopted != (source.adopted ? Whole(*source.adopted) : QString()))
             return QStringLiteral("汇总 G%1: \"%2\" is not the adopted distance of %3")
-                .arg(r).arg(adopted, source.name);
+                .arg(r)
+                .arg(adopted, source.name);
     }
     return {};
 }
@@ -378,7 +420,8 @@ QString CheckRowsCsv(const QByteArray& csv, const ProjectDocument& document, Csv
         return file ? QStringLiteral("no BOM") : QStringLiteral("a BOM on standard output");
     const QByteArray end = file ? "\r\n" : "\n";
     if (!csv.endsWith(end) || (!file && csv.contains('\r')))
-        return QStringLiteral("the line ends are not %1").arg(file ? QStringLiteral("CRLF") : QStringLiteral("LF"));
+        return QStringLiteral("the line ends are not %1")
+            .arg(file ? QStringLiteral("CRLF") : QStringLiteral("LF"));
 
     const CsvReading reading = ReadCsv(csv);
     if (reading.failure)
@@ -386,11 +429,11 @@ QString CheckRowsCsv(const QByteArray& csv, const ProjectDocument& document, Csv
             .arg(reading.failure->line)
             .arg(reading.failure->message);
     // The columns and their order, written out here rather than taken from the writer.
-    const QString header =
-        file ? QStringLiteral("行号,污染源,污染物,面积,风速,浓度限值,排气筒,排放量比例,反应指标,排放量,"
-                              "类别,Qc/Cm,系数A,系数B,系数C,系数D,计算距离L,级别")
-             : QStringLiteral("line,source,gas,area,wind,limit,stack,share,index,emission,"
-                              "class,L0,A,B,C,D,distance,level");
+    const QString header = file
+        ? QStringLiteral("行号,污染源,污染物,面积,风速,浓度限值,排气筒,排放量比例,反应指标,排放量,"
+                         "类别,Qc/Cm,系数A,系数B,系数C,系数D,计算距离L,级别")
+        : QStringLiteral("line,source,gas,area,wind,limit,stack,share,index,emission,"
+                         "class,L0,A,B,C,D,distance,level");
     const QByteArray first = csv.mid(file ? 3 : 0, csv.indexOf(end) - (file ? 3 : 0));
     if (QString::fromUtf8(first) != header)
         return QStringLiteral("the header is not %1: %2").arg(header, QString::fromUtf8(first));
@@ -401,7 +444,9 @@ QString CheckRowsCsv(const QByteArray& csv, const ProjectDocument& document, Csv
         if (result.rows[i].Good())
             good.push_back(i);
     if (reading.records.size() != good.size())
-        return QStringLiteral("%1 records for %2 good rows").arg(reading.records.size()).arg(good.size());
+        return QStringLiteral("%1 records for %2 good rows")
+            .arg(reading.records.size())
+            .arg(good.size());
 
     // The computed fields end each line and never need quotes; the check reads them off
     // the physical lines, so it takes names without line breaks.
@@ -419,28 +464,36 @@ QString CheckRowsCsv(const QByteArray& csv, const ProjectDocument& document, Csv
         const CalcRecord& record = *result.rows[i].record;
         const RowCheck back = CheckRow(reading.records[k].row);
         if (!back.input)
-            return QStringLiteral("record %1 (row %2) does not read back as a good row").arg(k + 1).arg(i + 1);
+            return QStringLiteral("record %1 (row %2) does not read back as a good row")
+                .arg(k + 1)
+                .arg(i + 1);
         const RowInput& in = *back.input;
         if (in.source != was.source || in.gas != was.gas || !SameBits(in.area, was.area)
             || !SameBits(in.wind, was.wind) || !SameBits(in.limit, was.limit)
             || !SameBits(in.emission, was.emission)
             || in.selections.StackPresent != was.selections.StackPresent
-            || (was.selections.StackPresent && in.selections.StackAboveThird != was.selections.StackAboveThird)
-            || (!was.selections.StackPresent && in.selections.AcuteBasis != was.selections.AcuteBasis))
+            || (was.selections.StackPresent
+                && in.selections.StackAboveThird != was.selections.StackAboveThird)
+            || (!was.selections.StackPresent
+                && in.selections.AcuteBasis != was.selections.AcuteBasis))
             return QStringLiteral("row %1's inputs do not read back with the same bits").arg(i + 1);
         // ... each written as the shortest text of its double, the choices as their words.
         const Row& cells = reading.records[k].row;
-        const std::pair<Column, double> numbers[] = {{Column::Area, was.area}, {Column::Wind, was.wind},
-                                                     {Column::Limit, was.limit}, {Column::Emission, was.emission}};
+        const std::pair<Column, double> numbers[] = {{Column::Area, was.area},
+                                                     {Column::Wind, was.wind},
+                                                     {Column::Limit, was.limit},
+                                                     {Column::Emission, was.emission}};
         for (const auto& [column, value] : numbers) {
             if (cells[column] != ShortestText(value))
                 return QStringLiteral("row %1: %2 \"%3\" is not the shortest text %4")
-                    .arg(i + 1).arg(ColumnKey(column), cells[column], ShortestText(value));
+                    .arg(i + 1)
+                    .arg(ColumnKey(column), cells[column], ShortestText(value));
         }
         for (const Column column : {Column::Stack, Column::Share, Column::Index}) {
             if (cells[column] != ChoiceText(column, was.selections))
                 return QStringLiteral("row %1: %2 \"%3\" is not \"%4\"")
-                    .arg(i + 1).arg(ColumnKey(column), cells[column], ChoiceText(column, was.selections));
+                    .arg(i + 1)
+                    .arg(ColumnKey(column), cells[column], ChoiceText(column, was.selections));
         }
 
         const QString& line = physical[static_cast<qsizetype>(k)];
@@ -448,29 +501,38 @@ QString CheckRowsCsv(const QByteArray& csv, const ProjectDocument& document, Csv
         if (!line.startsWith(QString::number(number) + QLatin1Char(',')))
             return QStringLiteral("row %1 is not numbered %2: %3").arg(i + 1).arg(number).arg(line);
         const QStringList tail = line.split(QLatin1Char(',')).mid(line.count(QLatin1Char(',')) - 7);
-        const QString roman = record.sourceClass == SourceClass::I    ? QStringLiteral("I")
-                              : record.sourceClass == SourceClass::II ? QStringLiteral("II")
-                                                                      : QStringLiteral("III");
+        const QString roman = record.sourceClass == SourceClass::I ? QStringLiteral("I")
+            : record.sourceClass == SourceClass::II                ? QStringLiteral("II")
+                                                                   : QStringLiteral("III");
         if (tail[0] != roman)
             return QStringLiteral("row %1: class %2").arg(i + 1).arg(tail[0]);
         std::vector<std::pair<int, float>> computed;
         if (record.HasRatio())
             computed.emplace_back(1, record.L0);
         else if (!tail[1].isEmpty())
-            return QStringLiteral("row %1: \"%2\" for a Qc/Cm that overflowed").arg(i + 1).arg(tail[1]);
+            return QStringLiteral("row %1: \"%2\" for a Qc/Cm that overflowed")
+                .arg(i + 1)
+                .arg(tail[1]);
         if (record.HasResult())
-            computed.insert(computed.end(), {{2, record.coefficients.A}, {3, record.coefficients.B},
-                                             {4, record.coefficients.C}, {5, record.coefficients.D},
-                                             {6, record.distance}});
+            computed.insert(computed.end(),
+                            {{2, record.coefficients.A},
+                             {3, record.coefficients.B},
+                             {4, record.coefficients.C},
+                             {5, record.coefficients.D},
+                             {6, record.distance}});
         for (const auto& [field, value] : computed) {
             const std::optional<float> v = Parse<float>(tail[field]);
             if (!v || !SameBits(*v, value) || tail[field] != ShortestText(value))
                 return QStringLiteral("row %1: \"%2\" is not the shortest text of %3")
-                    .arg(i + 1).arg(tail[field], ShortestText(value));
+                    .arg(i + 1)
+                    .arg(tail[field], ShortestText(value));
         }
-        const QString level = record.HasResult() && record.level.defined ? Whole(record.level.adopted) : QString();
+        const QString level =
+            record.HasResult() && record.level.defined ? Whole(record.level.adopted) : QString();
         if (tail[7] != level || (!record.HasResult() && !tail.mid(2).join(QString()).isEmpty()))
-            return QStringLiteral("row %1: the results are not as its outcome: %2").arg(i + 1).arg(line);
+            return QStringLiteral("row %1: the results are not as its outcome: %2")
+                .arg(i + 1)
+                .arg(line);
     }
     return {};
 }

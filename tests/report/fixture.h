@@ -50,8 +50,7 @@ inline ProjectDocument SmallProject()
                  QStringLiteral("慢性"), QStringLiteral("0.006")}),
         MakeRow({QStringLiteral("罐区, \"北\""), QStringLiteral("非甲烷总烃"),
                  QStringLiteral("2.5e3"), QStringLiteral("2.2"), QStringLiteral("2"),
-                 QStringLiteral("有"), QStringLiteral("大于"), QString(),
-                 QStringLiteral("0.036")}),
+                 QStringLiteral("有"), QStringLiteral("大于"), QString(), QStringLiteral("0.036")}),
         MakeRow({QStringLiteral("罐区, \"北\""), QStringLiteral("苯"), QStringLiteral("2500"),
                  QStringLiteral("0"), QStringLiteral("0.11"), QStringLiteral("有"),
                  QStringLiteral("小于"), QString(), QStringLiteral("0.01")}),
@@ -68,10 +67,10 @@ inline ProjectDocument FaultProject()
     ProjectDocument doc;
     doc.info.name = QStringLiteral("溢出");
     for (const char* limit : {"1e-38", "1e-30"})
-        doc.rows.push_back(MakeRow({QStringLiteral("源"), QString::fromLatin1(limit),
-                                    QStringLiteral("1000"), QStringLiteral("3"),
-                                    QString::fromLatin1(limit), QStringLiteral("无"), QString(),
-                                    QStringLiteral("慢性"), QStringLiteral("10000")}));
+        doc.rows.push_back(
+            MakeRow({QStringLiteral("源"), QString::fromLatin1(limit), QStringLiteral("1000"),
+                     QStringLiteral("3"), QString::fromLatin1(limit), QStringLiteral("无"),
+                     QString(), QStringLiteral("慢性"), QStringLiteral("10000")}));
     return doc;
 }
 

@@ -51,11 +51,10 @@ ProjectDocument LongProject(int n)
     ProjectDocument doc = test::SmallProject();
     doc.rows.clear();
     for (int i = 0; i < n; ++i)
-        doc.rows.push_back(test::MakeRow({QStringLiteral("车间"), QStringLiteral("气体%1").arg(i + 1),
-                                          QStringLiteral("1000"), QStringLiteral("3"),
-                                          QStringLiteral("0.5"), QStringLiteral("无"), QString(),
-                                          QStringLiteral("慢性"),
-                                          QString::number(0.01 * (i + 1))}));
+        doc.rows.push_back(test::MakeRow(
+            {QStringLiteral("车间"), QStringLiteral("气体%1").arg(i + 1), QStringLiteral("1000"),
+             QStringLiteral("3"), QStringLiteral("0.5"), QStringLiteral("无"), QString(),
+             QStringLiteral("慢性"), QString::number(0.01 * (i + 1))}));
     return doc;
 }
 
@@ -123,9 +122,10 @@ void ExportsTest::report_states_the_rule_basis_the_blocked_row_and_the_switch()
     QVERIFY(!AnyContains(report.SourceSection().notes, ProjectReport::RaiseClause()));
     QVERIFY(AnyContains(report.SourceSection().notes, QStringLiteral("级别未提高")));
     // Said only of a source of several gases in one level, never of a single gas.
-    doc.rows.push_back(test::MakeRow({QStringLiteral("仓库"), QStringLiteral("氨"), QStringLiteral("500"),
-                                      QStringLiteral("3"), QStringLiteral("0.2"), QStringLiteral("无"),
-                                      QString(), QStringLiteral("慢性"), QStringLiteral("0.5")}));
+    doc.rows.push_back(
+        test::MakeRow({QStringLiteral("仓库"), QStringLiteral("氨"), QStringLiteral("500"),
+                       QStringLiteral("3"), QStringLiteral("0.2"), QStringLiteral("无"), QString(),
+                       QStringLiteral("慢性"), QStringLiteral("0.5")}));
     result = Evaluate(doc.rows, doc.raiseRule);
     report = ProjectReport(doc, result);
     QStringList kept;
@@ -144,8 +144,8 @@ void ExportsTest::report_names_both_gases_when_the_largest_ratio_does_not_govern
     ProjectDocument doc;
     doc.rows = {
         test::MakeRow({QStringLiteral("污水站"), QStringLiteral("氨"), QStringLiteral("500"),
-                       QStringLiteral("2.5"), QStringLiteral("0.2"), QStringLiteral("无"), QString(),
-                       QStringLiteral("慢性"), QStringLiteral("0.24")}),
+                       QStringLiteral("2.5"), QStringLiteral("0.2"), QStringLiteral("无"),
+                       QString(), QStringLiteral("慢性"), QStringLiteral("0.24")}),
         test::MakeRow({QStringLiteral("污水站"), QStringLiteral("硫化氢"), QStringLiteral("600"),
                        QStringLiteral("2.5"), QStringLiteral("0.01"), QStringLiteral("有"),
                        QStringLiteral("大于"), QString(), QStringLiteral("0.01")}),
@@ -179,10 +179,12 @@ void ExportsTest::pdf_has_the_summary_and_optionally_a_page_per_row_sheet()
     // A sheet's page is headed by its row, source and gas; the last page signs.
     const int pages = test::PdfPages(sheets);
     const QString last = test::PdfText(sheets, pages).remove(QLatin1Char(' '));
-    QVERIFY2(last.contains(QStringLiteral("计算：张三")) && last.contains(QStringLiteral("审核：王五")),
+    QVERIFY2(last.contains(QStringLiteral("计算：张三"))
+                 && last.contains(QStringLiteral("审核：王五")),
              qPrintable(last));
     const QString first = test::PdfText(sheets, test::PdfPages(summary) + 1);
-    QVERIFY2(first.contains(QStringLiteral("第 1 行")) && first.contains(QStringLiteral("车间 — 氨")),
+    QVERIFY2(first.contains(QStringLiteral("第 1 行"))
+                 && first.contains(QStringLiteral("车间 — 氨")),
              qPrintable(first));
 }
 
@@ -204,11 +206,13 @@ void ExportsTest::pdf_repeats_the_table_header_on_every_page()
         const QString text = test::PdfText(path, p);
         if (text.contains(QStringLiteral("气体"))) {
             ++tablePages;
-            QVERIFY2(text.contains(QStringLiteral("行号")) && text.contains(QStringLiteral("污染物")),
+            QVERIFY2(text.contains(QStringLiteral("行号"))
+                         && text.contains(QStringLiteral("污染物")),
                      qPrintable(QStringLiteral("page %1").arg(p)));
         }
-        QVERIFY(text.simplified().remove(QLatin1Char(' ')).contains(
-            QStringLiteral("第%1页共%2页").arg(p).arg(pages)));
+        QVERIFY(text.simplified()
+                    .remove(QLatin1Char(' '))
+                    .contains(QStringLiteral("第%1页共%2页").arg(p).arg(pages)));
     }
     QVERIFY(tablePages >= 3);
     QVERIFY(test::PdfText(path).contains(QStringLiteral("气体150")));
@@ -230,7 +234,8 @@ void ExportsTest::report_paints_on_any_paged_device()
                                          QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
         QVERIFY(PaintProjectReport(ProjectReport(doc, result), false, &writer));
     }
-    QVERIFY(QString::fromUtf8(test::RunTool(QStringLiteral("pdfinfo"), {path})).contains(QStringLiteral("letter")));
+    QVERIFY(QString::fromUtf8(test::RunTool(QStringLiteral("pdfinfo"), {path}))
+                .contains(QStringLiteral("letter")));
     QVERIFY(test::PdfText(path).contains(QStringLiteral("卫生防护距离计算汇总表")));
 }
 
@@ -265,8 +270,9 @@ void ExportsTest::rows_without_a_distance_show_no_false_figures()
     const ProjectReport report(doc, result);
     const QList<QStringList>& rows = report.RowSection().table.rows;
     QCOMPARE(rows.size(), 2);
-    QCOMPARE(rows[0].mid(10), (QStringList{QStringLiteral("III类"), QStringLiteral("—"),
-                                           QStringLiteral("—"), QStringLiteral("—")}));
+    QCOMPARE(rows[0].mid(10),
+             (QStringList{QStringLiteral("III类"), QStringLiteral("—"), QStringLiteral("—"),
+                          QStringLiteral("—")}));
     QVERIFY(rows[1][11] != QStringLiteral("—")); // the unsolved row keeps its L0
     QCOMPARE(report.SourceSection().table.rows[0].last(), QStringLiteral("—"));
     QVERIFY(AnyContains(report.SourceSection().notes, QStringLiteral("第 1 行（1e-38）计算出错")));
@@ -275,14 +281,17 @@ void ExportsTest::rows_without_a_distance_show_no_false_figures()
     // found, and the source is blocked because a distance of 0 has no level, not because
     // none was found.
     ProjectDocument wide;
-    wide.rows = {test::MakeRow({QStringLiteral("场地"), QStringLiteral("氨"), QStringLiteral("1e30"),
-                                QStringLiteral("3"), QStringLiteral("0.1"), QStringLiteral("无"), QString(),
-                                QStringLiteral("慢性"), QStringLiteral("1")})};
+    wide.rows = {
+        test::MakeRow({QStringLiteral("场地"), QStringLiteral("氨"), QStringLiteral("1e30"),
+                       QStringLiteral("3"), QStringLiteral("0.1"), QStringLiteral("无"), QString(),
+                       QStringLiteral("慢性"), QStringLiteral("1")})};
     const ProjectResult wideResult = Evaluate(wide.rows, wide.raiseRule);
-    QVERIFY(wideResult.rows[0].Solved() && !wideResult.rows[0].record->level.defined); // the premise
+    QVERIFY(wideResult.rows[0].Solved()
+            && !wideResult.rows[0].record->level.defined); // the premise
     const ProjectReport wideReport(wide, wideResult);
-    QVERIFY2(AnyContains(wideReport.SourceSection().notes, QStringLiteral("第 1 行（氨）计算距离为 0")),
-             qPrintable(wideReport.SourceSection().notes.join(QLatin1Char('\n'))));
+    QVERIFY2(
+        AnyContains(wideReport.SourceSection().notes, QStringLiteral("第 1 行（氨）计算距离为 0")),
+        qPrintable(wideReport.SourceSection().notes.join(QLatin1Char('\n'))));
     QVERIFY(!AnyContains(wideReport.SourceSection().notes, QStringLiteral("未找到")));
     if (!test::UnzipAvailable())
         QSKIP("unzip is not here");
@@ -306,12 +315,13 @@ void ExportsTest::xlsx_holds_names_that_look_like_formulas_as_strings()
     doc.info.name = names[2];
     doc.info.client = names[0];
     for (const QString& name : names)
-        doc.rows.push_back(test::MakeRow({name, names[1], QStringLiteral("1000"), QStringLiteral("3"),
-                                          QStringLiteral("0.15"), QStringLiteral("有"), QStringLiteral("大于"),
-                                          QString(), QStringLiteral("10")}));
-    doc.rows.push_back(test::MakeRow({QStringLiteral("\t=3+3"), names[3], QStringLiteral("=1+1"),
-                                      QStringLiteral("-1.5"), QStringLiteral("0.15"), QStringLiteral("有"),
-                                      QStringLiteral("大于"), QString(), QStringLiteral("@A1")}));
+        doc.rows.push_back(test::MakeRow(
+            {name, names[1], QStringLiteral("1000"), QStringLiteral("3"), QStringLiteral("0.15"),
+             QStringLiteral("有"), QStringLiteral("大于"), QString(), QStringLiteral("10")}));
+    doc.rows.push_back(
+        test::MakeRow({QStringLiteral("\t=3+3"), names[3], QStringLiteral("=1+1"),
+                       QStringLiteral("-1.5"), QStringLiteral("0.15"), QStringLiteral("有"),
+                       QStringLiteral("大于"), QString(), QStringLiteral("@A1")}));
     const ProjectResult result = Evaluate(doc.rows, doc.raiseRule);
     QVERIFY(!result.rows.back().Good());
     QTemporaryDir dir;
@@ -320,19 +330,22 @@ void ExportsTest::xlsx_holds_names_that_look_like_formulas_as_strings()
     QCOMPARE(test::CheckProjectXlsx(path, doc), QString());
     const QByteArray strings = test::ZipEntry(path, QStringLiteral("xl/sharedStrings.xml"));
     for (const QString& sheet : {QStringLiteral("sheet1"), QStringLiteral("sheet2")}) {
-        const QByteArray xml = test::ZipEntry(path, QStringLiteral("xl/worksheets/%1.xml").arg(sheet));
+        const QByteArray xml =
+            test::ZipEntry(path, QStringLiteral("xl/worksheets/%1.xml").arg(sheet));
         QVERIFY(!xml.isEmpty());
         QVERIFY2(!xml.contains("<f>") && !xml.contains("<f "), xml.constData());
         // Every text is a shared string: no inline string that could hold a formula either.
         QVERIFY2(!xml.contains("t=\"str\"") && !xml.contains("t=\"inlineStr\""), xml.constData());
     }
     // Each name as a string, exactly as written, the bad row's cells as typed.
-    for (const QString& text : names + QStringList{QStringLiteral("=1+1"), QStringLiteral("-1.5"),
-                                                   QStringLiteral("@A1")}) {
+    for (const QString& text : names
+             + QStringList{QStringLiteral("=1+1"), QStringLiteral("-1.5"), QStringLiteral("@A1")}) {
         QString escaped = text;
-        escaped.replace(QLatin1Char('&'), QStringLiteral("&amp;")).replace(QLatin1Char('<'), QStringLiteral("&lt;"));
-        QVERIFY2(strings.contains((QStringLiteral("<t>") + escaped + QStringLiteral("</t>")).toUtf8()),
-                 qPrintable(text));
+        escaped.replace(QLatin1Char('&'), QStringLiteral("&amp;"))
+            .replace(QLatin1Char('<'), QStringLiteral("&lt;"));
+        QVERIFY2(
+            strings.contains((QStringLiteral("<t>") + escaped + QStringLiteral("</t>")).toUtf8()),
+            qPrintable(text));
     }
     QVERIFY2(strings.contains("\t=3+3</t>"), strings.constData());
 }
@@ -354,9 +367,13 @@ void ExportsTest::a_name_too_long_to_lay_out_is_cut_and_the_pdf_made_at_once()
     const QString html = report.Html(true);
     QVERIFY2(html.size() < 200000, qPrintable(QString::number(html.size())));
     QVERIFY(html.contains(ShownText(name).toHtmlEscaped()));
-    QVERIFY(AnyContains(report.InfoSection().notes, QStringLiteral("项目名称过长（共 6000 个字符，最多 2000 个）")));
-    QVERIFY(AnyContains(report.InfoSection().notes, QStringLiteral("校核过长（共 2001 个字符，最多 2000 个）")));
-    QVERIFY(AnyContains(report.RowSection().notes, QStringLiteral("第 2 行：污染源名称过长（共 400000 个字符，最多 200 个）")));
+    QVERIFY(AnyContains(report.InfoSection().notes,
+                        QStringLiteral("项目名称过长（共 6000 个字符，最多 2000 个）")));
+    QVERIFY(AnyContains(report.InfoSection().notes,
+                        QStringLiteral("校核过长（共 2001 个字符，最多 2000 个）")));
+    QVERIFY(
+        AnyContains(report.RowSection().notes,
+                    QStringLiteral("第 2 行：污染源名称过长（共 400000 个字符，最多 200 个）")));
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("长名称.pdf"));
@@ -368,7 +385,9 @@ void ExportsTest::a_name_too_long_to_lay_out_is_cut_and_the_pdf_made_at_once()
     // A generous bound for a slow machine or a sanitizer's build; it takes some 0.2 s.
     QVERIFY2(ms < 5000, qPrintable(QString::number(ms)));
     if (test::PdfToolsAvailable())
-        QVERIFY(test::PdfText(path).remove(QRegularExpression(QStringLiteral("\\s"))).contains(QStringLiteral("共400000个字符")));
+        QVERIFY(test::PdfText(path)
+                    .remove(QRegularExpression(QStringLiteral("\\s")))
+                    .contains(QStringLiteral("共400000个字符")));
 }
 
 void ExportsTest::failed_writes_leave_the_earlier_file_and_no_temporary()
@@ -400,8 +419,7 @@ void ExportsTest::failed_writes_leave_the_earlier_file_and_no_temporary()
     earlier.write("not a workbook");
     earlier.close();
     const QFileDevice::Permissions kept = QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                          | QFileDevice::ReadUser | QFileDevice::WriteUser
-                                          | QFileDevice::ReadGroup;
+        | QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ReadGroup;
     QVERIFY(QFile::setPermissions(path, kept));
     QVERIFY(!WriteProjectXlsx(doc, result, path));
     QVERIFY(Bytes(path).startsWith("PK"));
@@ -427,9 +445,10 @@ void ExportsTest::a_full_disk_keeps_every_earlier_export_data()
 {
     QTest::addColumn<Export>("format");
     QTest::addColumn<bool>("tmpfs");
-    const std::pair<const char*, Export> formats[] = {
-        {"CSV", Export::Csv}, {"workbook", Export::Xlsx},
-        {"project PDF", Export::ProjectPdf}, {"row's sheet PDF", Export::SheetPdf}};
+    const std::pair<const char*, Export> formats[] = {{"CSV", Export::Csv},
+                                                      {"workbook", Export::Xlsx},
+                                                      {"project PDF", Export::ProjectPdf},
+                                                      {"row's sheet PDF", Export::SheetPdf}};
     for (const auto& [name, format] : formats) {
         QTest::addRow("%s, full disk", name) << format << true;
         QTest::addRow("%s, file size limit", name) << format << false;
@@ -499,8 +518,9 @@ void ExportsTest::a_text_too_long_for_a_cell_is_named_by_its_row()
     QFile::remove(path);
     std::optional<QString> error = WriteProjectXlsx(doc, result, path);
     QVERIFY(error);
-    QCOMPARE(*error, QStringLiteral("第 3 行的“污染物”（工作表“计算明细”的单元格 C4）有 32768 个字符，"
-                                    "超过 Excel 单元格的上限 32767 个字符"));
+    QCOMPARE(*error,
+             QStringLiteral("第 3 行的“污染物”（工作表“计算明细”的单元格 C4）有 32768 个字符，"
+                            "超过 Excel 单元格的上限 32767 个字符"));
     QVERIFY(!QFileInfo::exists(path));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList());
@@ -512,7 +532,8 @@ void ExportsTest::a_text_too_long_for_a_cell_is_named_by_its_row()
     result = Evaluate(doc.rows, doc.raiseRule);
     error = WriteProjectXlsx(doc, result, path);
     QVERIFY(error);
-    QVERIFY2(error->startsWith(QStringLiteral("工作表“汇总”的单元格 A5 有 32768 个字符")), qPrintable(*error));
+    QVERIFY2(error->startsWith(QStringLiteral("工作表“汇总”的单元格 A5 有 32768 个字符")),
+             qPrintable(*error));
 }
 
 // A row computes with the single radius of its area, but its sheet gives the area as
@@ -522,11 +543,15 @@ void ExportsTest::a_rows_sheet_shows_the_area_as_read_data()
 {
     QTest::addColumn<QString>("area");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("just past the largest single") << "3.5e38" << "3.5e+38";
-    QTest::newRow("1e40") << "1e40" << "1e+40";
-    QTest::newRow("near the radius's end") << "3.5e77" << "3.5e+77";
+    QTest::newRow("just past the largest single") << "3.5e38"
+                                                  << "3.5e+38";
+    QTest::newRow("1e40") << "1e40"
+                          << "1e+40";
+    QTest::newRow("near the radius's end") << "3.5e77"
+                                           << "3.5e+77";
     // The single nearest 1234.567 is 1234.5670166015625.
-    QTest::newRow("no single") << "1234.567" << "1234.567";
+    QTest::newRow("no single") << "1234.567"
+                               << "1234.567";
 }
 
 void ExportsTest::a_rows_sheet_shows_the_area_as_read()
@@ -534,9 +559,9 @@ void ExportsTest::a_rows_sheet_shows_the_area_as_read()
     QFETCH(QString, area);
     QFETCH(QString, shown);
     ProjectDocument doc;
-    doc.rows = {test::MakeRow({QStringLiteral("场地"), QStringLiteral("氨"), area, QStringLiteral("3"),
-                               QStringLiteral("0.1"), QStringLiteral("无"), QString(),
-                               QStringLiteral("慢性"), QStringLiteral("1")})};
+    doc.rows = {test::MakeRow({QStringLiteral("场地"), QStringLiteral("氨"), area,
+                               QStringLiteral("3"), QStringLiteral("0.1"), QStringLiteral("无"),
+                               QString(), QStringLiteral("慢性"), QStringLiteral("1")})};
     const ProjectResult result = Evaluate(doc.rows, doc.raiseRule);
     QVERIFY(result.rows[0].Good());
     const ProjectReport report(doc, result);

@@ -59,8 +59,7 @@ hpd::CalcRecord Distance(const Entries& e, hpd::Selections selections,
     const auto emission = static_cast<float>(Read(e.emission));
     const hpd::CalcResult result =
         hpd::DistanceFromEmission(state, window, random, emission, &trace);
-    return hpd::RecordDistance(trigger, {Read(e.area), state}, selections, emission, result,
-                               trace);
+    return hpd::RecordDistance(trigger, {Read(e.area), state}, selections, emission, result, trace);
 }
 
 // An emission calculation from distance L with the start-up parameters.
@@ -115,18 +114,17 @@ QString Run(const QString& program, const QStringList& arguments)
 
 int PageCount(const QString& path)
 {
-    const QRegularExpressionMatch pages =
-        QRegularExpression(QStringLiteral("\\nPages: +(\\d+)\\n"))
-            .match(Run(QStringLiteral("pdfinfo"), {path}));
+    const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral("\\nPages: +(\\d+)\\n"))
+                                              .match(Run(QStringLiteral("pdfinfo"), {path}));
     return pages.hasMatch() ? pages.captured(1).toInt() : -1;
 }
 
 QString PageText(const QString& path, int page)
 {
     const QString number = QString::number(page);
-    return Run(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"),
-                                             QStringLiteral("-f"), number, QStringLiteral("-l"),
-                                             number, path, QStringLiteral("-")});
+    return Run(QStringLiteral("pdftotext"),
+               {QStringLiteral("-enc"), QStringLiteral("UTF-8"), QStringLiteral("-f"), number,
+                QStringLiteral("-l"), number, path, QStringLiteral("-")});
 }
 
 bool PopplerMissing()
@@ -151,18 +149,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("note");
-        QTest::newRow("a comma in the area") << "area" << "1,000" << R"(面积框 "1,000" 按 1 读取)";
-        QTest::newRow("a second point in the wind speed")
-            << "wind" << "2.5.3" << R"(风速框 "2.5.3" 按 2.5 读取)";
-        QTest::newRow("a unit after the limit")
-            << "limit" << "0.15mg" << R"(浓度限值框 "0.15mg" 按 0.15 读取)";
-        QTest::newRow("no number in the emission")
-            << "emission" << "abc" << R"(排放量框 "abc" 按 0 读取)";
-        QTest::newRow("an exponent letter with nothing after it")
-            << "emission" << "10e" << R"(排放量框 "10e" 按 10 读取)";
+        QTest::newRow("a comma in the area") << "area"
+                                             << "1,000"
+                                             << R"(面积框 "1,000" 按 1 读取)";
+        QTest::newRow("a second point in the wind speed") << "wind"
+                                                          << "2.5.3"
+                                                          << R"(风速框 "2.5.3" 按 2.5 读取)";
+        QTest::newRow("a unit after the limit") << "limit"
+                                                << "0.15mg"
+                                                << R"(浓度限值框 "0.15mg" 按 0.15 读取)";
+        QTest::newRow("no number in the emission") << "emission"
+                                                   << "abc"
+                                                   << R"(排放量框 "abc" 按 0 读取)";
+        QTest::newRow("an exponent letter with nothing after it") << "emission"
+                                                                  << "10e"
+                                                                  << R"(排放量框 "10e" 按 10 读取)";
         // Blanks count for nothing and "10." is a whole number: no note.
-        QTest::newRow("blanks inside the area") << "area" << "1 000" << QString();
-        QTest::newRow("a trailing point") << "emission" << "10." << QString();
+        QTest::newRow("blanks inside the area") << "area"
+                                                << "1 000" << QString();
+        QTest::newRow("a trailing point") << "emission"
+                                          << "10." << QString();
     }
     void a_box_read_only_in_part_is_named_with_the_value_used()
     {
@@ -170,10 +176,10 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, note);
         Entries entries;
-        (box == QLatin1String("area")   ? entries.area
-         : box == QLatin1String("wind") ? entries.wind
-         : box == QLatin1String("limit") ? entries.limit
-                                         : entries.emission) = text;
+        (box == QLatin1String("area")        ? entries.area
+             : box == QLatin1String("wind")  ? entries.wind
+             : box == QLatin1String("limit") ? entries.limit
+                                             : entries.emission) = text;
         const hpd::CalcRecord record = Distance(entries, kClassI);
         const hpd::CalcSheet sheet(record, BoxesOf(entries, record));
         const QStringList notices = NoticeLines(Lines(sheet));
@@ -194,7 +200,8 @@ private Q_SLOTS:
         boxes.area = QStringLiteral("1,000");
         const QStringList notices = NoticeLines(Lines(hpd::CalcSheet(record, boxes)));
         QCOMPARE(notices.size(), 1);
-        QVERIFY2(notices[0].startsWith(QStringLiteral("面积框\t1,000\t\t框中的值与本次计算所用的 1000 m² 不同")),
+        QVERIFY2(notices[0].startsWith(
+                     QStringLiteral("面积框\t1,000\t\t框中的值与本次计算所用的 1000 m² 不同")),
                  qPrintable(notices[0]));
     }
 
@@ -249,9 +256,10 @@ private Q_SLOTS:
             return;
         }
         QCOMPARE(notices.size(), 1);
-        QVERIFY2(notices[0].startsWith(QStringLiteral("系数分段边界\t%1 m\t\tL = %2 m 与分段边界 %1 m")
-                                           .arg(boundary, QString::number(L, 'f', 2))),
-                 qPrintable(notices[0]));
+        QVERIFY2(
+            notices[0].startsWith(QStringLiteral("系数分段边界\t%1 m\t\tL = %2 m 与分段边界 %1 m")
+                                      .arg(boundary, QString::number(L, 'f', 2))),
+            qPrintable(notices[0]));
     }
 
     // The rows whose comparisons a slip of < for ≤ would move.
@@ -287,7 +295,7 @@ private Q_SLOTS:
         Entries entries;
         entries.wind = wind;
         hpd::CalcRecord record = backwardFrom > 0.0f ? Emission(backwardFrom)
-                                 : result > 0.0f     ? DistanceResult(result)
+            : result > 0.0f                          ? DistanceResult(result)
                                                      : Distance(entries, kClassI);
         const QStringList lines = Lines(hpd::CalcSheet(record, QStringLiteral("测试")));
         bool found = false;
@@ -304,7 +312,8 @@ private Q_SLOTS:
         entries.area = QStringLiteral("1,000"); // read as 1, but no box to name
         const hpd::CalcSheet sheet(Distance(entries, kClassI), QStringLiteral("项目汇总表第 3 行"));
         const QStringList lines = Lines(sheet);
-        QVERIFY(lines.contains(QStringLiteral("计算内容\t由排放量计算卫生防护距离(项目汇总表第 3 行)")));
+        QVERIFY(lines.contains(
+            QStringLiteral("计算内容\t由排放量计算卫生防护距离(项目汇总表第 3 行)")));
         QVERIFY(!sheet.HasNotice());
         for (const hpd::CalcSheet& without :
              {sheet, hpd::CalcSheet(Emission(500.0f), QStringLiteral("项目汇总表第 4 行"))}) {
@@ -385,9 +394,11 @@ private Q_SLOTS:
         for (const QString& expected :
              {QStringLiteral("第 1 页 共 1 页"), QStringLiteral("计算:"), QStringLiteral("校核:"),
               QStringLiteral("审核:"), QStringLiteral("日期:")})
-            QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" not in:\n") + text));
+            QVERIFY2(text.contains(expected),
+                     qPrintable(expected + QStringLiteral(" not in:\n") + text));
         // The formula on one line, its exponents set as superscripts, not as "^".
-        QVERIFY2(text.contains(QStringLiteral("Qc/Cm = (1/A)·(B·LC + 0.25·r2)0.5·LD")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Qc/Cm = (1/A)·(B·LC + 0.25·r2)0.5·LD")),
+                 qPrintable(text));
 
         const QString fonts = Run(QStringLiteral("pdffonts"), {path});
         const QStringList faces = fonts.split(QLatin1Char('\n')).mid(2);
@@ -399,7 +410,9 @@ private Q_SLOTS:
         }
         // AR PL UMing CN embeds as UMingCN, AR PL SungtiL GB as BousungEG-Light-GB.
         QVERIFY2(embedded.size() == 1
-                     && QRegularExpression(QStringLiteral("UMing|Bousung|SimSun")).match(embedded[0]).hasMatch(),
+                     && QRegularExpression(QStringLiteral("UMing|Bousung|SimSun"))
+                            .match(embedded[0])
+                            .hasMatch(),
                  qPrintable(fonts));
     }
 
@@ -424,7 +437,8 @@ private Q_SLOTS:
         for (int page = 1; page <= pages; ++page) {
             const QString text = PageText(path, page);
             QVERIFY2(text.count(QStringLiteral("污染源表头")) == 1, qPrintable(text));
-            QVERIFY2(text.contains(QStringLiteral("第 %1 页 共 %2 页").arg(page).arg(pages)), qPrintable(text));
+            QVERIFY2(text.contains(QStringLiteral("第 %1 页 共 %2 页").arg(page).arg(pages)),
+                     qPrintable(text));
         }
         QVERIFY(PageText(path, pages).contains(QStringLiteral("第 150 行")));
     }

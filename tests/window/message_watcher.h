@@ -65,8 +65,7 @@ private:
         if (QAbstractButton* chosen = box->button(answer_)) {
             answer_ = QMessageBox::NoButton;
             chosen->click();
-        }
-        else if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+        } else if (QAbstractButton* ok = box->button(QMessageBox::Ok))
             ok->click();
         else
             box->reject();

@@ -34,8 +34,8 @@ int main(int argc, char* argv[])
             return 1;
         }
         const hpd::Project project(std::move(*reading.document));
-        const auto error = hpd::WriteProjectPdf(hpd::ProjectReport(project.Document(), project.Result()),
-                                                false, arguments.at(3));
+        const auto error = hpd::WriteProjectPdf(
+            hpd::ProjectReport(project.Document(), project.Result()), false, arguments.at(3));
         if (error)
             std::fprintf(stderr, "hpdcalc_sample_sheet: %s\n", qPrintable(*error));
         return error ? 1 : 0;
@@ -66,8 +66,9 @@ int main(int argc, char* argv[])
         const auto text = [&](const char* name) {
             return window.findChild<QLineEdit*>(QString::fromLatin1(name))->text();
         };
-        const hpd::CalcSheet sheet(*record, {text("Text1_0"), text("Text1_1"), text("Text1_2"),
-                                             text("Text4"), text("Text5")});
+        const hpd::CalcSheet sheet(
+            *record,
+            {text("Text1_0"), text("Text1_1"), text("Text1_2"), text("Text4"), text("Text5")});
         QString error;
         status = hpd::WriteSheetPdf(sheet, file, &error) ? 0 : 1;
         if (status != 0)

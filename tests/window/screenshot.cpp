@@ -64,8 +64,8 @@ int main(int argc, char* argv[])
         if (++polls < 10 || !shown || !shown->isActiveWindow() || distance->text().isEmpty())
             return;
         const QRect frame = shown->frameGeometry();
-        const QPixmap shot = shown->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(),
-                                                         frame.height());
+        const QPixmap shot =
+            shown->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
         status = shot.save(file, "PNG") ? 0 : 1;
         QApplication::exit(status);
     });

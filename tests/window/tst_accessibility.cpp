@@ -53,10 +53,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("frame");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("member");
-        QTest::newRow("parameters") << "Frame2" << "污染源参数" << "Option1_0";
-        QTest::newRow("stack") << "Frame3_0" << "排气筒的污染物排放量" << "Option2_0";
-        QTest::newRow("concentration") << "Frame3_1" << "无组织排放的有害物容许浓度" << "Option3_1";
-        QTest::newRow("results") << "Frame4" << "排放量与防护距离" << "Command1_0";
+        QTest::newRow("parameters") << "Frame2"
+                                    << "污染源参数"
+                                    << "Option1_0";
+        QTest::newRow("stack") << "Frame3_0"
+                               << "排气筒的污染物排放量"
+                               << "Option2_0";
+        QTest::newRow("concentration") << "Frame3_1"
+                                       << "无组织排放的有害物容许浓度"
+                                       << "Option3_1";
+        QTest::newRow("results") << "Frame4"
+                                 << "排放量与防护距离"
+                                 << "Command1_0";
     }
     void frames_are_groupings_named_by_their_own_title()
     {
@@ -74,8 +82,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("option");
         QTest::addColumn<QString>("name");
-        QTest::newRow("yes") << "Option1_0" << "有";
-        QTest::newRow("no") << "Option1_1" << "无";
+        QTest::newRow("yes") << "Option1_0"
+                             << "有";
+        QTest::newRow("no") << "Option1_1"
+                            << "无";
     }
     void yes_and_no_are_described_by_their_question()
     {
@@ -92,10 +102,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("option");
         QTest::addColumn<QString>("question");
-        QTest::newRow("above a third") << "Option2_0" << "排气筒的污染物排放量";
-        QTest::newRow("below a third") << "Option2_1" << "排气筒的污染物排放量";
-        QTest::newRow("acute") << "Option3_0" << "无组织排放的有害物容许浓度";
-        QTest::newRow("chronic") << "Option3_1" << "无组织排放的有害物容许浓度";
+        QTest::newRow("above a third") << "Option2_0"
+                                       << "排气筒的污染物排放量";
+        QTest::newRow("below a third") << "Option2_1"
+                                       << "排气筒的污染物排放量";
+        QTest::newRow("acute") << "Option3_0"
+                               << "无组织排放的有害物容许浓度";
+        QTest::newRow("chronic") << "Option3_1"
+                                 << "无组织排放的有害物容许浓度";
     }
     void inner_options_are_described_by_their_question()
     {
@@ -112,8 +126,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("arrow");
         QTest::addColumn<QString>("writes");
         QTest::addColumn<QString>("reads");
-        QTest::newRow("to distance") << "Command1_0" << "Text5" << "Text4";
-        QTest::newRow("to emission") << "Command1_1" << "Text4" << "Text5";
+        QTest::newRow("to distance") << "Command1_0"
+                                     << "Text5"
+                                     << "Text4";
+        QTest::newRow("to emission") << "Command1_1"
+                                     << "Text4"
+                                     << "Text5";
     }
     void each_arrow_controls_the_box_it_writes()
     {
@@ -139,7 +157,8 @@ private Q_SLOTS:
         // Class II: about 1055.87, above 1000, so 1200, 200 m above 1000.
         QTest::newRow("class II") << QStringList{"Option2_1"} << "采用值 1200 m(级差 200 m)";
         // Class III: about 888.06, so 900, 100 m above 800.
-        QTest::newRow("class III") << QStringList{"Option1_1", "Option3_1"} << "采用值 900 m(级差 100 m)";
+        QTest::newRow("class III")
+            << QStringList{"Option1_1", "Option3_1"} << "采用值 900 m(级差 100 m)";
     }
     void distance_box_tells_the_adopted_level()
     {
@@ -150,8 +169,9 @@ private Q_SLOTS:
             QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(6, option->height() / 2));
             QTRY_VERIFY(option->isChecked());
         }
-        const QString computed = QStringLiteral("计算值 %1 m").arg(
-            QString::fromStdString(hpd::TwoDecimalsText(ui_.window()->state().Distance)));
+        const QString computed =
+            QStringLiteral("计算值 %1 m")
+                .arg(QString::fromStdString(hpd::TwoDecimalsText(ui_.window()->state().Distance)));
         const QString expected = level + QStringLiteral("；") + computed;
         QLineEdit* distance = ui_.Box(QStringLiteral("Text5"));
         QCOMPARE(distance->toolTip(), expected);
@@ -195,7 +215,9 @@ private Q_SLOTS:
         QCOMPARE(ui_.watcher().Take().size(), 1);
         QCOMPARE(distance->text(), QString());
         QCOMPARE(distance->toolTip(), QStringLiteral("无计算值"));
-        QVERIFY(Accessible(distance)->text(QAccessible::Description).endsWith(QStringLiteral("无计算值")));
+        QVERIFY(Accessible(distance)
+                    ->text(QAccessible::Description)
+                    .endsWith(QStringLiteral("无计算值")));
     }
 
     void arrows_are_named_by_what_they_do_and_still_show_the_arrow_data()
@@ -203,8 +225,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("to distance") << "Command1_0" << "由排放量计算距离" << "→";
-        QTest::newRow("to emission") << "Command1_1" << "由距离计算排放量" << "←";
+        QTest::newRow("to distance") << "Command1_0"
+                                     << "由排放量计算距离"
+                                     << "→";
+        QTest::newRow("to emission") << "Command1_1"
+                                     << "由距离计算排放量"
+                                     << "←";
     }
     void arrows_are_named_by_what_they_do_and_still_show_the_arrow()
     {
@@ -227,15 +253,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("unit");
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("labelText");
-        QTest::newRow("area") << "Text1_0" << "无组织排放源面积，平方米" << "平方米" << "Label1_0"
+        QTest::newRow("area") << "Text1_0"
+                              << "无组织排放源面积，平方米"
+                              << "平方米"
+                              << "Label1_0"
                               << "无组织排放源面积 [  m^2 ]:";
-        QTest::newRow("wind speed") << "Text1_1" << "近五年平均风速，米每秒" << "米每秒"
-                                    << "Label1_1" << "近五年平均风速   [  m/s ]:";
-        QTest::newRow("limit") << "Text1_2" << "环境标准浓度限值，毫克每立方米" << "毫克每立方米"
-                               << "Label1_2" << "环境标准浓度限值 [mg/m^3]:";
-        QTest::newRow("emission") << "Text4" << "无组织排放量，千克每小时" << "千克每小时"
-                                  << "Label1_3" << "无组织排放量[ kg/hr]";
-        QTest::newRow("distance") << "Text5" << "卫生防护距离，米" << "米" << "Label1_4"
+        QTest::newRow("wind speed") << "Text1_1"
+                                    << "近五年平均风速，米每秒"
+                                    << "米每秒"
+                                    << "Label1_1"
+                                    << "近五年平均风速   [  m/s ]:";
+        QTest::newRow("limit") << "Text1_2"
+                               << "环境标准浓度限值，毫克每立方米"
+                               << "毫克每立方米"
+                               << "Label1_2"
+                               << "环境标准浓度限值 [mg/m^3]:";
+        QTest::newRow("emission") << "Text4"
+                                  << "无组织排放量，千克每小时"
+                                  << "千克每小时"
+                                  << "Label1_3"
+                                  << "无组织排放量[ kg/hr]";
+        QTest::newRow("distance") << "Text5"
+                                  << "卫生防护距离，米"
+                                  << "米"
+                                  << "Label1_4"
                                   << "卫生防护距离[ m ]";
     }
     void entry_boxes_say_their_unit_in_words()

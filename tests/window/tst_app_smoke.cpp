@@ -27,7 +27,8 @@ QString WindowOf(qint64 pid)
     list.start(QStringLiteral("wmctrl"), {QStringLiteral("-l"), QStringLiteral("-p")});
     if (!list.waitForFinished(5000))
         return {};
-    const QStringList lines = QString::fromUtf8(list.readAllStandardOutput()).split(QLatin1Char('\n'));
+    const QStringList lines =
+        QString::fromUtf8(list.readAllStandardOutput()).split(QLatin1Char('\n'));
     for (const QString& line : lines) {
         const QStringList fields = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (fields.size() >= 3 && fields[2] == QString::number(pid))
@@ -44,7 +45,8 @@ QMap<QString, QString> TitlesOf(qint64 pid)
     list.start(QStringLiteral("wmctrl"), {QStringLiteral("-l"), QStringLiteral("-p")});
     if (!list.waitForFinished(5000))
         return titles;
-    const QStringList lines = QString::fromUtf8(list.readAllStandardOutput()).split(QLatin1Char('\n'));
+    const QStringList lines =
+        QString::fromUtf8(list.readAllStandardOutput()).split(QLatin1Char('\n'));
     for (const QString& line : lines) {
         const QStringList fields = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (fields.size() >= 5 && fields[2] == QString::number(pid))
@@ -55,7 +57,9 @@ QMap<QString, QString> TitlesOf(qint64 pid)
 
 bool CloseWindow(const QString& id)
 {
-    return QProcess::execute(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-c"), id}) == 0;
+    return QProcess::execute(QStringLiteral("wmctrl"),
+                             {QStringLiteral("-i"), QStringLiteral("-c"), id})
+        == 0;
 }
 
 } // namespace
@@ -129,14 +133,17 @@ private Q_SLOTS:
         app.setProcessChannelMode(QProcess::ForwardedChannels);
         app.start(QStringLiteral(HPDCALC_EXECUTABLE), {path});
         QVERIFY(app.waitForStarted(5000));
-        const QString second = good ? json[QStringLiteral("info")][QStringLiteral("name")].toString()
+        const QString second = good
+            ? json[QStringLiteral("info")][QStringLiteral("name")].toString()
                 + QStringLiteral(" - 项目汇总表")
-                                    : QStringLiteral("项目汇总表");
+            : QStringLiteral("项目汇总表");
         QMap<QString, QString> titles;
         QTRY_VERIFY_WITH_TIMEOUT((titles = TitlesOf(app.processId())).size() == 2, 15000);
         const QString calculator = titles.key(QStringLiteral("卫生防护距离"));
-        QVERIFY2(!calculator.isEmpty(), qPrintable(QStringList(titles.values()).join(QLatin1Char(','))));
-        QVERIFY2(!titles.key(second).isEmpty(), qPrintable(QStringList(titles.values()).join(QLatin1Char(','))));
+        QVERIFY2(!calculator.isEmpty(),
+                 qPrintable(QStringList(titles.values()).join(QLatin1Char(','))));
+        QVERIFY2(!titles.key(second).isEmpty(),
+                 qPrintable(QStringList(titles.values()).join(QLatin1Char(','))));
         if (!good) {
             // The message closed, the calculator stays alone.
             QVERIFY(CloseWindow(titles.key(second)));
@@ -174,8 +181,8 @@ private:
     static bool WaitUntilIdle([[maybe_unused]] qint64 pid)
     {
 #ifdef Q_OS_WIN
-        const HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE,
-                                           static_cast<DWORD>(pid));
+        const HANDLE process =
+            OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, static_cast<DWORD>(pid));
         const bool idle = process != nullptr && WaitForInputIdle(process, 15000) == 0;
         if (process != nullptr)
             CloseHandle(process);

@@ -101,7 +101,8 @@ QString Run(const QString& program, const QStringList& arguments)
     QProcess process;
     process.start(program, arguments);
     if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return QStringLiteral("<%1 failed: %2>").arg(program, QString::fromUtf8(process.readAllStandardError()));
+        return QStringLiteral("<%1 failed: %2>")
+            .arg(program, QString::fromUtf8(process.readAllStandardError()));
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
@@ -164,7 +165,8 @@ private:
 
     QStringList ClipboardLines() const
     {
-        return QApplication::clipboard()->mimeData()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return QApplication::clipboard()->mimeData()->text().split(QLatin1Char('\n'),
+                                                                   Qt::SkipEmptyParts);
     }
 
     void PressInWindow(Qt::Key key, Qt::KeyboardModifiers modifiers)
@@ -189,7 +191,8 @@ private:
         auto* timer = new QTimer;
         QObject::connect(timer, &QTimer::timeout, timer, [timer, drive, path] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            auto* name = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+            auto* name =
+                dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
             const bool over = ++drive->ticks > 200;
             if (!name || !dialog->isVisible() || over) {
                 if (dialog && over)
@@ -213,12 +216,14 @@ private:
             // once it has caught up with the text. The name box's completer may have
             // opened its list meanwhile, on a busy machine; Return would then pick an
             // entry of the list instead of accepting the typed path.
-            if (QCompleter* completer = name->completer(); completer && completer->popup()->isVisible()) {
+            if (QCompleter* completer = name->completer();
+                completer && completer->popup()->isVisible()) {
                 completer->popup()->hide();
                 return;
             }
             drive->done = true;
-            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : name, Qt::Key_Return);
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : name,
+                            Qt::Key_Return);
         });
         timer->start(50);
         const QPointer<QTimer> driver(timer);
@@ -300,7 +305,9 @@ private Q_SLOTS:
         for (const QString& line : lines.mid(1, signatures - 1)) {
             QStringList cells = line.split(QLatin1Char('\t')).mid(0, 4);
             cells.removeAll(QString());
-            expected << cells.join(QLatin1Char('\t')).replace(QLatin1Char('^'), QString()).replace(QStringLiteral("²)"), QStringLiteral("2)"));
+            expected << cells.join(QLatin1Char('\t'))
+                            .replace(QLatin1Char('^'), QString())
+                            .replace(QStringLiteral("²)"), QStringLiteral("2)"));
         }
         QStringList rows = TableRows(mime->html());
         for (QString& row : rows) {
@@ -312,7 +319,8 @@ private Q_SLOTS:
         QVERIFY(mime->html().contains(QStringLiteral("L<sup>C</sup>")));
         QVERIFY(mime->html().contains(QStringLiteral("r<sup>2</sup>")));
         QCOMPARE(lines.mid(signatures, 3),
-                 (QStringList{QStringLiteral("计算:"), QStringLiteral("校核:"), QStringLiteral("审核:")}));
+                 (QStringList{QStringLiteral("计算:"), QStringLiteral("校核:"),
+                              QStringLiteral("审核:")}));
         QVERIFY(lines.value(signatures + 3).startsWith(QStringLiteral("日期:\t")));
 
         // Class II by the stack's share: stage 1 about 1050.54, stage 2 about 1055.87,
@@ -322,17 +330,22 @@ private Q_SLOTS:
         QVERIFY(lines.contains(QStringLiteral("环境标准浓度限值 Cm\t0.15\tmg/m³")));
         QVERIFY(lines.contains(QStringLiteral("无组织排放量 Qc\t10\tkg/h")));
         QVERIFY(lines.contains(QStringLiteral("排气筒的污染物排放量\t小于允许的1/3")));
-        QVERIFY(lines.contains(QStringLiteral("污染源类别\tII类\t\t有排气筒、排放量小于允许的1/3 → II类")));
+        QVERIFY(lines.contains(
+            QStringLiteral("污染源类别\tII类\t\t有排气筒、排放量小于允许的1/3 → II类")));
         // r = sqrt(1000 / 3.1415927) = 17.841242 as a single; L0 = 10 / 0.15 = 66.666664.
         QVERIFY(lines.contains(QStringLiteral("等效半径 r\t17.84\tm\t\t17.841242")));
         QVERIFY(lines.contains(QStringLiteral("L0 = Qc/Cm\t66.6667\t(kg/h)/(mg/m³)\t\t66.666664")));
-        const QStringList second = LineOf(lines, QStringLiteral("第2级搜索")).split(QLatin1Char('\t'));
+        const QStringList second =
+            LineOf(lines, QStringLiteral("第2级搜索")).split(QLatin1Char('\t'));
         QCOMPARE(second.size(), 5);
-        QVERIFY(second[3].startsWith(QStringLiteral("1000 m < L ≤ 2000 m 段系数 A = 470, B = 0.036, C = 1.77, D = 0.84;自 1500 m 起搜索")));
+        QVERIFY(second[3].startsWith(QStringLiteral(
+            "1000 m < L ≤ 2000 m 段系数 A = 470, B = 0.036, C = 1.77, D = 0.84;自 1500 m 起搜索")));
         // The exact single rounds to the shown two decimals.
         QCOMPARE(QString::number(second[4].toDouble(), 'f', 2), second[1]);
         QVERIFY(std::abs(ValueOf(lines, QStringLiteral("第1级搜索")).toDouble() - 1050.54) <= 0.01);
-        QVERIFY(std::abs(ValueOf(lines, QStringLiteral("卫生防护距离计算值 L")).toDouble() - 1055.87) <= 0.01);
+        QVERIFY(
+            std::abs(ValueOf(lines, QStringLiteral("卫生防护距离计算值 L")).toDouble() - 1055.87)
+            <= 0.01);
         QVERIFY(lines.contains(QStringLiteral("距离框显示值\t1056\tm\t四舍五入")));
         QCOMPARE(ValueOf(lines, QStringLiteral("卫生防护距离采用值")), QStringLiteral("1200"));
         // The coefficients appear once, in the stage that used them.
@@ -347,17 +360,20 @@ private Q_SLOTS:
         QVERIFY(report->toolTip().contains(QStringLiteral("Ctrl+S")));
 
         QStringList entries;
-        const auto shown = WhenShown([] { return OpenMenu(); }, [&entries](QWidget* w) {
-            auto* menu = static_cast<QMenu*>(w);
-            QAction* copy = nullptr;
-            for (QAction* action : menu->actions()) {
-                entries << (action->isSeparator() ? QStringLiteral("-") : action->objectName());
-                if (action->objectName() == QLatin1String("copySheet"))
-                    copy = action;
-            }
-            if (copy)
-                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(copy).center());
-        });
+        const auto shown = WhenShown(
+            [] { return OpenMenu(); },
+            [&entries](QWidget* w) {
+                auto* menu = static_cast<QMenu*>(w);
+                QAction* copy = nullptr;
+                for (QAction* action : menu->actions()) {
+                    entries << (action->isSeparator() ? QStringLiteral("-") : action->objectName());
+                    if (action->objectName() == QLatin1String("copySheet"))
+                        copy = action;
+                }
+                if (copy)
+                    QTest::mouseClick(menu, Qt::LeftButton, {},
+                                      menu->actionGeometry(copy).center());
+            });
         // Through the window, as the platform delivers a click: the press of the right
         // button is what asks for a context menu.
         QTest::mouseClick(ui_.window()->windowHandle(), Qt::RightButton, {},
@@ -367,10 +383,11 @@ private Q_SLOTS:
         // the way to the project table.
         QVERIFY(entries.contains(QStringLiteral("edit-copy")));
         QVERIFY(entries.contains(QStringLiteral("select-all")));
-        QCOMPARE(entries.mid(entries.size() - 6),
-                 (QStringList{QStringLiteral("-"), QStringLiteral("copySheet"), QStringLiteral("saveSheet"),
-                              QStringLiteral("-"), QStringLiteral("openProjectTable"),
-                              QStringLiteral("addToProjectTable")}));
+        QCOMPARE(
+            entries.mid(entries.size() - 6),
+            (QStringList{QStringLiteral("-"), QStringLiteral("copySheet"),
+                         QStringLiteral("saveSheet"), QStringLiteral("-"),
+                         QStringLiteral("openProjectTable"), QStringLiteral("addToProjectTable")}));
         QTRY_VERIFY(QApplication::clipboard()->mimeData()->hasHtml());
         QCOMPARE(ClipboardLines().value(0), QStringLiteral("卫生防护距离计算书"));
     }
@@ -378,19 +395,22 @@ private Q_SLOTS:
     void the_free_background_offers_the_sheet_and_the_project_table()
     {
         QStringList entries;
-        const auto shown = WhenShown([] { return OpenMenu(); }, [&entries](QWidget* w) {
-            for (QAction* action : static_cast<QMenu*>(w)->actions())
-                entries << (action->isSeparator() ? QStringLiteral("-") : action->objectName());
-            static_cast<QMenu*>(w)->close();
-        });
+        const auto shown = WhenShown(
+            [] { return OpenMenu(); },
+            [&entries](QWidget* w) {
+                for (QAction* action : static_cast<QMenu*>(w)->actions())
+                    entries << (action->isSeparator() ? QStringLiteral("-") : action->objectName());
+                static_cast<QMenu*>(w)->close();
+            });
         // Left of the two frames, where the window shows nothing but its background.
         const QPoint free(ui_.window()->Twips(700), ui_.window()->Twips(1500));
         QCOMPARE(ui_.window()->childAt(free), nullptr);
         QTest::mouseClick(ui_.window()->windowHandle(), Qt::RightButton, {}, free);
         QTRY_VERIFY(shown());
-        QCOMPARE(entries, (QStringList{QStringLiteral("copySheet"), QStringLiteral("saveSheet"),
-                                       QStringLiteral("-"), QStringLiteral("openProjectTable"),
-                                       QStringLiteral("addToProjectTable")}));
+        QCOMPARE(entries,
+                 (QStringList{QStringLiteral("copySheet"), QStringLiteral("saveSheet"),
+                              QStringLiteral("-"), QStringLiteral("openProjectTable"),
+                              QStringLiteral("addToProjectTable")}));
     }
 
     // A new emission typed but not computed from, then a class change: the distance
@@ -421,7 +441,8 @@ private Q_SLOTS:
         QTRY_COMPARE(ui_.window()->state().Emission, 12.0f);
         PressInWindow(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
         QVERIFY(!mime_text_has(QStringLiteral("注意")));
-        QCOMPARE(ValueOf(ClipboardLines(), QStringLiteral("无组织排放量 Qc")), QStringLiteral("12"));
+        QCOMPARE(ValueOf(ClipboardLines(), QStringLiteral("无组织排放量 Qc")),
+                 QStringLiteral("12"));
     }
 
     // "←" from 1331 gives 9.99457, which the box shows as 9.99: the sheet holds the full
@@ -438,8 +459,10 @@ private Q_SLOTS:
 
         PressInWindow(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
         const QStringList lines = ClipboardLines();
-        QVERIFY(std::abs(ValueOf(lines, QStringLiteral("允许排放量 Qc")).toDouble() - 9.99457) < 5e-6);
-        QCOMPARE(ValueOf(lines, QStringLiteral("允许排放量 Qc")).size(), 8); // 7 digits and the point
+        QVERIFY(std::abs(ValueOf(lines, QStringLiteral("允许排放量 Qc")).toDouble() - 9.99457)
+                < 5e-6);
+        QCOMPARE(ValueOf(lines, QStringLiteral("允许排放量 Qc")).size(),
+                 8); // 7 digits and the point
         QCOMPARE(ValueOf(lines, QStringLiteral("排放量框显示值")), QStringLiteral("9.99"));
         QCOMPARE(ValueOf(lines, QStringLiteral("卫生防护距离 L(给定)")), QStringLiteral("1331"));
         QVERIFY(!mime_text_has(QStringLiteral("注意")));
@@ -454,13 +477,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("content");
         QTest::addColumn<QString>("shownNote");
-        QTest::newRow("start-up") << "" << "由排放量计算卫生防护距离(程序启动时)" << "四舍五入";
-        QTest::newRow("→") << "Command1_0" << "由排放量计算卫生防护距离(按“→”)" << "四舍五入";
+        QTest::newRow("start-up") << ""
+                                  << "由排放量计算卫生防护距离(程序启动时)"
+                                  << "四舍五入";
+        QTest::newRow("→") << "Command1_0"
+                           << "由排放量计算卫生防护距离(按“→”)"
+                           << "四舍五入";
         QTest::newRow("an option click")
-            << "Option2_1" << "由排放量计算卫生防护距离(参数或类别变更后按已存储的排放量重算)"
+            << "Option2_1"
+            << "由排放量计算卫生防护距离(参数或类别变更后按已存储的排放量重算)"
             << "取整数部分";
         QTest::newRow("an area typed and left by Tab")
-            << "Text1_0" << "由排放量计算卫生防护距离(参数或类别变更后按已存储的排放量重算)"
+            << "Text1_0"
+            << "由排放量计算卫生防护距离(参数或类别变更后按已存储的排放量重算)"
             << "取整数部分";
     }
     void the_sheet_names_what_started_the_calculation()
@@ -483,11 +512,13 @@ private Q_SLOTS:
                         || LatestTrigger() != first.trigger);
         const QStringList lines = CopiedSheet();
         QCOMPARE(ValueOf(lines, QStringLiteral("计算内容")), content);
-        QCOMPARE(LineOf(lines, QStringLiteral("距离框显示值")).section(QLatin1Char('\t'), 3), shownNote);
+        QCOMPARE(LineOf(lines, QStringLiteral("距离框显示值")).section(QLatin1Char('\t'), 3),
+                 shownNote);
         if (action == QLatin1String("Text1_0")) {
             // The new area, taken and computed from: no box stands for another value.
             QCOMPARE(ValueOf(lines, QStringLiteral("无组织排放源面积 S")), QStringLiteral("2000"));
-            QVERIFY2(!lines.contains(QStringLiteral("注意")), qPrintable(lines.join(QLatin1Char('\n'))));
+            QVERIFY2(!lines.contains(QStringLiteral("注意")),
+                     qPrintable(lines.join(QLatin1Char('\n'))));
         }
     }
 
@@ -503,7 +534,8 @@ private Q_SLOTS:
         QTRY_COMPARE(LatestTrigger(), std::optional(hpd::Trigger::Recalculation));
 
         const QStringList lines = CopiedSheet();
-        QVERIFY2(!lines.contains(QStringLiteral("注意")), qPrintable(lines.join(QLatin1Char('\n'))));
+        QVERIFY2(!lines.contains(QStringLiteral("注意")),
+                 qPrintable(lines.join(QLatin1Char('\n'))));
         QCOMPARE(ValueOf(lines, QStringLiteral("无组织排放量 Qc")),
                  QString::fromStdString(hpd::NumberText(ui_.window()->state().Emission)));
         QCOMPARE(ValueOf(lines, QStringLiteral("污染源类别")), QStringLiteral("II类"));
@@ -520,8 +552,10 @@ private Q_SLOTS:
         const QStringList lines = CopiedSheet();
         QCOMPARE(ValueOf(lines, QStringLiteral("距离分段")), QStringLiteral("L ≤ 1000 m 段"));
         // Class I at u = 3, range 1: A 700, B 0.021, C 1.85, D 0.84.
-        QCOMPARE(ValueOf(lines, QStringLiteral("系数")), QStringLiteral("A = 700, B = 0.021, C = 1.85, D = 0.84"));
-        QVERIFY2(LineOf(lines, QStringLiteral("系数分段边界")).startsWith(QStringLiteral("系数分段边界\t1000 m\t\tL = 1000.00 m")),
+        QCOMPARE(ValueOf(lines, QStringLiteral("系数")),
+                 QStringLiteral("A = 700, B = 0.021, C = 1.85, D = 0.84"));
+        QVERIFY2(LineOf(lines, QStringLiteral("系数分段边界"))
+                     .startsWith(QStringLiteral("系数分段边界\t1000 m\t\tL = 1000.00 m")),
                  qPrintable(lines.join(QLatin1Char('\n'))));
     }
 
@@ -532,11 +566,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("a comma in the area") << "Text1_0" << "1,000" << R"(面积框 "1,000" 按 1 读取)";
-        QTest::newRow("a second point in the wind speed")
-            << "Text1_1" << "2.5.3" << R"(风速框 "2.5.3" 按 2.5 读取)";
-        QTest::newRow("an area past a single's range")
-            << "Text1_0" << "1e40" << "无组织排放源面积 S\t1e+40\tm²";
+        QTest::newRow("a comma in the area") << "Text1_0"
+                                             << "1,000"
+                                             << R"(面积框 "1,000" 按 1 读取)";
+        QTest::newRow("a second point in the wind speed") << "Text1_1"
+                                                          << "2.5.3"
+                                                          << R"(风速框 "2.5.3" 按 2.5 读取)";
+        QTest::newRow("an area past a single's range") << "Text1_0"
+                                                       << "1e40"
+                                                       << "无组织排放源面积 S\t1e+40\tm²";
     }
     void what_a_box_really_gave_is_named()
     {
@@ -564,7 +602,8 @@ private Q_SLOTS:
         // The suggested name is the default one for this minute, or the next when the
         // clock turned while the dialog opened.
         const QDateTime now = QDateTime::currentDateTime();
-        QVERIFY2(suggestedName_ == hpd::DefaultPdfName(now) || suggestedName_ == hpd::DefaultPdfName(now.addSecs(-60)),
+        QVERIFY2(suggestedName_ == hpd::DefaultPdfName(now)
+                     || suggestedName_ == hpd::DefaultPdfName(now.addSecs(-60)),
                  qPrintable(suggestedName_));
     }
 
@@ -581,10 +620,13 @@ private Q_SLOTS:
 
         QVERIFY(SaveThroughDialog(path));
         QTRY_VERIFY(QFileInfo::exists(path));
-        QVERIFY2(suggestedName_.startsWith(QStringLiteral("卫生防护距离计算书-")), qPrintable(suggestedName_));
+        QVERIFY2(suggestedName_.startsWith(QStringLiteral("卫生防护距离计算书-")),
+                 qPrintable(suggestedName_));
         QVERIFY2(suggestedName_.endsWith(QStringLiteral(".pdf")), qPrintable(suggestedName_));
-        QCOMPARE(suggestedName_.size(), QStringLiteral("卫生防护距离计算书-20261222-0730.pdf").size());
-        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("防护 距离.pdf")});
+        QCOMPARE(suggestedName_.size(),
+                 QStringLiteral("卫生防护距离计算书-20261222-0730.pdf").size());
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("防护 距离.pdf")});
 
         // Saving changed nothing of the calculation or the window.
         QVERIFY(hpd::test::SameState(ui_.window()->state(), before));
@@ -594,23 +636,39 @@ private Q_SLOTS:
         if (hpd::test::OnWindowsPlatform())
             QSKIP("poppler's pdftotext, pdffonts and pdfinfo are Linux programs, which the "
                   "Windows build cannot start under Wine; the PDF's contents are checked on Linux");
-        const QString text = Run(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+        const QString text =
+            Run(QStringLiteral("pdftotext"),
+                {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
         // The start-up case: r = sqrt(1000 / 3.1415927), L0 = 10 / 0.15, stage 1 about
         // 1317.76, stage 2 about 1331.42, adopted at 1400 (1000 + 2 * 200).
         // Table cells wrap wherever the column ends, so blanks and line breaks count
         // for nothing in the comparison.
-        const auto squeezed = [](QString t) { return t.remove(QRegularExpression(QStringLiteral("\\s"))); };
-        for (const QString& expected :
-             {QStringLiteral("卫生防护距离计算书"), QStringLiteral("GB/T 13201-91"),
-              QStringLiteral("无组织排放源面积 S"), QStringLiteral("1000"), QStringLiteral("m²"),
-              QStringLiteral("17.84"), QStringLiteral("0.15"), QStringLiteral("mg/m³"),
-              QStringLiteral("kg/h"), QStringLiteral("I类"), QStringLiteral("66.6667"),
-              QStringLiteral("1317.7"), QStringLiteral("1331.42"), QStringLiteral("四舍五入"),
-              QStringLiteral("卫生防护距离采用值"), QStringLiteral("1400"),
-              QStringLiteral("A = 700, B = 0.036, C = 1.77, D = 0.84"),
-              QStringLiteral("计算:"), QStringLiteral("校核:"), QStringLiteral("审核:"),
-              QStringLiteral("第 1 页 共 1 页")})
-            QVERIFY2(squeezed(text).contains(squeezed(expected)), qPrintable(expected + QStringLiteral(" not in:\n") + text));
+        const auto squeezed = [](QString t) {
+            return t.remove(QRegularExpression(QStringLiteral("\\s")));
+        };
+        for (const QString& expected : {QStringLiteral("卫生防护距离计算书"),
+                                        QStringLiteral("GB/T 13201-91"),
+                                        QStringLiteral("无组织排放源面积 S"),
+                                        QStringLiteral("1000"),
+                                        QStringLiteral("m²"),
+                                        QStringLiteral("17.84"),
+                                        QStringLiteral("0.15"),
+                                        QStringLiteral("mg/m³"),
+                                        QStringLiteral("kg/h"),
+                                        QStringLiteral("I类"),
+                                        QStringLiteral("66.6667"),
+                                        QStringLiteral("1317.7"),
+                                        QStringLiteral("1331.42"),
+                                        QStringLiteral("四舍五入"),
+                                        QStringLiteral("卫生防护距离采用值"),
+                                        QStringLiteral("1400"),
+                                        QStringLiteral("A = 700, B = 0.036, C = 1.77, D = 0.84"),
+                                        QStringLiteral("计算:"),
+                                        QStringLiteral("校核:"),
+                                        QStringLiteral("审核:"),
+                                        QStringLiteral("第 1 页 共 1 页")})
+            QVERIFY2(squeezed(text).contains(squeezed(expected)),
+                     qPrintable(expected + QStringLiteral(" not in:\n") + text));
 
         const QString fonts = Run(QStringLiteral("pdffonts"), {path});
         bool embeddedCjk = false;
@@ -618,7 +676,8 @@ private Q_SLOTS:
             const QStringList columns = line.simplified().split(QLatin1Char(' '));
             // name, type..., encoding, emb, sub, uni, object, id
             if (columns.size() >= 7 && columns[columns.size() - 5] == QLatin1String("yes")
-                && (columns[0].contains(QLatin1String("UMing")) || columns[0].contains(QLatin1String("WenQuanYi"))
+                && (columns[0].contains(QLatin1String("UMing"))
+                    || columns[0].contains(QLatin1String("WenQuanYi"))
                     || columns[0].contains(QLatin1String("CJK"))
                     || columns[0].contains(QLatin1String("SimSun"))))
                 embeddedCjk = true;
@@ -626,14 +685,16 @@ private Q_SLOTS:
         QVERIFY2(embeddedCjk, qPrintable(fonts));
         const QString info = Run(QStringLiteral("pdfinfo"), {path});
         QVERIFY(info.contains(QStringLiteral("(A4)")));
-        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("\\nPages: +1\\n"))), qPrintable(info));
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("\\nPages: +1\\n"))),
+                 qPrintable(info));
     }
 
     void an_unwritable_target_gives_the_message_and_leaves_nothing_data()
     {
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("name");
-        QTemporaryDir* temporary = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/sheet-XXXXXX"));
+        QTemporaryDir* temporary =
+            new QTemporaryDir(QDir::tempPath() + QStringLiteral("/sheet-XXXXXX"));
         temporaries_.emplace_back(temporary);
         QTest::newRow("folder that does not exist")
             << temporary->filePath(QStringLiteral("没有 这个")) << QStringLiteral("计算书.pdf");
@@ -689,7 +750,8 @@ private Q_SLOTS:
             const QString path = temporary.filePath(name);
             QFile earlier(path);
             if (!earlier.open(QIODevice::WriteOnly))
-                return QStringLiteral("skip: this system takes no file of that name at all (a path limit of 260 characters)");
+                return QStringLiteral("skip: this system takes no file of that name at all (a path "
+                                      "limit of 260 characters)");
             earlier.write("earlier");
             earlier.close();
             const auto writable = [&temporary] {
@@ -738,11 +800,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("adoptedValue");
         QTest::addColumn<QString>("note");
         QTest::addColumn<bool>("computedRow");
-        QTest::newRow("zero emission") << "无" << "排放量为零,按本方法不存在卫生防护距离" << true;
+        QTest::newRow("zero emission") << "无"
+                                       << "排放量为零,按本方法不存在卫生防护距离" << true;
         // 1000.4 lies within 1 m of the boundary 1000: its root may be adopted at either level.
-        QTest::newRow("near a level boundary") << "1200" << "计算值接近级差边界" << true;
-        QTest::newRow("fault") << "无" << "除数为零" << false;
-        QTest::newRow("root out of reach") << "无" << "在搜索范围内未找到卫生防护距离" << false;
+        QTest::newRow("near a level boundary") << "1200"
+                                               << "计算值接近级差边界" << true;
+        QTest::newRow("fault") << "无"
+                               << "除数为零" << false;
+        QTest::newRow("root out of reach") << "无"
+                                           << "在搜索范围内未找到卫生防护距离" << false;
     }
     void results_without_a_plain_distance_say_what_they_are()
     {
@@ -771,10 +837,12 @@ private Q_SLOTS:
             record.emission = 10;
             record.outcome = hpd::Outcome::Unsolved;
         }
-        const hpd::CalcSheet sheet(record, {QStringLiteral("1000"), QStringLiteral("3"), QStringLiteral("0.15"),
-                                            QStringLiteral("12"), QString()});
+        const hpd::CalcSheet sheet(record,
+                                   {QStringLiteral("1000"), QStringLiteral("3"),
+                                    QStringLiteral("0.15"), QStringLiteral("12"), QString()});
         const QStringList lines = sheet.PlainText().split(QLatin1Char('\n'));
-        const QString resultItem = computedRow ? QStringLiteral("卫生防护距离采用值") : QStringLiteral("卫生防护距离");
+        const QString resultItem =
+            computedRow ? QStringLiteral("卫生防护距离采用值") : QStringLiteral("卫生防护距离");
         QString resultLine;
         for (const QString& line : lines)
             if (line.startsWith(resultItem + QLatin1Char('\t')))

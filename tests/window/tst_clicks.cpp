@@ -75,7 +75,8 @@ private:
                 || !hpd::test::QuickClick(Control<QPushButton>(QStringLiteral("Command1_0"))))
                 return false;
             // 10000 kg/h over 0.15 mg/m3 lies near 87003.8 m.
-            if (!QTest::qWaitFor([this] { return Box(QStringLiteral("Text5"))->text() == "87004"; }))
+            if (!QTest::qWaitFor(
+                    [this] { return Box(QStringLiteral("Text5"))->text() == "87004"; }))
                 return false;
             return hpd::test::TypeInto(Box(QStringLiteral("Text4")), QStringLiteral("0.01"))
                 && hpd::test::TypeInto(Box(QStringLiteral("Text1_2")), QStringLiteral("0.001"));
@@ -209,8 +210,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("arrow");
-        QTest::newRow("emission 20, \u2192") << "Text4" << "20" << "Command1_0";
-        QTest::newRow("distance 1200, \u2190") << "Text5" << "1200" << "Command1_1";
+        QTest::newRow("emission 20, \u2192") << "Text4"
+                                             << "20"
+                                             << "Command1_0";
+        QTest::newRow("distance 1200, \u2190") << "Text5"
+                                               << "1200"
+                                               << "Command1_1";
     }
     void accepted_press_dragged_off_its_arrow_computes_nothing()
     {
@@ -238,8 +243,10 @@ private Q_SLOTS:
         QVERIFY(ui_.watcher().Idle());
         QVERIFY(SameState(ui_.window()->state(), hpd::test::StartUpAfter(2)));
         QCOMPARE(ui_.ReportLines(), reportBefore);
-        QCOMPARE(Box(QStringLiteral("Text4"))->text(), box == "Text4" ? text : QStringLiteral("10"));
-        QCOMPARE(Box(QStringLiteral("Text5"))->text(), box == "Text5" ? text : QStringLiteral("1331"));
+        QCOMPARE(Box(QStringLiteral("Text4"))->text(),
+                 box == "Text4" ? text : QStringLiteral("10"));
+        QCOMPARE(Box(QStringLiteral("Text5"))->text(),
+                 box == "Text5" ? text : QStringLiteral("1331"));
     }
 
     // Two boxes left before the event loop runs, the first refused: the second box's

@@ -28,7 +28,6 @@ using hpd::test::kRefusal;
 using hpd::test::ReportFor;
 using hpd::test::SameState;
 
-
 } // namespace
 
 class FrmToolsDistTest : public QObject {
@@ -51,7 +50,8 @@ private:
             QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
         } else {
             QTest::mouseClick(box, Qt::LeftButton);
-            if (!QTest::qWaitFor([&] { return box->hasFocus() && box->selectedText() == box->text(); }))
+            if (!QTest::qWaitFor(
+                    [&] { return box->hasFocus() && box->selectedText() == box->text(); }))
                 return false;
         }
         QTest::keyClicks(box, text);
@@ -92,7 +92,9 @@ private Q_SLOTS:
         QTRY_COMPARE(QApplication::focusWidget(), area);
         QCOMPARE(area->selectedText(), QStringLiteral("1000"));
 
-        QVERIFY(Control<QLabel>(QStringLiteral("About"))->text().endsWith(QStringLiteral("  Ver 1.0.2")));
+        QVERIFY(Control<QLabel>(QStringLiteral("About"))
+                    ->text()
+                    .endsWith(QStringLiteral("  Ver 1.0.2")));
 
         // Area 1000 gives the radius 17.841242; u 3, Cm 0.15 and Qc 10 come from the
         // boxes, and the distance is the rounded 1331.42.
@@ -111,7 +113,8 @@ private Q_SLOTS:
         frmToolsDist fresh;
         for (const float value : hpd::test::Fields(fresh.state()))
             QCOMPARE(hpd::test::Bits(value), 0u);
-        QCOMPARE(fresh.findChild<QLineEdit*>(QStringLiteral("Text1_0"))->text(), QStringLiteral("1000"));
+        QCOMPARE(fresh.findChild<QLineEdit*>(QStringLiteral("Text1_0"))->text(),
+                 QStringLiteral("1000"));
         fresh.show();
         QTRY_COMPARE(hpd::test::Bits(fresh.state().Radius), hpd::test::Bits(17.841242f));
         QCOMPARE(hpd::test::Bits(fresh.state().StdLimit), hpd::test::Bits(0.15f));
@@ -128,11 +131,14 @@ private Q_SLOTS:
         QTRY_VERIFY(!ui_.window()->windowIcon().isNull());
 
         const auto twips = [this](int l, int t, int w, int h) {
-            return QRect(ui_.window()->Twips(l), ui_.window()->Twips(t), ui_.window()->Twips(w), ui_.window()->Twips(h));
+            return QRect(ui_.window()->Twips(l), ui_.window()->Twips(t), ui_.window()->Twips(w),
+                         ui_.window()->Twips(h));
         };
-        QCOMPARE(Control<QGroupBox>(QStringLiteral("Frame4"))->geometry(), twips(1440, 3180, 4485, 2295));
+        QCOMPARE(Control<QGroupBox>(QStringLiteral("Frame4"))->geometry(),
+                 twips(1440, 3180, 4485, 2295));
         QCOMPARE(Box(QStringLiteral("Text5"))->geometry(), twips(2580, 840, 1575, 270));
-        QCOMPARE(Control<QPushButton>(QStringLiteral("Command1_1"))->geometry(), twips(1740, 1020, 795, 195));
+        QCOMPARE(Control<QPushButton>(QStringLiteral("Command1_1"))->geometry(),
+                 twips(1740, 1020, 795, 195));
         // The two class frames lie on top of each other.
         QCOMPARE(Control<QGroupBox>(QStringLiteral("Frame3_0"))->pos(),
                  Control<QGroupBox>(QStringLiteral("Frame3_1"))->pos());
@@ -152,25 +158,36 @@ private Q_SLOTS:
                 order << w->objectName();
             w = w->nextInFocusChain();
         } while (w != Box(QStringLiteral("Text1_0")));
-        QCOMPARE(order, (QStringList{"Text1_0", "Text1_1", "Text1_2", "Option1_0", "Option1_1",
-                                     "Option3_0", "Option3_1", "Option2_0", "Option2_1", "Text4",
-                                     "Text5", "Command1_0", "Command1_1", "Text2"}));
+        QCOMPARE(order,
+                 (QStringList{"Text1_0", "Text1_1", "Text1_2", "Option1_0", "Option1_1",
+                              "Option3_0", "Option3_1", "Option2_0", "Option2_1", "Text4", "Text5",
+                              "Command1_0", "Command1_1", "Text2"}));
     }
 
     void controls_carry_their_texts_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("text");
-        QTest::newRow("stack frame") << "Frame3_0" << "排气筒的污染物排放量";
-        QTest::newRow("concentration frame") << "Frame3_1" << "无组织排放的有害物容许浓度";
-        QTest::newRow("wind label") << "Label1_1" << "近五年平均风速   [  m/s ]:";
-        QTest::newRow("distance label") << "Label1_4" << "卫生防护距离[ m ]";
-        QTest::newRow("no stack option") << "Option1_1" << "无";
-        QTest::newRow("chronic option") << "Option3_1" << "按慢性反应指标确定";
-        QTest::newRow("arrow to distance tooltip") << "Command1_0" << "由排放量计算距离";
-        QTest::newRow("arrow to emission tooltip") << "Command1_1" << "由距离计算排放量";
-        QTest::newRow("area box accessible name") << "Text1_0" << "无组织排放源面积，平方米";
-        QTest::newRow("emission box accessible name") << "Text4" << "无组织排放量，千克每小时";
+        QTest::newRow("stack frame") << "Frame3_0"
+                                     << "排气筒的污染物排放量";
+        QTest::newRow("concentration frame") << "Frame3_1"
+                                             << "无组织排放的有害物容许浓度";
+        QTest::newRow("wind label") << "Label1_1"
+                                    << "近五年平均风速   [  m/s ]:";
+        QTest::newRow("distance label") << "Label1_4"
+                                        << "卫生防护距离[ m ]";
+        QTest::newRow("no stack option") << "Option1_1"
+                                         << "无";
+        QTest::newRow("chronic option") << "Option3_1"
+                                        << "按慢性反应指标确定";
+        QTest::newRow("arrow to distance tooltip") << "Command1_0"
+                                                   << "由排放量计算距离";
+        QTest::newRow("arrow to emission tooltip") << "Command1_1"
+                                                   << "由距离计算排放量";
+        QTest::newRow("area box accessible name") << "Text1_0"
+                                                  << "无组织排放源面积，平方米";
+        QTest::newRow("emission box accessible name") << "Text4"
+                                                      << "无组织排放量，千克每小时";
     }
     void controls_carry_their_texts()
     {
@@ -208,14 +225,16 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("report");
         // Class I, area 1000, limit 0.15, emission 10: about 1132.41 at wind 4 and
         // 1532.71 at wind 1, both from the middle range.
-        QTest::newRow("high wind") << QString() << "4" << "1132"
-                                   << ReportFor("530", "0.036", "1.77", "0.84");
-        QTest::newRow("low wind") << QString() << "1" << "1532"
-                                  << ReportFor("400", "0.015", "1.79", "0.78");
-        QTest::newRow("emission typed but not computed") << "20" << "4" << "1132"
-                                                         << ReportFor("530", "0.036", "1.77", "0.84");
-        QTest::newRow("wind left unchanged") << QString() << "3" << "1331"
-                                             << ReportFor("700", "0.036", "1.77", "0.84");
+        QTest::newRow("high wind") << QString() << "4"
+                                   << "1132" << ReportFor("530", "0.036", "1.77", "0.84");
+        QTest::newRow("low wind") << QString() << "1"
+                                  << "1532" << ReportFor("400", "0.015", "1.79", "0.78");
+        QTest::newRow("emission typed but not computed")
+            << "20"
+            << "4"
+            << "1132" << ReportFor("530", "0.036", "1.77", "0.84");
+        QTest::newRow("wind left unchanged") << QString() << "3"
+                                             << "1331" << ReportFor("700", "0.036", "1.77", "0.84");
     }
     void parameter_changes_recalculate_from_the_stored_emission()
     {
@@ -245,12 +264,14 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("report");
         QTest::addColumn<bool>("stackFrameShown");
         QTest::newRow("class II: stack below a third")
-            << QStringList{"Option2_1"} << "1055" << ReportFor("470", "0.036", "1.77", "0.84") << true;
+            << QStringList{"Option2_1"} << "1055" << ReportFor("470", "0.036", "1.77", "0.84")
+            << true;
         QTest::newRow("class II: no stack, acute index")
-            << QStringList{"Option1_1"} << "1055" << ReportFor("470", "0.036", "1.77", "0.84") << false;
-        QTest::newRow("class III: no stack, chronic index")
-            << QStringList{"Option1_1", "Option3_1"} << "888" << ReportFor("350", "0.021", "1.85", "0.84")
+            << QStringList{"Option1_1"} << "1055" << ReportFor("470", "0.036", "1.77", "0.84")
             << false;
+        QTest::newRow("class III: no stack, chronic index")
+            << QStringList{"Option1_1", "Option3_1"} << "888"
+            << ReportFor("350", "0.021", "1.85", "0.84") << false;
         QTest::newRow("class I again: the stack frame kept its choice")
             << QStringList{"Option1_1", "Option3_1", "Option1_0"} << "1331"
             << ReportFor("700", "0.036", "1.77", "0.84") << true;
@@ -369,20 +390,34 @@ private Q_SLOTS:
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("emission at the upper bound") << "Text4" << "10000" << true;
-        QTest::newRow("emission just above the lower bound") << "Text4" << "0.000011" << true;
-        QTest::newRow("emission above the upper bound") << "Text4" << "10000.5" << false;
-        QTest::newRow("emission at the lower bound") << "Text4" << "0.00001" << false;
-        QTest::newRow("emission zero") << "Text4" << "0" << false;
-        QTest::newRow("emission negative") << "Text4" << "-3" << false;
-        QTest::newRow("distance positive") << "Text5" << "500" << true;
-        QTest::newRow("distance zero") << "Text5" << "0" << false;
-        QTest::newRow("distance beyond a float") << "Text5" << "1e39" << false;
-        QTest::newRow("area negative") << "Text1_0" << "-5" << false;
-        QTest::newRow("area beyond a double reads as 0") << "Text1_0" << "1e400" << false;
-        QTest::newRow("wind speed beyond a float") << "Text1_1" << "1e39" << false;
-        QTest::newRow("limit that a float stores as 0") << "Text1_2" << "1e-50" << false;
-        QTest::newRow("limit empty") << "Text1_2" << "" << false;
+        QTest::newRow("emission at the upper bound") << "Text4"
+                                                     << "10000" << true;
+        QTest::newRow("emission just above the lower bound") << "Text4"
+                                                             << "0.000011" << true;
+        QTest::newRow("emission above the upper bound") << "Text4"
+                                                        << "10000.5" << false;
+        QTest::newRow("emission at the lower bound") << "Text4"
+                                                     << "0.00001" << false;
+        QTest::newRow("emission zero") << "Text4"
+                                       << "0" << false;
+        QTest::newRow("emission negative") << "Text4"
+                                           << "-3" << false;
+        QTest::newRow("distance positive") << "Text5"
+                                           << "500" << true;
+        QTest::newRow("distance zero") << "Text5"
+                                       << "0" << false;
+        QTest::newRow("distance beyond a float") << "Text5"
+                                                 << "1e39" << false;
+        QTest::newRow("area negative") << "Text1_0"
+                                       << "-5" << false;
+        QTest::newRow("area beyond a double reads as 0") << "Text1_0"
+                                                         << "1e400" << false;
+        QTest::newRow("wind speed beyond a float") << "Text1_1"
+                                                   << "1e39" << false;
+        QTest::newRow("limit that a float stores as 0") << "Text1_2"
+                                                        << "1e-50" << false;
+        QTest::newRow("limit empty") << "Text1_2"
+                                     << "" << false;
     }
     void entries_are_checked_when_their_box_is_left()
     {
@@ -539,9 +574,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("version");
         QTest::addColumn<QString>("ending");
-        QTest::newRow("this release") << "1.0.2" << "  Ver 1.0.2";
-        QTest::newRow("numbers are not padded") << "2.10.0" << "  Ver 2.10.0";
-        QTest::newRow("missing parts are 0") << "3" << "  Ver 3.0.0";
+        QTest::newRow("this release") << "1.0.2"
+                                      << "  Ver 1.0.2";
+        QTest::newRow("numbers are not padded") << "2.10.0"
+                                                << "  Ver 2.10.0";
+        QTest::newRow("missing parts are 0") << "3"
+                                             << "  Ver 3.0.0";
     }
     void version_line_follows_the_application_version()
     {

@@ -213,8 +213,8 @@ private Q_SLOTS:
         AddRow("emission inf, then →", Emission, Typed, "inf", ToDistance, Refused);
         AddRow("distance nan, then ←", Distance, Typed, "nan", ToEmission, Refused);
         // L = 1331 gives Qc = 9.99457, shown as 9.99.
-        AddRow("distance with its unit, then ←", Distance, Pasted, "1331 m", ToEmission,
-               Computed, 1331.0f, "9.99");
+        AddRow("distance with its unit, then ←", Distance, Pasted, "1331 m", ToEmission, Computed,
+               1331.0f, "9.99");
         // L = 1e30 is range 3 with u = 3, class I: A 380, B 0.036, C 1.77, D 0.76, and
         // Qc = L^0.76 * sqrt(0.036 * L^1.77 + r^2 / 4) / 380 * 0.15
         //    = 10^22.80 * 10^25.83 / 10^2.58 * 10^-0.82 = 10^45.22, about 1.7e45,

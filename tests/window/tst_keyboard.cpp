@@ -23,8 +23,8 @@
 namespace {
 
 using hpd::test::Bits;
-using hpd::test::kRefusal;
 using hpd::test::Keys;
+using hpd::test::kRefusal;
 using hpd::test::ReportFor;
 using hpd::test::SameState;
 using hpd::test::TypeInto;
@@ -136,11 +136,23 @@ private Q_SLOTS:
         QTest::addColumn<QString>("result");
         QTest::addColumn<QString>("shown");
         // Class II throughout: "→" shows about 1055.87 rounded.
-        QTest::newRow("emission 10 by Return") << "Text4" << "10" << "Return" << "Text5" << "1056";
-        QTest::newRow("emission 10 by Enter") << "Text4" << "10" << "KP_Enter" << "Text5" << "1056";
+        QTest::newRow("emission 10 by Return") << "Text4"
+                                               << "10"
+                                               << "Return"
+                                               << "Text5"
+                                               << "1056";
+        QTest::newRow("emission 10 by Enter") << "Text4"
+                                              << "10"
+                                              << "KP_Enter"
+                                              << "Text5"
+                                              << "1056";
         // Class II at 1331 m: the same B, C and D as class I, A 470 for 700; Qc goes with
         // 1 / A, so 9.99457 * 700 / 470 = 14.8855 kg/h, shown 14.89.
-        QTest::newRow("distance 1331 by Return") << "Text5" << "1331" << "Return" << "Text4" << "14.89";
+        QTest::newRow("distance 1331 by Return") << "Text5"
+                                                 << "1331"
+                                                 << "Return"
+                                                 << "Text4"
+                                                 << "14.89";
     }
     void enter_in_the_emission_or_distance_box_acts_as_its_arrow()
     {
@@ -174,12 +186,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("key");
-        QTest::newRow("emission abc, read as 0") << "Text4" << "abc" << "Return";
-        QTest::newRow("emission 0.00001, not above the least") << "Text4" << "0.00001" << "KP_Enter";
-        QTest::newRow("emission 10001, above the most") << "Text4" << "10001" << "Return";
-        QTest::newRow("emission -3") << "Text4" << "-3" << "KP_Enter";
-        QTest::newRow("distance 0") << "Text5" << "0" << "Return";
-        QTest::newRow("distance -100") << "Text5" << "-100" << "KP_Enter";
+        QTest::newRow("emission abc, read as 0") << "Text4"
+                                                 << "abc"
+                                                 << "Return";
+        QTest::newRow("emission 0.00001, not above the least") << "Text4"
+                                                               << "0.00001"
+                                                               << "KP_Enter";
+        QTest::newRow("emission 10001, above the most") << "Text4"
+                                                        << "10001"
+                                                        << "Return";
+        QTest::newRow("emission -3") << "Text4"
+                                     << "-3"
+                                     << "KP_Enter";
+        QTest::newRow("distance 0") << "Text5"
+                                    << "0"
+                                    << "Return";
+        QTest::newRow("distance -100") << "Text5"
+                                       << "-100"
+                                       << "KP_Enter";
     }
     void enter_in_the_emission_or_distance_box_refuses_as_leaving_it_does()
     {
@@ -219,9 +243,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("arrow");
-        QTest::newRow("emission 20, \u2192") << "Text4" << "20" << "Command1_0";
-        QTest::newRow("emission 0.5, \u2192") << "Text4" << "0.5" << "Command1_0";
-        QTest::newRow("distance 1200, \u2190") << "Text5" << "1200" << "Command1_1";
+        QTest::newRow("emission 20, \u2192") << "Text4"
+                                             << "20"
+                                             << "Command1_0";
+        QTest::newRow("emission 0.5, \u2192") << "Text4"
+                                              << "0.5"
+                                              << "Command1_0";
+        QTest::newRow("distance 1200, \u2190") << "Text5"
+                                               << "1200"
+                                               << "Command1_1";
     }
     void enter_gives_exactly_what_a_click_on_its_arrow_gives()
     {
@@ -240,8 +270,7 @@ private Q_SLOTS:
             if (!TypeInto(Box(box), text))
                 return std::nullopt;
             QTest::qWait(20);
-            if (!(byEnter ? Keys({"Return"})
-                          : hpd::test::QuickClick(Control<QWidget>(arrow))))
+            if (!(byEnter ? Keys({"Return"}) : hpd::test::QuickClick(Control<QWidget>(arrow))))
                 return std::nullopt;
             if (!QTest::qWaitFor([&] { return Box(result)->text() != shown; }))
                 return std::nullopt;
@@ -315,10 +344,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("next");
         QTest::addColumn<QString>("distance");
         // Wind 4 gives about 1132.41 for class I: 1132 by its whole part.
-        QTest::newRow("wind 4 by Return") << "Text1_1" << "4" << "Return" << "Text1_2" << "1132";
+        QTest::newRow("wind 4 by Return") << "Text1_1"
+                                          << "4"
+                                          << "Return"
+                                          << "Text1_2"
+                                          << "1132";
         // The limit box leads to the chosen class option; unchanged, it still
         // recalculates, to 1331 again by the whole part of about 1331.42.
-        QTest::newRow("limit unchanged by Enter") << "Text1_2" << "0.15" << "KP_Enter" << "Option1_0"
+        QTest::newRow("limit unchanged by Enter") << "Text1_2"
+                                                  << "0.15"
+                                                  << "KP_Enter"
+                                                  << "Option1_0"
                                                   << "1331";
     }
     void enter_in_a_parameter_box_moves_on_and_checks_it()
@@ -381,20 +417,23 @@ private Q_SLOTS:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("from");
         QTest::addColumn<QStringList>("stops");
-        const QStringList classIForward{"Text1_1", "Text1_2",    "Option1_0",  "Option2_0", "Text4",
-                                        "Text5",   "Command1_0", "Command1_1", "Text2",     "Text1_0"};
-        QTest::newRow("class I, Tab") << QStringList{} << "Tab" << "Text1_0" << classIForward;
+        const QStringList classIForward{"Text1_1", "Text1_2", "Option1_0",  "Option2_0",
+                                        "Text4",   "Text5",   "Command1_0", "Command1_1",
+                                        "Text2",   "Text1_0"};
+        QTest::newRow("class I, Tab") << QStringList{} << "Tab"
+                                      << "Text1_0" << classIForward;
         QTest::newRow("class I, Shift+Tab")
-            << QStringList{} << "shift+Tab" << "Text4" << QStringList{"Option2_0", "Option1_0", "Text1_2"};
+            << QStringList{} << "shift+Tab"
+            << "Text4" << QStringList{"Option2_0", "Option1_0", "Text1_2"};
         QTest::newRow("below a third, Shift+Tab")
-            << QStringList{"Option2_1"} << "shift+Tab" << "Text4"
-            << QStringList{"Option2_1", "Option1_0", "Text1_2"};
+            << QStringList{"Option2_1"} << "shift+Tab"
+            << "Text4" << QStringList{"Option2_1", "Option1_0", "Text1_2"};
         QTest::newRow("no stack, chronic index, Tab")
-            << QStringList{"Option1_1", "Option3_1"} << "Tab" << "Text1_2"
-            << QStringList{"Option1_1", "Option3_1", "Text4"};
+            << QStringList{"Option1_1", "Option3_1"} << "Tab"
+            << "Text1_2" << QStringList{"Option1_1", "Option3_1", "Text4"};
         QTest::newRow("no stack, acute index, Shift+Tab")
-            << QStringList{"Option1_1"} << "shift+Tab" << "Text4"
-            << QStringList{"Option3_0", "Option1_1", "Text1_2"};
+            << QStringList{"Option1_1"} << "shift+Tab"
+            << "Text4" << QStringList{"Option3_0", "Option1_1", "Text1_2"};
     }
     void tab_stops_once_per_option_group_on_its_chosen_option()
     {

@@ -106,8 +106,8 @@ std::optional<QPoint> InkIn(const QImage& image, const QRect& device, QRgb backg
 
 // The rows and columns, in device pixels, where painting text into the box changes it.
 struct Ink {
-    QRect text;    // where the text's pixels lie; empty without any
-    QRect inner;   // the box's inside: within its border, as the empty box shows it
+    QRect text;        // where the text's pixels lie; empty without any
+    QRect inner;       // the box's inside: within its border, as the empty box shows it
     int wholeRows = 0; // how many rows the text's ink spans where nothing cuts it
 };
 
@@ -136,7 +136,8 @@ Ink TextInk(QLineEdit* box, const QString& text)
     // The text's ink drawn freely in the box's font, at two baselines a logical pixel
     // apart, as a box may place it: the rows it spans when nothing cuts it.
     for (const int baseline : {box->height(), box->height() + 1}) {
-        QImage free((QSizeF(box->width() + 20, 3 * box->height()) * ratio).toSize(), QImage::Format_RGB32);
+        QImage free((QSizeF(box->width() + 20, 3 * box->height()) * ratio).toSize(),
+                    QImage::Format_RGB32);
         free.setDevicePixelRatio(ratio);
         free.fill(Qt::white);
         QPainter painter(&free);
@@ -271,11 +272,12 @@ private Q_SLOTS:
             const QRect inside =
                 DeviceInside(control->geometry(), alone.devicePixelRatio()).adjusted(-1, -1, 1, 1);
             const auto ink = InkIn(alone, inside, background);
-            QVERIFY2(!ink, qPrintable(QStringLiteral("%1 drawn at device pixel (%2, %3) under %4")
-                                          .arg(frame->objectName())
-                                          .arg(ink ? ink->x() : 0)
-                                          .arg(ink ? ink->y() : 0)
-                                          .arg(name)));
+            QVERIFY2(!ink,
+                     qPrintable(QStringLiteral("%1 drawn at device pixel (%2, %3) under %4")
+                                    .arg(frame->objectName())
+                                    .arg(ink ? ink->x() : 0)
+                                    .arg(ink ? ink->y() : 0)
+                                    .arg(name)));
         }
     }
 
@@ -329,7 +331,8 @@ private Q_SLOTS:
     void every_box_shows_its_text_inside_its_border()
     {
         QFETCH(QString, text);
-        const QString family = QFontInfo(ui_.Control<QWidget>(QStringLiteral("Label1_0"))->font()).family();
+        const QString family =
+            QFontInfo(ui_.Control<QWidget>(QStringLiteral("Label1_0"))->font()).family();
         const bool standIn = hpd::test::OnWindowsPlatform() && family != QLatin1String("SimSun")
             && family != QStringLiteral("宋体");
         // No box has the focus, so none shows a cursor or a selection.
@@ -350,11 +353,13 @@ private Q_SLOTS:
                 const QRect below = ui_.Box(Name(other.name))->geometry();
                 if (below.top() > box->y() && below.top() <= box->geometry().bottom()
                     && below.left() < box->geometry().right() && box->x() < below.right()) {
-                    const int cover = static_cast<int>(std::floor((below.top() - box->y()) * box->devicePixelRatioF()));
+                    const int cover = static_cast<int>(
+                        std::floor((below.top() - box->y()) * box->devicePixelRatioF()));
                     visible.setBottom(std::min(visible.bottom(), cover - 1));
                 }
             }
-            const QString where = QStringLiteral("%1: text on rows %2-%3 (%10 whole), columns %4-%5; inside rows %6-%7, columns %8-%9")
+            const QString where = QStringLiteral("%1: text on rows %2-%3 (%10 whole), columns "
+                                                 "%4-%5; inside rows %6-%7, columns %8-%9")
                                       .arg(name)
                                       .arg(ink.text.top())
                                       .arg(ink.text.bottom())
@@ -406,9 +411,10 @@ private Q_SLOTS:
     // pixel more. Each arrow's glyph keeps clear of its button's edges.
     void every_control_is_big_enough_for_its_content()
     {
-        const QString family = QFontInfo(ui_.Control<QWidget>(QStringLiteral("Label1_5"))->font()).family();
-        if (hpd::test::OnWindowsPlatform()
-            && family != QLatin1String("SimSun") && family != QStringLiteral("宋体"))
+        const QString family =
+            QFontInfo(ui_.Control<QWidget>(QStringLiteral("Label1_5"))->font()).family();
+        if (hpd::test::OnWindowsPlatform() && family != QLatin1String("SimSun")
+            && family != QStringLiteral("宋体"))
             QSKIP("Wine has no 宋体; the CJK font standing in for it under the Windows style "
                   "is taller than the rows the layout was drawn for, which Windows itself "
                   "does not meet");
@@ -417,7 +423,8 @@ private Q_SLOTS:
         for (const hpd::ControlSpec& spec : hpd::kControls) {
             const QString name = Name(spec.name);
             QWidget* control = ui_.Control<QWidget>(name);
-            if (spec.kind == hpd::ControlKind::Label || spec.kind == hpd::ControlKind::OptionButton) {
+            if (spec.kind == hpd::ControlKind::Label
+                || spec.kind == hpd::ControlKind::OptionButton) {
                 // Grown by whole logical pixels on each side, the centred content stays
                 // on the same device pixels.
                 const int shown = PaintedPixels(control, 0);
@@ -498,8 +505,8 @@ private Q_SLOTS:
     void frame_titles_sit_on_the_frame_line()
     {
         ChooseClass(QStringLiteral("Option1_1"));
-        for (const QString& name : {QStringLiteral("Frame2"), QStringLiteral("Frame3_1"),
-                                    QStringLiteral("Frame4")}) {
+        for (const QString& name :
+             {QStringLiteral("Frame2"), QStringLiteral("Frame3_1"), QStringLiteral("Frame4")}) {
             auto* frame = ui_.Control<QGroupBox>(name);
             const QImage alone = FrameAlone(frame);
             const QRgb background = alone.pixel(alone.rect().center());

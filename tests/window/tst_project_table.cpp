@@ -89,7 +89,8 @@ float FreshDistance(double area, float u, float cm, float qc, hpd::Selections s)
     return result.value;
 }
 
-constexpr hpd::Selections kClassI{.StackPresent = true, .StackAboveThird = true, .AcuteBasis = true};
+constexpr hpd::Selections kClassI{
+    .StackPresent = true, .StackAboveThird = true, .AcuteBasis = true};
 
 hpd::Row MakeRow(const char* source, const char* gas, const char* area, const char* wind,
                  const char* limit, const char* stack, const char* share, const char* index,
@@ -157,7 +158,10 @@ private:
     const hpd::ProjectResult& Result() const { return Model().project().Result(); }
 
     QModelIndex Cell(int row, Column c) const { return Model().index(row, static_cast<int>(c)); }
-    QString Shown(int row, int column) const { return Model().index(row, column).data().toString(); }
+    QString Shown(int row, int column) const
+    {
+        return Model().index(row, column).data().toString();
+    }
     QString ShownResult(int row, hpd::ResultColumn c) const
     {
         return Shown(row, hpd::kInputColumnCount + static_cast<int>(c));
@@ -181,7 +185,8 @@ private:
     bool ClickCell(const QModelIndex& index)
     {
         Rows()->scrollTo(index);
-        QTest::mouseClick(Rows()->viewport(), Qt::LeftButton, {}, Rows()->visualRect(index).center());
+        QTest::mouseClick(Rows()->viewport(), Qt::LeftButton, {},
+                          Rows()->visualRect(index).center());
         return QTest::qWaitFor([&] { return Rows()->currentIndex() == index; });
     }
 
@@ -264,7 +269,8 @@ private Q_SLOTS:
         using S = hpd::ProjectSummaryModel;
         QCOMPARE(Summary(0, S::Source), QStringLiteral("车间"));
         QCOMPARE(Summary(0, S::Gases), QStringLiteral("氨、硫化氢"));
-        QCOMPARE(Summary(0, S::Governing), ammonia >= sulphide ? QStringLiteral("氨") : QStringLiteral("硫化氢"));
+        QCOMPARE(Summary(0, S::Governing),
+                 ammonia >= sulphide ? QStringLiteral("氨") : QStringLiteral("硫化氢"));
         QCOMPARE(Summary(0, S::Adopted), LevelText(AdoptedForTwo(ammonia, sulphide)));
         QVERIFY(table_->isWindowModified());
         QVERIFY(watcher_->Idle());
@@ -306,24 +312,29 @@ private Q_SLOTS:
         const hpd::ProjectReport report(Model().project().Document(), Result());
         const QStringList reported = report.SourceSection().table.header;
         using S = hpd::ProjectSummaryModel;
-        const std::pair<int, qsizetype> same[] = {{S::Source, 0}, {S::Governing, 2}, {S::Distance, 3},
-                                                  {S::Level, 4},  {S::Raised, 5},    {S::Adopted, 6}};
+        const std::pair<int, qsizetype> same[] = {{S::Source, 0},   {S::Governing, 2},
+                                                  {S::Distance, 3}, {S::Level, 4},
+                                                  {S::Raised, 5},   {S::Adopted, 6}};
         QAbstractItemModel* summary = table_->sourcesView()->model();
         for (const auto& [column, at] : same)
-            QCOMPARE(summary->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString(), reported.value(at));
+            QCOMPARE(summary->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString(),
+                     reported.value(at));
         QCOMPARE(summary->headerData(S::Governing, Qt::Horizontal, Qt::DisplayRole).toString(),
                  QStringLiteral("控制污染物"));
         QCOMPARE(summary->headerData(S::Raised, Qt::Horizontal, Qt::DisplayRole).toString(),
                  QStringLiteral("提高一级"));
 
         // The switch, without its mnemonic, is what the report's information calls the rule.
-        const QString rule = QString(table_->Action(QStringLiteral("raiseRule"))->text()).remove(QStringLiteral("(&G)"));
+        const QString rule = QString(table_->Action(QStringLiteral("raiseRule"))->text())
+                                 .remove(QStringLiteral("(&G)"));
         QCOMPARE(rule, QStringLiteral("多种气体同级提高一级"));
-        const auto field = std::find_if(report.InfoSection().fields.begin(), report.InfoSection().fields.end(),
-                                        [&](const auto& f) { return f.first == rule; });
+        const auto field =
+            std::find_if(report.InfoSection().fields.begin(), report.InfoSection().fields.end(),
+                         [&](const auto& f) { return f.first == rule; });
         QVERIFY(field != report.InfoSection().fields.end());
         QVERIFY(Summary(0, S::Remarks).contains(rule));
-        QVERIFY(std::any_of(report.SourceSection().notes.begin(), report.SourceSection().notes.end(),
+        QVERIFY(std::any_of(report.SourceSection().notes.begin(),
+                            report.SourceSection().notes.end(),
                             [&](const QString& note) { return note.contains(rule); }));
     }
 
@@ -339,7 +350,8 @@ private Q_SLOTS:
         document.rows = {MakeRow("罐区", "苯", "1000", "3", "0.1", "无", "", "慢性", "1.5"),
                          MakeRow("罐区", "甲苯", "1000", "3", "0.1", "有", "大于", "", "1")};
         QVERIFY(OpenTable(document));
-        constexpr hpd::Selections classIII{.StackPresent = false, .StackAboveThird = true, .AcuteBasis = false};
+        constexpr hpd::Selections classIII{
+            .StackPresent = false, .StackAboveThird = true, .AcuteBasis = false};
         const float benzene = FreshDistance(1000.0, 3.0f, 0.1f, 1.5f, classIII);
         const float toluene = FreshDistance(1000.0, 3.0f, 0.1f, 1.0f, kClassI);
         // The premises above: both under 1000 m, and toluene's the larger.
@@ -352,7 +364,8 @@ private Q_SLOTS:
         using S = hpd::ProjectSummaryModel;
         QCOMPARE(Summary(0, S::Governing), QStringLiteral("甲苯"));
         QCOMPARE(Summary(0, S::Distance), QString::number(toluene, 'f', 2));
-        QVERIFY(Summary(0, S::Remarks).contains(QStringLiteral("Qc/Cm 最大的是 苯，但 甲苯 的距离更大")));
+        QVERIFY(Summary(0, S::Remarks)
+                    .contains(QStringLiteral("Qc/Cm 最大的是 苯，但 甲苯 的距离更大")));
         QCOMPARE(Bits(Result().sources[0].distance), Bits(toluene));
     }
 
@@ -361,11 +374,12 @@ private Q_SLOTS:
         QTest::addColumn<int>("column");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("a wind of 0") << int(Column::Wind) << QStringLiteral("0") << QStringLiteral("风速须大于 0");
+        QTest::newRow("a wind of 0")
+            << int(Column::Wind) << QStringLiteral("0") << QStringLiteral("风速须大于 0");
         QTest::newRow("an area with a thousands comma")
             << int(Column::Area) << QStringLiteral("1,000") << QStringLiteral("面积须为一个数");
-        QTest::newRow("a limit with letters")
-            << int(Column::Limit) << QStringLiteral("12abc") << QStringLiteral("浓度限值须为一个数");
+        QTest::newRow("a limit with letters") << int(Column::Limit) << QStringLiteral("12abc")
+                                              << QStringLiteral("浓度限值须为一个数");
         QTest::newRow("an empty emission")
             << int(Column::Emission) << QString() << QStringLiteral("排放量不能为空");
         QTest::newRow("an emission above the range")
@@ -398,7 +412,8 @@ private Q_SLOTS:
         for (int c = hpd::kInputColumnCount; c < hpd::kTableColumnCount; ++c)
             QCOMPARE(Shown(0, c), QString::fromUtf16(hpd::kNoValue));
         QCOMPARE(Summary(0, hpd::ProjectSummaryModel::Adopted), QString::fromUtf16(hpd::kNoValue));
-        QVERIFY(Summary(0, hpd::ProjectSummaryModel::Remarks).contains(QStringLiteral("第 1 行有误")));
+        QVERIFY(
+            Summary(0, hpd::ProjectSummaryModel::Remarks).contains(QStringLiteral("第 1 行有误")));
 
         // Mended, it counts again: both rows good, the source has a distance.
         const QString good = Workshop().rows[0].cells[static_cast<std::size_t>(column)];
@@ -415,16 +430,21 @@ private Q_SLOTS:
         QVERIFY(OpenTable({}));
         Rows()->setFocus();
         QApplication::clipboard()->setText(
-            QStringLiteral("污染源\t污染物\t面积 (m²)\t风速 (m/s)\t浓度限值 (mg/m³)\t排气筒\t排放量比例\t反应指标\t排放量 (kg/h)\r\n"
+            QStringLiteral("污染源\t污染物\t面积 (m²)\t风速 (m/s)\t浓度限值 "
+                           "(mg/m³)\t排气筒\t排放量比例\t反应指标\t排放量 (kg/h)\r\n"
                            "罐区\t甲苯\t2000\t2.5\t0.6\t无\t\t慢性\t2\r\n"
                            "罐区\t二甲苯\t2000\t2.5\t0.3\t无\t\t急性\t1.2\r\n"));
         Press(Qt::Key_V, Qt::ControlModifier);
         // The header line is no row.
         QCOMPARE(Model().rowCount(), 2);
-        constexpr hpd::Selections chronic{.StackPresent = false, .StackAboveThird = true, .AcuteBasis = false};
-        constexpr hpd::Selections acute{.StackPresent = false, .StackAboveThird = true, .AcuteBasis = true};
-        QCOMPARE(Bits(Result().rows[0].record->distance), Bits(FreshDistance(2000.0, 2.5f, 0.6f, 2.0f, chronic)));
-        QCOMPARE(Bits(Result().rows[1].record->distance), Bits(FreshDistance(2000.0, 2.5f, 0.3f, 1.2f, acute)));
+        constexpr hpd::Selections chronic{
+            .StackPresent = false, .StackAboveThird = true, .AcuteBasis = false};
+        constexpr hpd::Selections acute{
+            .StackPresent = false, .StackAboveThird = true, .AcuteBasis = true};
+        QCOMPARE(Bits(Result().rows[0].record->distance),
+                 Bits(FreshDistance(2000.0, 2.5f, 0.6f, 2.0f, chronic)));
+        QCOMPARE(Bits(Result().rows[1].record->distance),
+                 Bits(FreshDistance(2000.0, 2.5f, 0.3f, 1.2f, acute)));
         QCOMPARE(ShownResult(0, hpd::ResultColumn::Class), QStringLiteral("III类"));
         QCOMPARE(ShownResult(1, hpd::ResultColumn::Class), QStringLiteral("II类"));
         // Without a stack the share does not apply: greyed and empty.
@@ -439,7 +459,8 @@ private Q_SLOTS:
         QCOMPARE(Model().rowCount(), 2);
         QCOMPARE(Cell(1, Column::Wind).data().toString(), QStringLiteral("4"));
         QCOMPARE(Cell(1, Column::Limit).data().toString(), QStringLiteral("0.25"));
-        QCOMPARE(Bits(Result().rows[1].record->distance), Bits(FreshDistance(2000.0, 4.0f, 0.25f, 1.2f, acute)));
+        QCOMPARE(Bits(Result().rows[1].record->distance),
+                 Bits(FreshDistance(2000.0, 4.0f, 0.25f, 1.2f, acute)));
         // The source's rows now differ in wind: a warning, not an error.
         QVERIFY(Result().sources[0].windDiffers);
         QVERIFY(Result().sources[0].adopted.has_value());
@@ -448,7 +469,8 @@ private Q_SLOTS:
         QApplication::clipboard()->setText(QStringLiteral("inf"));
         QVERIFY(ClickCell(Cell(0, Column::Emission)));
         Press(Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(Cell(0, Column::Emission).data(Qt::ToolTipRole).toString(), QStringLiteral("排放量须为一个数"));
+        QCOMPARE(Cell(0, Column::Emission).data(Qt::ToolTipRole).toString(),
+                 QStringLiteral("排放量须为一个数"));
         QCOMPARE(table_->statusBar()->currentMessage(), QStringLiteral("排放量须为一个数"));
         QVERIFY(!Result().sources[0].adopted.has_value());
         QVERIFY(watcher_->Idle());
@@ -480,7 +502,8 @@ private Q_SLOTS:
         }
         Press(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(Model().project().Document(), document);
-        QCOMPARE(Bits(Result().rows[59].record->distance), Bits(FreshDistance(1000.0, 3.0f, 0.2f, 60.0f, kClassI)));
+        QCOMPARE(Bits(Result().rows[59].record->distance),
+                 Bits(FreshDistance(1000.0, 3.0f, 0.2f, 60.0f, kClassI)));
     }
 
     // Copy puts both forms on the clipboard, and the text pastes back as the same rows.
@@ -507,7 +530,8 @@ private Q_SLOTS:
         Press(Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(Model().project().Document().rows, Workshop().rows);
         for (std::size_t r = 0; r < 2; ++r)
-            QCOMPARE(Bits(Result().rows[r].record->distance), Bits(before.rows[r].record->distance));
+            QCOMPARE(Bits(Result().rows[r].record->distance),
+                     Bits(before.rows[r].record->distance));
     }
 
     // The tab-separated text of the clipboard, both ways: what TabSeparated writes for
@@ -521,11 +545,13 @@ private Q_SLOTS:
         QTest::newRow("a cell that starts with a quote")
             << QStringList{QStringLiteral("\"纯\"氨")} << QStringLiteral("\"\"\"纯\"\"氨\"\n");
         QTest::newRow("a quote inside a cell, then a tab")
-            << QStringList{QStringLiteral("a\"b"), QStringLiteral("c")} << QStringLiteral("a\"b\tc\n");
+            << QStringList{QStringLiteral("a\"b"), QStringLiteral("c")}
+            << QStringLiteral("a\"b\tc\n");
         QTest::newRow("a quote and a tab in one cell")
             << QStringList{QStringLiteral("a\"b\tc")} << QStringLiteral("\"a\"\"b\tc\"\n");
         QTest::newRow("a quoted cell with a doubled quote and a tab, then a cell")
-            << QStringList{QStringLiteral("a\"b\tc"), QStringLiteral("d")} << QStringLiteral("\"a\"\"b\tc\"\td\n");
+            << QStringList{QStringLiteral("a\"b\tc"), QStringLiteral("d")}
+            << QStringLiteral("\"a\"\"b\tc\"\td\n");
         QTest::newRow("a line break in a cell, then a lone quote")
             << QStringList{QStringLiteral("第一\n第二"), QStringLiteral("\"")}
             << QStringLiteral("\"第一\n第二\"\t\"\"\"\"\n");
@@ -550,7 +576,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("withResults");
         QTest::newRow("the gas current") << int(Column::Gas) << false;
         QTest::newRow("the emission current") << int(Column::Emission) << false;
-        QTest::newRow("a result column current") << hpd::kInputColumnCount + int(hpd::ResultColumn::Distance) << false;
+        QTest::newRow("a result column current")
+            << hpd::kInputColumnCount + int(hpd::ResultColumn::Distance) << false;
         // A row copied from this table carries its eight result cells, which are left out.
         QTest::newRow("the wind current, the row with its results") << int(Column::Wind) << true;
     }
@@ -565,8 +592,9 @@ private Q_SLOTS:
         const hpd::Row pasted = MakeRow("仓库", "苯", "500", "2.5", "0.8", "无", "", "急性", "0.4");
         QStringList cells(pasted.cells.begin(), pasted.cells.end());
         if (withResults)
-            cells << QStringLiteral("II类") << QStringLiteral("0.5") << QStringLiteral("470") << QStringLiteral("0.021")
-                  << QStringLiteral("1.85") << QStringLiteral("0.84") << QStringLiteral("12.34") << QStringLiteral("50");
+            cells << QStringLiteral("II类") << QStringLiteral("0.5") << QStringLiteral("470")
+                  << QStringLiteral("0.021") << QStringLiteral("1.85") << QStringLiteral("0.84")
+                  << QStringLiteral("12.34") << QStringLiteral("50");
         QApplication::clipboard()->setText(cells.join(QLatin1Char('\t')) + QStringLiteral("\r\n"));
         QVERIFY(ClickCell(Model().index(1, current)));
         Press(Qt::Key_V, Qt::ControlModifier);
@@ -574,8 +602,10 @@ private Q_SLOTS:
         QCOMPARE(Model().rowCount(), 2);
         QCOMPARE(Model().project().RowAt(0), Workshop().rows[0]);
         QCOMPARE(Model().project().RowAt(1), pasted);
-        constexpr hpd::Selections acute{.StackPresent = false, .StackAboveThird = true, .AcuteBasis = true};
-        QCOMPARE(Bits(Result().rows[1].record->distance), Bits(FreshDistance(500.0, 2.5f, 0.8f, 0.4f, acute)));
+        constexpr hpd::Selections acute{
+            .StackPresent = false, .StackAboveThird = true, .AcuteBasis = true};
+        QCOMPARE(Bits(Result().rows[1].record->distance),
+                 Bits(FreshDistance(500.0, 2.5f, 0.8f, 0.4f, acute)));
         QVERIFY(watcher_->Idle());
     }
 
@@ -597,7 +627,8 @@ private Q_SLOTS:
         QVERIFY(cell);
         QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("0"));
         QCOMPARE(cell->text(QAccessible::Description), QStringLiteral("风速须大于 0"));
-        const QList<QAccessibleInterface*> headers = cell->tableCellInterface()->columnHeaderCells();
+        const QList<QAccessibleInterface*> headers =
+            cell->tableCellInterface()->columnHeaderCells();
         // Qt makes these header cells afresh for each call, outside its cache: handed
         // to the cache, they are deleted through it.
         const QString header = headers.value(0) ? headers[0]->text(QAccessible::Name) : QString();
@@ -606,9 +637,11 @@ private Q_SLOTS:
             QAccessible::deleteAccessibleInterface(QAccessible::registerAccessibleInterface(made));
         QCOMPARE(count, 1);
         QCOMPARE(header, QStringLiteral("风速 (m/s)"));
-        QCOMPARE(table->cellAt(1, int(Column::Gas))->text(QAccessible::Name), QStringLiteral("硫化氢"));
-        QCOMPARE(QAccessible::queryAccessibleInterface(table_->sourcesView())->text(QAccessible::Name),
-                 QStringLiteral("按污染源汇总"));
+        QCOMPARE(table->cellAt(1, int(Column::Gas))->text(QAccessible::Name),
+                 QStringLiteral("硫化氢"));
+        QCOMPARE(
+            QAccessible::queryAccessibleInterface(table_->sourcesView())->text(QAccessible::Name),
+            QStringLiteral("按污染源汇总"));
     }
 
     void the_choice_that_does_not_apply_is_greyed_and_says_so_data()
@@ -643,7 +676,8 @@ private Q_SLOTS:
         QVERIFY(OpenTable(document));
         const QColor grey = QGuiApplication::palette().color(QPalette::Disabled, QPalette::Window);
         QVERIFY(grey != Rows()->palette().color(QPalette::Active, QPalette::Base));
-        QAccessibleTableInterface* table = QAccessible::queryAccessibleInterface(Rows())->tableInterface();
+        QAccessibleTableInterface* table =
+            QAccessible::queryAccessibleInterface(Rows())->tableInterface();
         QVERIFY(table);
 
         const auto checkIdle = [&](int column, const QString& why) {
@@ -666,7 +700,8 @@ private Q_SLOTS:
             QVERIFY(Model().flags(cell) & Qt::ItemIsEditable);
             QVERIFY(!cell.data(Qt::BackgroundRole).isValid());
             QVERIFY(!cell.data(Qt::AccessibleTextRole).isValid());
-            QCOMPARE(table->cellAt(0, column)->text(QAccessible::Name), cell.data(Qt::EditRole).toString());
+            QCOMPARE(table->cellAt(0, column)->text(QAccessible::Name),
+                     cell.data(Qt::EditRole).toString());
         };
         checkIdle(idle, reason);
         checkLive(live);
@@ -783,7 +818,8 @@ private Q_SLOTS:
 
         QVERIFY(TypeIntoCell(Cell(1, Column::Limit), QStringLiteral("0.02")));
         snap();
-        QApplication::clipboard()->setText(QStringLiteral("仓库\t苯\t500\t3\t0.8\t有\t小于\t\t0.4\n"));
+        QApplication::clipboard()->setText(
+            QStringLiteral("仓库\t苯\t500\t3\t0.8\t有\t小于\t\t0.4\n"));
         Rows()->selectionModel()->clear();
         Press(Qt::Key_V, Qt::ControlModifier); // nothing current: appended
         QCOMPARE(Model().rowCount(), 3);
@@ -800,7 +836,8 @@ private Q_SLOTS:
         snap();
         QVERIFY(ClickCell(Cell(0, Column::Limit)));
         Press(Qt::Key_Delete); // 清除内容
-        QCOMPARE(Cell(0, Column::Limit).data(Qt::ToolTipRole).toString(), QStringLiteral("浓度限值不能为空"));
+        QCOMPARE(Cell(0, Column::Limit).data(Qt::ToolTipRole).toString(),
+                 QStringLiteral("浓度限值不能为空"));
         snap();
         Press(Qt::Key_R, Qt::ControlModifier); // the rule off
         QVERIFY(!Model().project().Document().raiseRule);
@@ -814,7 +851,8 @@ private Q_SLOTS:
         QVERIFY(!table_->isWindowModified());
         QVERIFY(table_->Action(QStringLiteral("raiseRule"))->isChecked());
         // The figures too come back: the first row as a fresh program computes it.
-        QCOMPARE(Bits(Result().rows[1].record->distance), Bits(FreshDistance(1000.0, 3.0f, 0.01f, 0.05f, kClassI)));
+        QCOMPARE(Bits(Result().rows[1].record->distance),
+                 Bits(FreshDistance(1000.0, 3.0f, 0.01f, 0.05f, kClassI)));
         for (std::size_t i = 1; i < states.size(); ++i) {
             Press(Qt::Key_Y, Qt::ControlModifier);
             QCOMPARE(Model().project().Document(), states[i]);
@@ -848,9 +886,10 @@ private Q_SLOTS:
             Press(Qt::Key_Return);
         } else {
             const hpd::Row first = Workshop().rows[0];
-            QApplication::clipboard()->setText(how == QLatin1String("row")
-                                                   ? QStringList(first.cells.begin(), first.cells.end()).join(QLatin1Char('\t'))
-                                                   : QStringLiteral("1.5"));
+            QApplication::clipboard()->setText(
+                how == QLatin1String("row")
+                    ? QStringList(first.cells.begin(), first.cells.end()).join(QLatin1Char('\t'))
+                    : QStringLiteral("1.5"));
             QVERIFY(ClickCell(emission));
             Press(Qt::Key_V, Qt::ControlModifier);
         }
@@ -883,7 +922,8 @@ private Q_SLOTS:
         QFETCH(QString, left);
         hpd::ProjectDocument document;
         for (const char* gas : {"a", "b", "c", "d", "e"})
-            document.rows.push_back(MakeRow("车间", gas, "1000", "3", "0.2", "有", "大于", "", "1.5"));
+            document.rows.push_back(
+                MakeRow("车间", gas, "1000", "3", "0.2", "有", "大于", "", "1.5"));
         QVERIFY(OpenTable(document));
         const auto gases = [this] {
             QString text;
@@ -894,8 +934,8 @@ private Q_SLOTS:
         Rows()->setFocus();
         Rows()->selectionModel()->clearSelection();
         for (const int row : removed)
-            Rows()->selectionModel()->select(Model().index(row - 1, 0),
-                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            Rows()->selectionModel()->select(
+                Model().index(row - 1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
         Press(Qt::Key_Minus, Qt::ControlModifier);
         QCOMPARE(gases(), left);
         Press(Qt::Key_Z, Qt::ControlModifier);
@@ -913,7 +953,8 @@ private Q_SLOTS:
         watcher_.reset();
         hpd::test::WindowUnderTest calculator;
         QVERIFY(calculator.Open());
-        QVERIFY(hpd::test::TypeInto(calculator.Box(QStringLiteral("Text1_1")), QStringLiteral("2.5")));
+        QVERIFY(
+            hpd::test::TypeInto(calculator.Box(QStringLiteral("Text1_1")), QStringLiteral("2.5")));
         QTest::keyClick(calculator.Box(QStringLiteral("Text1_1")), Qt::Key_Tab);
         QTRY_COMPARE(calculator.window()->state().WindSpeed, 2.5f);
         for (const char* name : {"Option1_1", "Option3_1"}) {
@@ -927,7 +968,8 @@ private Q_SLOTS:
         hpd::ProjectLink* link = hpd::ProjectLink::Of(*calculator.window());
         QVERIFY(link);
         QVERIFY(link->AddAction()->text().contains(QStringLiteral("加入项目汇总表")));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A,
+                        Qt::ControlModifier | Qt::ShiftModifier);
         QTRY_VERIFY(link->OpenedTable());
         hpd::ProjectWindow* table = link->OpenedTable();
         QCOMPARE(table->model().rowCount(), 1);
@@ -964,7 +1006,8 @@ private Q_SLOTS:
         TypeText(QStringLiteral("氨"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QTRY_VERIFY(table->model().project().Result().rows[0].Solved());
-        constexpr hpd::Selections classIII{.StackPresent = false, .StackAboveThird = true, .AcuteBasis = false};
+        constexpr hpd::Selections classIII{
+            .StackPresent = false, .StackAboveThird = true, .AcuteBasis = false};
         QCOMPARE(Bits(table->model().project().Result().rows[0].record->distance),
                  Bits(FreshDistance(1000.0, 2.5f, 0.15f, 10.0f, classIII)));
 
@@ -991,7 +1034,8 @@ private Q_SLOTS:
         document.info.client = QStringLiteral("某化工有限公司");
         document.info.date = QStringLiteral("2026年12月");
         document.raiseRule = false;
-        document.rows.push_back(MakeRow("污水站", "硫化氢", "1,000", "3", "0.01", "无", "", "急性", "0.02"));
+        document.rows.push_back(
+            MakeRow("污水站", "硫化氢", "1,000", "3", "0.01", "无", "", "急性", "0.02"));
         QVERIFY(OpenTable(document));
         const QString path = TempPath(QStringLiteral("项目.hpdproj"));
         QVERIFY(table_->SaveTo(path));
@@ -1014,7 +1058,8 @@ private Q_SLOTS:
         const hpd::ProjectResult& again = reopened.model().project().Result();
         for (std::size_t r = 0; r < 2; ++r)
             QCOMPARE(Bits(again.rows[r].record->distance), Bits(computed.rows[r].record->distance));
-        QCOMPARE(Bits(again.rows[0].record->distance), Bits(FreshDistance(1000.0, 2.8f, 0.2f, 1.5f, kClassI)));
+        QCOMPARE(Bits(again.rows[0].record->distance),
+                 Bits(FreshDistance(1000.0, 2.8f, 0.2f, 1.5f, kClassI)));
         const QModelIndex bad = reopened.model().index(2, int(Column::Area));
         QCOMPARE(bad.data().toString(), QStringLiteral("1,000"));
         QCOMPARE(bad.data(Qt::ToolTipRole).toString(), QStringLiteral("面积须为一个数"));
@@ -1059,7 +1104,8 @@ private Q_SLOTS:
         if (!disk.Available())
             QSKIP("no small disk on this system");
         QVERIFY(OpenTable(Workshop()));
-        const QString path = disk.FilePath(csv ? QStringLiteral("项目.csv") : QStringLiteral("项目.hpdproj"));
+        const QString path =
+            disk.FilePath(csv ? QStringLiteral("项目.csv") : QStringLiteral("项目.hpdproj"));
         QVERIFY(csv ? table_->ExportCsv(path) : table_->SaveTo(path));
         const QByteArray earlier = [&] {
             QFile file(path);
@@ -1086,7 +1132,8 @@ private Q_SLOTS:
         QCOMPARE(seen.size(), 1);
         QCOMPARE(seen[0].icon, QMessageBox::Warning);
         QVERIFY2(seen[0].text.contains(QDir::toNativeSeparators(path)), qPrintable(seen[0].text));
-        QVERIFY2(seen[0].text.endsWith(QStringLiteral("\n\n") + disk.Reason()), qPrintable(seen[0].text));
+        QVERIFY2(seen[0].text.endsWith(QStringLiteral("\n\n") + disk.Reason()),
+                 qPrintable(seen[0].text));
         QVERIFY(table_->isWindowModified());
         QVERIFY(!Model().undoStack()->isClean());
         QVERIFY2(!table_->statusBar()->currentMessage().startsWith(QStringLiteral("已")),
@@ -1094,8 +1141,9 @@ private Q_SLOTS:
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), earlier);
-        QCOMPARE(QDir(disk.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                 QStringList{QFileInfo(path).fileName()});
+        QCOMPARE(
+            QDir(disk.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{QFileInfo(path).fileName()});
     }
 
     // A FIFO would block 打开 and 导入 CSV for ever, /dev/zero fill the memory until the
@@ -1106,10 +1154,14 @@ private Q_SLOTS:
         QTest::addColumn<bool>("import");
         QTest::addColumn<bool>("fifo");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("打开 a FIFO") << false << true << QStringLiteral("不是普通文件（是命名管道）");
-        QTest::newRow("打开 /dev/zero") << false << false << QStringLiteral("不是普通文件（是字符设备）");
-        QTest::newRow("导入 a FIFO") << true << true << QStringLiteral("不是普通文件（是命名管道）");
-        QTest::newRow("导入 /dev/zero") << true << false << QStringLiteral("不是普通文件（是字符设备）");
+        QTest::newRow("打开 a FIFO")
+            << false << true << QStringLiteral("不是普通文件（是命名管道）");
+        QTest::newRow("打开 /dev/zero")
+            << false << false << QStringLiteral("不是普通文件（是字符设备）");
+        QTest::newRow("导入 a FIFO")
+            << true << true << QStringLiteral("不是普通文件（是命名管道）");
+        QTest::newRow("导入 /dev/zero")
+            << true << false << QStringLiteral("不是普通文件（是字符设备）");
     }
     void a_stream_for_a_file_is_refused_and_the_work_kept()
     {
@@ -1119,7 +1171,8 @@ private Q_SLOTS:
         QFETCH(bool, import);
         QFETCH(bool, fifo);
         QFETCH(QString, reason);
-        const QString path = TempPath(import ? QStringLiteral("流.csv") : QStringLiteral("流.hpdproj"));
+        const QString path =
+            TempPath(import ? QStringLiteral("流.csv") : QStringLiteral("流.hpdproj"));
         if (fifo)
             QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
         else
@@ -1166,13 +1219,15 @@ private Q_SLOTS:
         QCOMPARE(Model().project().Document(), document);
 
         const QModelIndex cell = Model().index(0, int(Column::Source));
-        QCOMPARE(cell.data(Qt::ToolTipRole).toString(), QStringLiteral("污染源名称过长（共 400000 个字符，最多 200 个）"));
+        QCOMPARE(cell.data(Qt::ToolTipRole).toString(),
+                 QStringLiteral("污染源名称过长（共 400000 个字符，最多 200 个）"));
         QCOMPARE(cell.data().toString(), hpd::ShownText(document.rows[0][Column::Source]));
         QVERIFY(cell.data().toString().size() < 100);
         QCOMPARE(cell.data(Qt::EditRole).toString().size(), 400000);
         QVERIFY(cell.data(Qt::BackgroundRole).isValid());
         QVERIFY2(table_->windowTitle().size() < 120, qPrintable(table_->windowTitle().left(200)));
-        QVERIFY(table_->windowTitle().startsWith(QString(40, QChar(u'名')) + QStringLiteral("…（共 1000000 个字符）[*]")));
+        QVERIFY(table_->windowTitle().startsWith(QString(40, QChar(u'名'))
+                                                 + QStringLiteral("…（共 1000000 个字符）[*]")));
 
         // 项目信息 shows the name cut; left as it is, the name stays whole.
         qsizetype shown = -1;
@@ -1199,7 +1254,8 @@ private Q_SLOTS:
         // The example's rows as they are; their 级别 (m) column was cut off on the test's
         // 1280-pixel screen when the window kept the width of the empty columns.
         QTest::newRow("the example opened") << false << QString() << false << false;
-        QTest::newRow("the example pasted from a spreadsheet") << true << QString() << false << false;
+        QTest::newRow("the example pasted from a spreadsheet")
+            << true << QString() << false << false;
         QTest::newRow("the example opened, the window near the screen's right edge")
             << false << QString() << true << false;
         // A source of 300 characters: the window takes the screen's width and no more,
@@ -1239,7 +1295,8 @@ private Q_SLOTS:
             QVERIFY(example.document);
             QString block;
             for (const hpd::Row& row : example.document->rows)
-                block += QStringList(row.cells.begin(), row.cells.end()).join(QLatin1Char('\t')) + QStringLiteral("\r\n");
+                block += QStringList(row.cells.begin(), row.cells.end()).join(QLatin1Char('\t'))
+                    + QStringLiteral("\r\n");
             QApplication::clipboard()->setText(block);
             Rows()->setFocus();
             Press(Qt::Key_V, Qt::ControlModifier);
@@ -1251,7 +1308,8 @@ private Q_SLOTS:
         const auto columnsShown = [this] {
             const int last = hpd::kTableColumnCount - 1;
             return Rows()->columnViewportPosition(0) == 0
-                && Rows()->columnViewportPosition(last) + Rows()->columnWidth(last) <= Rows()->viewport()->width();
+                && Rows()->columnViewportPosition(last) + Rows()->columnWidth(last)
+                <= Rows()->viewport()->width();
         };
         // Whether the screen has room for the columns beside what the window needs
         // around its view: a 1280-pixel screen at 1× has it for the example.
@@ -1300,7 +1358,8 @@ private Q_SLOTS:
         QCOMPARE(Model().rowCount(), 2);
         for (std::size_t r = 0; r < 2; ++r) {
             QCOMPARE(Model().project().RowAt(r)[Column::Gas], Workshop().rows[r][Column::Gas]);
-            QCOMPARE(Bits(Result().rows[r].record->distance), Bits(before.rows[r].record->distance));
+            QCOMPARE(Bits(Result().rows[r].record->distance),
+                     Bits(before.rows[r].record->distance));
         }
         QVERIFY(table_->isWindowModified());
         Rows()->setFocus();
@@ -1344,7 +1403,8 @@ private Q_SLOTS:
         QCOMPARE(table_->isVisible(), !closes);
         const auto reread = hpd::ReadProjectFile(path);
         QVERIFY(reread.document);
-        QCOMPARE(reread.document->rows[0][Column::Gas], written ? QStringLiteral("氨气") : QStringLiteral("氨"));
+        QCOMPARE(reread.document->rows[0][Column::Gas],
+                 written ? QStringLiteral("氨气") : QStringLiteral("氨"));
     }
 
     // A cell still being typed in (no Return yet) is an edit when the project is saved

@@ -108,7 +108,8 @@ private Q_SLOTS:
         QCOMPARE(notice.title, hpd::test::kNoticeTitle);
         const int bar = notice.geometry.top() - notice.frame.top();
         const int title = QFontMetrics(QApplication::font()).horizontalAdvance(notice.title);
-        qInfo("notice %d px wide, title %d px, title bar %d px", notice.geometry.width(), title, bar);
+        qInfo("notice %d px wide, title %d px, title bar %d px", notice.geometry.width(), title,
+              bar);
         if (bar <= 0)
             QSKIP("the window manager gave the box no title bar");
         QVERIFY2(notice.geometry.width() >= title + 4 * bar,
@@ -201,10 +202,9 @@ private Q_SLOTS:
         QCOMPARE(area->selectedText(), QStringLiteral("00"));
 
         const QPoint at = area->mapToGlobal(area->rect().center());
-        QVERIFY(hpd::test::Xdotool({"mousemove", QString::number(at.x() + 1),
-                                    QString::number(at.y()), "mousemove", "--sync",
-                                    QString::number(at.x()), QString::number(at.y()), "click",
-                                    "3"}));
+        QVERIFY(hpd::test::Xdotool(
+            {"mousemove", QString::number(at.x() + 1), QString::number(at.y()), "mousemove",
+             "--sync", QString::number(at.x()), QString::number(at.y()), "click", "3"}));
         QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
         QVERIFY(hpd::test::Keys({"Escape"}));
         QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
@@ -232,9 +232,9 @@ private Q_SLOTS:
         QSignalSpy beeps(ui_.window(), &frmToolsDist::beeped);
 
         const QPoint at = limit->mapToGlobal(limit->rect().center());
-        QVERIFY(hpd::test::Xdotool({"mousemove", QString::number(at.x() + 1), QString::number(at.y()),
-                                    "mousemove", "--sync", QString::number(at.x()), QString::number(at.y()),
-                                    "click", "3"}));
+        QVERIFY(hpd::test::Xdotool(
+            {"mousemove", QString::number(at.x() + 1), QString::number(at.y()), "mousemove",
+             "--sync", QString::number(at.x()), QString::number(at.y()), "click", "3"}));
         QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
         QWidget* menu = QApplication::activePopupWidget();
         QVERIFY(hpd::test::Keys({"Down"}));

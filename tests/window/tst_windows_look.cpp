@@ -71,10 +71,10 @@ private Q_SLOTS:
             option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
             option.lineWidth = 1;
             const QStyle* style = frame->style();
-            const QRect label =
-                style->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, frame);
-            const QRect line =
-                style->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, frame);
+            const QRect label = style->subControlRect(QStyle::CC_GroupBox, &option,
+                                                      QStyle::SC_GroupBoxLabel, frame);
+            const QRect line = style->subControlRect(QStyle::CC_GroupBox, &option,
+                                                     QStyle::SC_GroupBoxFrame, frame);
             QVERIFY2(label.top() < line.top() && line.top() < label.bottom(),
                      qPrintable(frame->objectName()));
         }

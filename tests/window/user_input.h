@@ -62,7 +62,7 @@ inline QStringList MoveTo(const QWidget* widget)
 {
     const QPoint at = widget->mapToGlobal(PressPoint(widget));
     return {QStringLiteral("mousemove"), QString::number(at.x() + 1), QString::number(at.y()),
-            QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
+            QStringLiteral("mousemove"), QStringLiteral("--sync"),    QString::number(at.x()),
             QString::number(at.y())};
 }
 

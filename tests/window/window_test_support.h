@@ -37,8 +37,7 @@ inline const QString kRefusal = QStringLiteral("无效!");
 inline const QString kNoticeTitle = QStringLiteral("注意");
 
 // The report box's lines for the given coefficient texts.
-inline QStringList ReportFor(const QString& a, const QString& b, const QString& c,
-                             const QString& d)
+inline QStringList ReportFor(const QString& a, const QString& b, const QString& c, const QString& d)
 {
     return {QStringLiteral("系数取值:"), QStringLiteral("    A = ") + a,
             QStringLiteral("    B = ") + b, QStringLiteral("    C = ") + c,

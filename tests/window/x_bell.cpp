@@ -18,8 +18,8 @@ XBellWatch::XBellWatch() : connection_(std::make_unique<Connection>())
     int error = 0;
     int major = XkbMajorVersion;
     int minor = XkbMinorVersion;
-    connection_->display = XkbOpenDisplay(nullptr, &connection_->xkbEventBase, &error, &major,
-                                          &minor, &opcode);
+    connection_->display =
+        XkbOpenDisplay(nullptr, &connection_->xkbEventBase, &error, &major, &minor, &opcode);
     if (!connection_->display)
         return;
     XkbSelectEvents(connection_->display, XkbUseCoreKbd, XkbBellNotifyMask, XkbBellNotifyMask);
