@@ -15,7 +15,7 @@
 #include "model/calc_state.h"
 #include "model/number_text.h"
 #include "report/csv_writer.h"
-#include "window/project_window.h"
+#include "table/project_window.h"
 #include "window/sheet_actions.h"
 
 namespace hpd {

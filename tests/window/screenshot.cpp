@@ -16,7 +16,7 @@
 #include "window/app_info.h"
 #include "window/frm_tools_dist.h"
 #include "window/project_link.h"
-#include "window/project_window.h"
+#include "table/project_window.h"
 
 int main(int argc, char* argv[])
 {

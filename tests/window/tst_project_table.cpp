@@ -52,9 +52,9 @@
 #include "window/app_info.h"
 #include "window/frm_tools_dist.h"
 #include "window/project_link.h"
-#include "window/project_table_model.h"
-#include "window/project_window.h"
-#include "window/table_clipboard.h"
+#include "table/project_table_model.h"
+#include "table/project_window.h"
+#include "table/table_clipboard.h"
 
 using hpd::Column;
 using hpd::test::Bits;

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The hpdcalc developers
 // SPDX-License-Identifier: MIT
-#include "window/project_window.h"
+#include "table/project_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -44,9 +44,9 @@
 #include "report/project_report.h"
 #include "report/summary_terms.h"
 #include "report/xlsx_writer.h"
-#include "window/project_info_dialog.h"
-#include "window/project_table_model.h"
-#include "window/table_clipboard.h"
+#include "table/project_info_dialog.h"
+#include "table/project_table_model.h"
+#include "table/table_clipboard.h"
 
 namespace hpd {
 

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "project/project.h"
-#include "window/project_commands.h"
+#include "table/project_commands.h"
 
 class QUndoStack;
 

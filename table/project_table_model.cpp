@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The hpdcalc developers
 // SPDX-License-Identifier: MIT
-#include "window/project_table_model.h"
+#include "table/project_table_model.h"
 
 #include <QBrush>
 #include <QColor>
