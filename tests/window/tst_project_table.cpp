@@ -51,7 +51,7 @@
 #include "tests/window/window_test_support.h"
 #include "window/app_info.h"
 #include "window/frm_tools_dist.h"
-#include "window/project_link.h"
+#include "app/project_link.h"
 #include "table/project_table_model.h"
 #include "table/project_window.h"
 #include "table/table_clipboard.h"
@@ -965,7 +965,7 @@ private Q_SLOTS:
         // A new emission typed but not computed from: the stored 10 kg/h is the input.
         QVERIFY(hpd::test::TypeInto(calculator.Box(QStringLiteral("Text4")), QStringLiteral("12")));
 
-        hpd::ProjectLink* link = hpd::ProjectLink::Of(*calculator.window());
+        hpd::ProjectLink* link = calculator.link();
         QVERIFY(link);
         QVERIFY(link->AddAction()->text().contains(QStringLiteral("加入项目汇总表")));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_A,
@@ -1444,7 +1444,7 @@ private Q_SLOTS:
         hpd::test::WindowUnderTest calculator;
         MessageWatcher& watcher = calculator.watcher();
         QVERIFY(calculator.Open());
-        hpd::ProjectLink* link = hpd::ProjectLink::Of(*calculator.window());
+        hpd::ProjectLink* link = calculator.link();
         link->AddAction()->trigger();
         QPointer<hpd::ProjectWindow> table = link->OpenedTable();
         QVERIFY(table && table->isWindowModified());
