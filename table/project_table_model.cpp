@@ -63,13 +63,6 @@ QString GasOf(const Project& project, std::size_t row)
 
 } // namespace
 
-std::optional<Column> InputColumn(int column)
-{
-    if (column < 0 || column >= kInputColumnCount)
-        return std::nullopt;
-    return static_cast<Column>(column);
-}
-
 bool ChoiceNotApplying(const Row& row, Column c)
 {
     if (c != Column::Share && c != Column::Index)

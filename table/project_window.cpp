@@ -31,7 +31,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <map>
 #include <memory>
 #include <set>
 #include <utility>
@@ -46,6 +45,7 @@
 #include "report/xlsx_writer.h"
 #include "table/project_info_dialog.h"
 #include "table/project_table_model.h"
+#include "table/paste_block.h"
 #include "table/table_clipboard.h"
 
 namespace hpd {
@@ -127,87 +127,23 @@ QString FileFilter()
     return QStringLiteral("项目文件 (*.%1)").arg(FromUtf8View(kProjectSuffix));
 }
 
-// The cells of a view's selection: its rows, and the columns from its first to its
-// last, so that a row copied whole keeps its cells in their columns; a cell of the
-// block that is not selected is empty. (A greyed answer is never selected, and shows
-// nothing anyway.)
-std::vector<QStringList> SelectedBlock(const QTableView& view)
+// The cells of a view's selection and the texts they show.
+std::vector<ShownCell> ShownSelection(const QTableView& view)
 {
-    const QModelIndexList selected = view.selectionModel()->selectedIndexes();
-    if (selected.isEmpty())
-        return {};
-    std::set<int> rows;
-    int first = selected.front().column();
-    int last = first;
-    std::map<std::pair<int, int>, QString> texts;
-    for (const QModelIndex& index : selected) {
-        rows.insert(index.row());
-        first = std::min(first, index.column());
-        last = std::max(last, index.column());
-        texts[{index.row(), index.column()}] = index.data(Qt::DisplayRole).toString();
-    }
-    std::vector<QStringList> block;
-    for (const int row : rows) {
-        QStringList line;
-        for (int column = first; column <= last; ++column) {
-            const auto found = texts.find({row, column});
-            line << (found == texts.end() ? QString() : found->second);
-        }
-        block.push_back(line);
-    }
-    return block;
+    std::vector<ShownCell> cells;
+    for (const QModelIndex& index : view.selectionModel()->selectedIndexes())
+        cells.push_back({index.row(), index.column(), index.data(Qt::DisplayRole).toString()});
+    return cells;
 }
 
-// The clipboard's text as a block of cells; a header line copied along with the rows
-// is no row.
-std::vector<QStringList> PastedBlock(const QString& text)
+// The cells of a selection by their places.
+std::vector<CellAt> Places(const QModelIndexList& selected)
 {
-    std::vector<QStringList> block = ParseTabSeparated(text);
-    if (!block.empty() && ColumnOfHeader(block.front().value(0)) == Column::Source
-        && ColumnOfHeader(block.front().value(1)) == Column::Gas)
-        block.erase(block.begin());
-    return block;
-}
-
-// Where a pasted block goes. One value fills every selected input cell, as a
-// spreadsheet fills a range. Otherwise the block starts at the selection's top left
-// (or, with nothing current, below the last row), and a block of whole rows, nine
-// columns or more, starts in the first column whatever the selection: its cells are
-// in the table's column order. Cells beyond the inputs are left out; rows past the
-// end are added.
-std::vector<CellEdit> PasteEdits(const std::vector<QStringList>& block,
-                                 const QModelIndexList& selected, const QModelIndex& current,
-                                 int rowCount)
-{
-    std::vector<CellEdit> edits;
-    const int width =
-        static_cast<int>(std::max_element(block.begin(), block.end(),
-                                          [](const QStringList& a, const QStringList& b) {
-                                              return a.size() < b.size();
-                                          })
-                             ->size());
-    if (block.size() == 1 && width == 1 && selected.size() > 1) {
-        for (const QModelIndex& index : selected)
-            if (const auto c = InputColumn(index.column()))
-                edits.push_back(
-                    {static_cast<std::size_t>(index.row()), *c, block.front().value(0)});
-        return edits;
-    }
-    int top = current.isValid() ? current.row() : rowCount;
-    int left = current.isValid() ? current.column() : 0;
-    for (const QModelIndex& index : selected) {
-        top = std::min(top, index.row());
-        left = std::min(left, index.column());
-    }
-    if (width >= kInputColumnCount)
-        left = 0;
-    for (std::size_t i = 0; i < block.size(); ++i) {
-        const auto row = static_cast<std::size_t>(top) + i;
-        for (int j = 0; j < static_cast<int>(block[i].size()); ++j)
-            if (const auto c = InputColumn(left + j))
-                edits.push_back({row, *c, block[i][j]});
-    }
-    return edits;
+    std::vector<CellAt> cells;
+    cells.reserve(static_cast<std::size_t>(selected.size()));
+    for (const QModelIndex& index : selected)
+        cells.push_back({index.row(), index.column()});
+    return cells;
 }
 
 } // namespace
@@ -818,7 +754,7 @@ void ProjectWindow::RemoveSelectedRows()
 void ProjectWindow::Copy()
 {
     const QTableView* view = sources_->hasFocus() ? sources_ : rows_;
-    const std::vector<QStringList> block = SelectedBlock(*view);
+    const std::vector<QStringList> block = SelectedBlock(ShownSelection(*view));
     if (block.empty())
         return;
     auto mime = std::make_unique<QMimeData>();
@@ -831,13 +767,15 @@ void ProjectWindow::Paste()
 {
     const QMimeData* mime = QApplication::clipboard()->mimeData();
     const std::vector<QStringList> block = PastedBlock(mime ? mime->text() : QString());
+    const QModelIndex current = rows_->currentIndex();
     if (block.empty()) {
         statusBar()->showMessage(QStringLiteral("剪贴板中没有可粘贴的表格"));
         return;
     }
-    const std::vector<CellEdit> edits =
-        PasteEdits(block, rows_->selectionModel()->selectedIndexes(), rows_->currentIndex(),
-                   model_->rowCount());
+    const std::vector<CellEdit> edits = PasteEdits(
+        block, Places(rows_->selectionModel()->selectedIndexes()),
+        current.isValid() ? std::optional(CellAt{current.row(), current.column()}) : std::nullopt,
+        model_->rowCount());
     if (edits.empty())
         return;
     model_->EditCells(edits, QStringLiteral("粘贴"));
