@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -24,7 +23,6 @@
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QStatusBar>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolBar>
 #include <QUndoStack>
@@ -45,6 +43,7 @@
 #include "report/xlsx_writer.h"
 #include "table/project_info_dialog.h"
 #include "table/project_table_model.h"
+#include "table/choice_delegate.h"
 #include "table/paste_block.h"
 #include "table/table_clipboard.h"
 
@@ -53,68 +52,6 @@ namespace hpd {
 namespace {
 
 const QString kTitle = QStringLiteral("项目汇总表");
-
-// The entry of a choice list that a cell's text answers: 0 for the first word, 1 for
-// the second, in Chinese or English as the row reads them; -1 for a text of no answer.
-int AnswerIndex(Column c, const QString& text)
-{
-    const std::optional<bool> answer = ChoiceAnswer(c, text);
-    return answer ? (*answer ? 0 : 1) : -1;
-}
-
-// The choice columns are edited with a list of their two words; the other cells with
-// the default line editor.
-class ChoiceDelegate final : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                          const QModelIndex& index) const override
-    {
-        const auto c = InputColumn(index.column());
-        const ChoiceSpec* choice = c ? ChoiceOf(*c) : nullptr;
-        if (!choice)
-            return QStyledItemDelegate::createEditor(parent, option, index);
-        auto* box = new QComboBox(parent);
-        box->addItem(FromUtf8View(choice->yes));
-        box->addItem(FromUtf8View(choice->no));
-        box->setAccessibleName(ColumnName(*c));
-        // A choice made is the edit: it is taken at once, as a typed text is at Enter.
-        connect(box, &QComboBox::activated, box, [this, box] {
-            auto* self = const_cast<ChoiceDelegate*>(this);
-            Q_EMIT self->commitData(box);
-            Q_EMIT self->closeEditor(box);
-        });
-        return box;
-    }
-
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override
-    {
-        if (auto* box = qobject_cast<QComboBox*>(editor)) {
-            // A text of no answer shows no entry: the list leaves it to be picked.
-            const auto c = InputColumn(index.column());
-            box->setCurrentIndex(AnswerIndex(*c, index.data(Qt::EditRole).toString()));
-            return;
-        }
-        QStyledItemDelegate::setEditorData(editor, index);
-    }
-
-    void setModelData(QWidget* editor, QAbstractItemModel* model,
-                      const QModelIndex& index) const override
-    {
-        if (auto* box = qobject_cast<QComboBox*>(editor)) {
-            // The list left (a click elsewhere commits it) without a pick, or with the
-            // answer the cell already gives, leaves the cell as it was typed.
-            const auto c = InputColumn(index.column());
-            const int picked = box->currentIndex();
-            if (picked < 0 || picked == AnswerIndex(*c, index.data(Qt::EditRole).toString()))
-                return;
-            model->setData(index, box->currentText(), Qt::EditRole);
-            return;
-        }
-        QStyledItemDelegate::setModelData(editor, model, index);
-    }
-};
 
 QString DocumentsFolder()
 {
