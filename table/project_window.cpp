@@ -6,25 +6,17 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
-#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QSplitter>
-#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTableView>
-#include <QToolBar>
 #include <QUndoStack>
 #include <QVBoxLayout>
 
@@ -33,36 +25,17 @@
 #include <set>
 #include <utility>
 
-#include "project/csv_reader.h"
-#include "project/file_io.h"
-#include "project/project_file.h"
-#include "report/csv_writer.h"
-#include "report/project_pdf.h"
-#include "report/project_report.h"
 #include "report/summary_terms.h"
-#include "report/xlsx_writer.h"
-#include "table/project_info_dialog.h"
-#include "table/project_table_model.h"
 #include "table/choice_delegate.h"
 #include "table/paste_block.h"
+#include "table/project_files.h"
+#include "table/project_info_dialog.h"
+#include "table/project_table_model.h"
 #include "table/table_clipboard.h"
 
 namespace hpd {
 
 namespace {
-
-const QString kTitle = QStringLiteral("项目汇总表");
-
-QString DocumentsFolder()
-{
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
-}
-
-QString FileFilter()
-{
-    return QStringLiteral("项目文件 (*.%1)").arg(FromUtf8View(kProjectSuffix));
-}
 
 // The cells of a view's selection and the texts they show.
 std::vector<ShownCell> ShownSelection(const QTableView& view)
@@ -84,19 +57,6 @@ std::vector<CellAt> Places(const QModelIndexList& selected)
 }
 
 } // namespace
-
-std::optional<ProjectDocument> ReadProjectOrSay(QWidget* parent, const QString& path)
-{
-    ProjectReading reading = ReadProjectFile(path);
-    if (reading.document)
-        return std::move(reading.document);
-    QMessageBox box(QMessageBox::Warning, kTitle,
-                    QStringLiteral("未能打开项目文件\n%1\n\n%2")
-                        .arg(QDir::toNativeSeparators(path), reading.error),
-                    QMessageBox::Ok, parent);
-    box.exec();
-    return std::nullopt;
-}
 
 ProjectWindow::ProjectWindow(QWidget* parent)
     : QMainWindow(parent), model_(new ProjectTableModel(this)),
@@ -191,163 +151,6 @@ ProjectWindow::~ProjectWindow()
     disconnect(rows_->selectionModel(), nullptr, this, nullptr);
 }
 
-QAction* ProjectWindow::MakeAction(const QString& name, const QString& text,
-                                   const QKeySequence& key)
-{
-    auto* action = new QAction(text, this);
-    action->setObjectName(name);
-    if (!key.isEmpty())
-        action->setShortcut(key);
-    action->setShortcutContext(Qt::WindowShortcut);
-    addAction(action);
-    return action;
-}
-
-QAction* ProjectWindow::Action(const QString& name) const
-{
-    return findChild<QAction*>(name, Qt::FindDirectChildrenOnly);
-}
-
-void ProjectWindow::BuildActions()
-{
-    connect(MakeAction(QStringLiteral("new"), QStringLiteral("新建(&N)"), QKeySequence::New),
-            &QAction::triggered, this, [this] { NewProject(); });
-    connect(MakeAction(QStringLiteral("open"), QStringLiteral("打开(&O)…"), QKeySequence::Open),
-            &QAction::triggered, this, [this] { Open(); });
-    connect(MakeAction(QStringLiteral("save"), QStringLiteral("保存(&S)"), QKeySequence::Save),
-            &QAction::triggered, this, [this] { Save(); });
-    connect(MakeAction(QStringLiteral("saveAs"), QStringLiteral("另存为(&A)…"),
-                       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)),
-            &QAction::triggered, this, [this] { SaveAs(); });
-    connect(MakeAction(QStringLiteral("importCsv"), QStringLiteral("导入 CSV(&I)…"),
-                       QKeySequence(Qt::CTRL | Qt::Key_I)),
-            &QAction::triggered, this, [this] {
-                const QString path =
-                    QFileDialog::getOpenFileName(this, QStringLiteral("导入 CSV"),
-                                                 folder_.isEmpty() ? DocumentsFolder() : folder_,
-                                                 QStringLiteral("CSV 文件 (*.csv);;所有文件 (*)"));
-                if (!path.isEmpty())
-                    ImportCsv(path);
-            });
-    connect(MakeAction(QStringLiteral("exportPdf"), QStringLiteral("导出 PDF(&P)…"),
-                       QKeySequence(Qt::CTRL | Qt::Key_E)),
-            &QAction::triggered, this, [this] {
-                const auto withSheets = AskWithSheets();
-                if (!withSheets)
-                    return;
-                const QString path =
-                    AskExportPath(QStringLiteral("导出 PDF"), QStringLiteral("PDF 文件 (*.pdf)"),
-                                  QStringLiteral("pdf"));
-                if (!path.isEmpty())
-                    ExportPdf(path, *withSheets);
-            });
-    connect(MakeAction(QStringLiteral("exportXlsx"), QStringLiteral("导出 Excel(&X)…"),
-                       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E)),
-            &QAction::triggered, this, [this] {
-                const QString path =
-                    AskExportPath(QStringLiteral("导出 Excel"),
-                                  QStringLiteral("Excel 工作簿 (*.xlsx)"), QStringLiteral("xlsx"));
-                if (!path.isEmpty())
-                    ExportXlsx(path);
-            });
-    connect(MakeAction(QStringLiteral("exportCsv"), QStringLiteral("导出 CSV(&V)…"),
-                       QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_E)),
-            &QAction::triggered, this, [this] {
-                const QString path =
-                    AskExportPath(QStringLiteral("导出 CSV"), QStringLiteral("CSV 文件 (*.csv)"),
-                                  QStringLiteral("csv"));
-                if (!path.isEmpty())
-                    ExportCsv(path);
-            });
-    connect(MakeAction(QStringLiteral("print"), QStringLiteral("打印(&R)…"), QKeySequence::Print),
-            &QAction::triggered, this, [this] { Print(); });
-    connect(MakeAction(QStringLiteral("info"), QStringLiteral("项目信息(&M)…"),
-                       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I)),
-            &QAction::triggered, this, [this] { EditInfo(); });
-    connect(MakeAction(QStringLiteral("close"), QStringLiteral("关闭(&C)"),
-                       QKeySequence(Qt::CTRL | Qt::Key_W)),
-            &QAction::triggered, this, [this] { close(); });
-
-    QUndoStack* undo = model_->undoStack();
-    QAction* undoAction = undo->createUndoAction(this, QStringLiteral("撤销"));
-    undoAction->setObjectName(QStringLiteral("undo"));
-    undoAction->setShortcut(QKeySequence::Undo);
-    QAction* redoAction = undo->createRedoAction(this, QStringLiteral("重做"));
-    redoAction->setObjectName(QStringLiteral("redo"));
-    // Ctrl+Y as on Windows and in WPS, and the desktop's own (Ctrl+Shift+Z here).
-    QList<QKeySequence> redoKeys{QKeySequence(Qt::CTRL | Qt::Key_Y)};
-    for (const QKeySequence& key : QKeySequence::keyBindings(QKeySequence::Redo))
-        if (!redoKeys.contains(key))
-            redoKeys << key;
-    redoAction->setShortcuts(redoKeys);
-    for (QAction* action : {undoAction, redoAction}) {
-        action->setShortcutContext(Qt::WindowShortcut);
-        addAction(action);
-    }
-
-    connect(MakeAction(QStringLiteral("copy"), QStringLiteral("复制(&C)"), QKeySequence::Copy),
-            &QAction::triggered, this, [this] { Copy(); });
-    connect(MakeAction(QStringLiteral("paste"), QStringLiteral("粘贴(&P)"), QKeySequence::Paste),
-            &QAction::triggered, this, [this] { Paste(); });
-    connect(MakeAction(QStringLiteral("clearCells"), QStringLiteral("清除内容(&E)"),
-                       QKeySequence::Delete),
-            &QAction::triggered, this, [this] { ClearCells(); });
-    connect(MakeAction(QStringLiteral("addRow"), QStringLiteral("添加行(&A)"),
-                       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N)),
-            &QAction::triggered, this, [this] { AddEmptyRow(); });
-    connect(MakeAction(QStringLiteral("duplicateRows"), QStringLiteral("复制行(&D)"),
-                       QKeySequence(Qt::CTRL | Qt::Key_D)),
-            &QAction::triggered, this, [this] { DuplicateRows(); });
-    connect(MakeAction(QStringLiteral("removeRows"), QStringLiteral("删除行(&L)"),
-                       QKeySequence(Qt::CTRL | Qt::Key_Minus)),
-            &QAction::triggered, this, [this] { RemoveSelectedRows(); });
-    QAction* rule = MakeAction(QStringLiteral("raiseRule"),
-                               FromUtf8View(kRaiseRuleName) + QStringLiteral("(&G)"),
-                               QKeySequence(Qt::CTRL | Qt::Key_R));
-    rule->setCheckable(true);
-    rule->setChecked(true);
-    rule->setToolTip(QStringLiteral("同一污染源两种以上有害气体的距离在同一级别时，级别提高一级"));
-    connect(rule, &QAction::toggled, this, [this](bool on) { model_->SetRaiseRule(on); });
-
-    connect(MakeAction(QStringLiteral("help"), QStringLiteral("使用说明(&H)"),
-                       QKeySequence::HelpContents),
-            &QAction::triggered, this, [this] { ShowHelp(); });
-
-    for (QAction* action : actions())
-        action->setShortcutVisibleInContextMenu(true);
-}
-
-void ProjectWindow::BuildMenus()
-{
-    const auto add = [this](QMenu* menu, std::initializer_list<const char*> names) {
-        for (const char* name : names) {
-            if (*name == '-')
-                menu->addSeparator();
-            else
-                menu->addAction(Action(QString::fromLatin1(name)));
-        }
-    };
-    add(menuBar()->addMenu(QStringLiteral("文件(&F)")),
-        {"new", "open", "save", "saveAs", "-", "importCsv", "exportPdf", "exportXlsx", "exportCsv",
-         "-", "print", "-", "info", "-", "close"});
-    add(menuBar()->addMenu(QStringLiteral("编辑(&E)")),
-        {"undo", "redo", "-", "copy", "paste", "clearCells", "-", "addRow", "duplicateRows",
-         "removeRows", "-", "raiseRule"});
-    add(menuBar()->addMenu(QStringLiteral("帮助(&H)")), {"help"});
-
-    QToolBar* tools = addToolBar(QStringLiteral("工具栏"));
-    tools->setObjectName(QStringLiteral("projectTools"));
-    tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    for (const char* name :
-         {"new", "open", "save", "-", "undo", "redo", "-", "addRow", "duplicateRows", "removeRows",
-          "-", "raiseRule", "-", "exportPdf", "print"}) {
-        if (*name == '-')
-            tools->addSeparator();
-        else
-            tools->addAction(Action(QString::fromLatin1(name)));
-    }
-}
-
 QString ProjectWindow::ProjectName() const
 {
     // A title is laid out whole by the window system: a name of megabytes would break the
@@ -363,7 +166,7 @@ QString ProjectWindow::ProjectName() const
 
 void ProjectWindow::UpdateTitle()
 {
-    setWindowTitle(QStringLiteral("%1[*] - %2").arg(ProjectName(), kTitle));
+    setWindowTitle(QStringLiteral("%1[*] - %2").arg(ProjectName(), TableTitle()));
     setWindowModified(!model_->undoStack()->isClean());
 }
 
@@ -458,163 +261,6 @@ void ProjectWindow::CommitTyping()
         Q_EMIT delegate->commitData(editor);
         Q_EMIT delegate->closeEditor(editor);
     }
-}
-
-bool ProjectWindow::MaybeSave()
-{
-    CommitTyping();
-    if (model_->undoStack()->isClean())
-        return true;
-    QMessageBox box(QMessageBox::Question, kTitle,
-                    QStringLiteral("项目“%1”有未保存的修改。\n是否保存？").arg(ProjectName()),
-                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
-    box.setObjectName(QStringLiteral("unsavedQuestion"));
-    box.button(QMessageBox::Save)->setText(QStringLiteral("保存(&S)"));
-    box.button(QMessageBox::Discard)->setText(QStringLiteral("不保存(&N)"));
-    box.button(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
-    box.setDefaultButton(QMessageBox::Save);
-    box.setEscapeButton(QMessageBox::Cancel);
-    switch (box.exec()) {
-    case QMessageBox::Save: return Save();
-    case QMessageBox::Discard: return true;
-    default: return false;
-    }
-}
-
-void ProjectWindow::NewProject()
-{
-    if (!MaybeSave())
-        return;
-    Load(ProjectDocument{}, QString());
-}
-
-void ProjectWindow::Open()
-{
-    if (!MaybeSave())
-        return;
-    const QString path =
-        QFileDialog::getOpenFileName(this, QStringLiteral("打开项目"),
-                                     folder_.isEmpty() ? DocumentsFolder() : folder_, FileFilter());
-    if (path.isEmpty())
-        return;
-    if (auto document = ReadProjectOrSay(this, path))
-        Load(std::move(*document), path);
-}
-
-bool ProjectWindow::OpenFile(const QString& path)
-{
-    if (!MaybeSave())
-        return false;
-    auto document = ReadProjectOrSay(this, path);
-    if (!document)
-        return false;
-    Load(std::move(*document), path);
-    return true;
-}
-
-void ProjectWindow::Load(ProjectDocument document, const QString& path)
-{
-    model_->ResetDocument(std::move(document));
-    path_ = path;
-    if (!path.isEmpty())
-        folder_ = QFileInfo(path).absolutePath();
-    UpdateTitle();
-    FitColumns();
-    if (model_->rowCount() > 0)
-        rows_->setCurrentIndex(model_->index(0, 0));
-    std::size_t bad = 0;
-    for (const RowOutcome& row : model_->project().Result().rows)
-        bad += row.errors.empty() ? 0 : 1;
-    if (!path.isEmpty())
-        statusBar()->showMessage(bad == 0 ? QStringLiteral("已打开 %1，共 %2 行")
-                                                .arg(QFileInfo(path).fileName())
-                                                .arg(model_->rowCount())
-                                          : QStringLiteral("已打开 %1，共 %2 行，其中 %3 行有误")
-                                                .arg(QFileInfo(path).fileName())
-                                                .arg(model_->rowCount())
-                                                .arg(bad));
-    showingProblem_ = false;
-}
-
-bool ProjectWindow::SaveTo(const QString& path)
-{
-    CommitTyping();
-    if (const auto error = WriteProjectFile(path, model_->project().Document())) {
-        QMessageBox box(QMessageBox::Warning, kTitle,
-                        QStringLiteral("未能保存项目文件\n%1\n\n%2")
-                            .arg(QDir::toNativeSeparators(path), *error),
-                        QMessageBox::Ok, this);
-        box.exec();
-        return false;
-    }
-    path_ = path;
-    folder_ = QFileInfo(path).absolutePath();
-    model_->undoStack()->setClean();
-    UpdateTitle();
-    statusBar()->showMessage(QStringLiteral("已保存到 %1").arg(QDir::toNativeSeparators(path)));
-    showingProblem_ = false;
-    return true;
-}
-
-bool ProjectWindow::Save()
-{
-    return path_.isEmpty() ? SaveAs() : SaveTo(path_);
-}
-
-bool ProjectWindow::SaveAs()
-{
-    const QString folder = folder_.isEmpty() ? DocumentsFolder() : folder_;
-    QFileDialog dialog(this, QStringLiteral("项目另存为"), folder, FileFilter());
-    dialog.setObjectName(QStringLiteral("saveProjectDialog"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(FromUtf8View(kProjectSuffix));
-    dialog.selectFile(path_.isEmpty() ? QDir(folder).filePath(ProjectName() + QLatin1Char('.')
-                                                              + FromUtf8View(kProjectSuffix))
-                                      : path_);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return false;
-    return SaveTo(dialog.selectedFiles().constFirst());
-}
-
-bool ProjectWindow::ImportCsv(const QString& path)
-{
-    // Only a regular file of a bounded size: a FIFO would block the window for ever, and
-    // /dev/zero would fill its memory and take the unsaved work down with it.
-    QString failure;
-    CsvReading reading;
-    auto bytes = ReadWholeFile(path);
-    if (const auto* why = std::get_if<QString>(&bytes)) {
-        failure = *why;
-    } else {
-        reading = ReadCsv(std::get<QByteArray>(bytes));
-        if (reading.failure)
-            failure = QStringLiteral("第 %1 行：%2")
-                          .arg(reading.failure->line)
-                          .arg(reading.failure->message);
-    }
-    if (!failure.isEmpty()) {
-        QMessageBox box(
-            QMessageBox::Warning, kTitle,
-            QStringLiteral("未能导入\n%1\n\n%2").arg(QDir::toNativeSeparators(path), failure),
-            QMessageBox::Ok, this);
-        box.exec();
-        return false;
-    }
-    std::vector<Row> rows;
-    rows.reserve(reading.records.size());
-    for (CsvRecord& record : reading.records)
-        rows.push_back(std::move(record.row));
-    const auto first = static_cast<int>(model_->rowCount());
-    const auto count = rows.size();
-    model_->InsertRows(model_->project().RowCount(), std::move(rows),
-                       QStringLiteral("导入 %1").arg(QFileInfo(path).fileName()));
-    FitColumns();
-    if (count > 0)
-        rows_->setCurrentIndex(model_->index(first, 0));
-    statusBar()->showMessage(
-        QStringLiteral("已从 %1 导入 %2 行").arg(QFileInfo(path).fileName()).arg(count));
-    showingProblem_ = false;
-    return true;
 }
 
 void ProjectWindow::AddRow(const Row& row, const QString& notice)
@@ -752,106 +398,10 @@ void ProjectWindow::EditInfo()
         model_->SetInfo(dialog.Info());
 }
 
-std::optional<bool> ProjectWindow::AskWithSheets()
-{
-    // A project of a few hundred rows should not have to print as many sheets.
-    QMessageBox box(QMessageBox::Question, kTitle,
-                    QStringLiteral("是否在汇总表和各行之后附上每一行的计算书（%1 行，每行一页）？")
-                        .arg(model_->rowCount()),
-                    QMessageBox::NoButton, this);
-    box.setObjectName(QStringLiteral("withSheetsQuestion"));
-    QPushButton* with = box.addButton(QStringLiteral("附上计算书(&Y)"), QMessageBox::YesRole);
-    QPushButton* without = box.addButton(QStringLiteral("仅汇总表和各行(&N)"), QMessageBox::NoRole);
-    box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
-    box.setDefaultButton(without);
-    box.exec();
-    if (box.clickedButton() == with)
-        return true;
-    if (box.clickedButton() == without)
-        return false;
-    return std::nullopt;
-}
-
-QString ProjectWindow::AskExportPath(const QString& title, const QString& filter,
-                                     const QString& suffix)
-{
-    const QString folder = folder_.isEmpty() ? DocumentsFolder() : folder_;
-    QFileDialog dialog(this, title, folder, filter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(suffix);
-    dialog.selectFile(QDir(folder).filePath(ProjectName() + QLatin1Char('.') + suffix));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().constFirst();
-}
-
-bool ProjectWindow::Written(const QString& path, const std::optional<QString>& error)
-{
-    if (error) {
-        QMessageBox box(
-            QMessageBox::Warning, kTitle,
-            QStringLiteral("未能写入\n%1\n\n%2").arg(QDir::toNativeSeparators(path), *error),
-            QMessageBox::Ok, this);
-        box.exec();
-        return false;
-    }
-    folder_ = QFileInfo(path).absolutePath();
-    statusBar()->showMessage(QStringLiteral("已导出到 %1").arg(QDir::toNativeSeparators(path)));
-    showingProblem_ = false;
-    return true;
-}
-
-bool ProjectWindow::ExportPdf(const QString& path, bool withSheets)
-{
-    const Project& project = model_->project();
-    return Written(
-        path,
-        WriteProjectPdf(ProjectReport(project.Document(), project.Result()), withSheets, path));
-}
-
-bool ProjectWindow::ExportXlsx(const QString& path)
-{
-    const Project& project = model_->project();
-    return Written(path, WriteProjectXlsx(project.Document(), project.Result(), path));
-}
-
-bool ProjectWindow::ExportCsv(const QString& path)
-{
-    const ProjectResult& result = model_->project().Result();
-    if (!Written(path, WriteRowsCsvFile(path, result)))
-        return false;
-    // The file holds the computed rows; a bad row has no figures to write.
-    const auto bad = std::count_if(result.rows.begin(), result.rows.end(),
-                                   [](const RowOutcome& row) { return !row.Good(); });
-    if (bad > 0)
-        statusBar()->showMessage(QStringLiteral("已导出到 %1；%2 行有误，未写入")
-                                     .arg(QDir::toNativeSeparators(path))
-                                     .arg(bad));
-    return true;
-}
-
-void ProjectWindow::Print()
-{
-    const std::optional<bool> withSheets = AskWithSheets();
-    if (!withSheets)
-        return;
-    const Project& project = model_->project();
-    const ProjectReport report(project.Document(), project.Result());
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    QPrintPreviewDialog preview(&printer, this);
-    preview.setWindowTitle(QStringLiteral("打印预览"));
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
-            [&report, &withSheets](QPrinter* target) {
-                PaintProjectReport(report, *withSheets, target);
-            });
-    preview.exec();
-}
-
 void ProjectWindow::ShowHelp()
 {
     QMessageBox box(
-        QMessageBox::NoIcon, kTitle,
+        QMessageBox::NoIcon, TableTitle(),
         QStringLiteral(
             "每行为一个污染源的一种有害气体。直接在单元格中输入；错误的输入保留原样并标为红色，"
             "提示和状态栏说明原因，该行无结果，其污染源无采用值。\n\n"
