@@ -136,7 +136,6 @@ void ProjectWindow::Load(ProjectDocument document, const QString& path)
                                                 .arg(QFileInfo(path).fileName())
                                                 .arg(model_->rowCount())
                                                 .arg(bad));
-    showingProblem_ = false;
 }
 
 bool ProjectWindow::SaveTo(const QString& path)
@@ -155,7 +154,6 @@ bool ProjectWindow::SaveTo(const QString& path)
     model_->undoStack()->setClean();
     UpdateTitle();
     statusBar()->showMessage(QStringLiteral("已保存到 %1").arg(QDir::toNativeSeparators(path)));
-    showingProblem_ = false;
     return true;
 }
 
@@ -216,7 +214,6 @@ bool ProjectWindow::ImportCsv(const QString& path)
         rows_->setCurrentIndex(model_->index(first, 0));
     statusBar()->showMessage(
         QStringLiteral("已从 %1 导入 %2 行").arg(QFileInfo(path).fileName()).arg(count));
-    showingProblem_ = false;
     return true;
 }
 
@@ -265,7 +262,6 @@ bool ProjectWindow::Written(const QString& path, const std::optional<QString>& e
     }
     folder_ = QFileInfo(path).absolutePath();
     statusBar()->showMessage(QStringLiteral("已导出到 %1").arg(QDir::toNativeSeparators(path)));
-    showingProblem_ = false;
     return true;
 }
 

@@ -176,13 +176,13 @@ void ProjectWindow::ShowCellProblem()
     const QString problem = current.isValid()
         ? model_->CellProblem(static_cast<std::size_t>(current.row()), current.column())
         : QString();
-    if (!problem.isEmpty()) {
+    // A problem shown goes when the cell is mended, or the cursor moves to a good one;
+    // any other message put over it since has taken its place and stays.
+    if (!problem.isEmpty())
         statusBar()->showMessage(problem);
-        showingProblem_ = true;
-    } else if (showingProblem_) {
+    else if (!shownProblem_.isEmpty() && statusBar()->currentMessage() == shownProblem_)
         statusBar()->clearMessage();
-        showingProblem_ = false;
-    }
+    shownProblem_ = problem;
 }
 
 void ProjectWindow::FitColumns()
@@ -271,10 +271,8 @@ void ProjectWindow::AddRow(const Row& row, const QString& notice)
     rows_->setCurrentIndex(source);
     rows_->scrollTo(source);
     rows_->setFocus();
-    if (!notice.isEmpty()) {
+    if (!notice.isEmpty())
         statusBar()->showMessage(notice);
-        showingProblem_ = false;
-    }
 }
 
 std::vector<std::size_t> ProjectWindow::SelectedRows() const
@@ -377,7 +375,6 @@ void ProjectWindow::Paste()
                                       : QStringLiteral("已粘贴 %1 个单元格，其中 %2 个有误，已标出")
                                             .arg(edits.size())
                                             .arg(bad));
-    showingProblem_ = false;
 }
 
 void ProjectWindow::ClearCells()
