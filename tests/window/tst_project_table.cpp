@@ -423,6 +423,29 @@ private Q_SLOTS:
         QVERIFY(Result().sources[0].adopted.has_value());
     }
 
+    // A cell's problem leaves the status bar when the cursor moves to a good cell; a
+    // message put over it since stays.
+    void a_cells_problem_leaves_the_status_bar_but_a_later_message_stays()
+    {
+        QVERIFY(OpenTable(Workshop()));
+        const QString reason = QStringLiteral("排放量须为一个数");
+        const QModelIndex bad = Cell(0, Column::Emission);
+        QVERIFY(TypeIntoCell(bad, QStringLiteral("12abc")));
+        QCOMPARE(table_->statusBar()->currentMessage(), reason);
+        QVERIFY(ClickCell(Cell(0, Column::Gas)));
+        QVERIFY(table_->statusBar()->currentMessage().isEmpty());
+
+        QVERIFY(ClickCell(bad));
+        QCOMPARE(table_->statusBar()->currentMessage(), reason);
+        const QString nothing = QStringLiteral("剪贴板中没有可粘贴的表格");
+        QApplication::clipboard()->setText(QString());
+        Press(Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(table_->statusBar()->currentMessage(), nothing);
+        QVERIFY(ClickCell(Cell(0, Column::Gas)));
+        QCOMPARE(table_->statusBar()->currentMessage(), nothing);
+        QVERIFY(watcher_->Idle());
+    }
+
     // Two whole rows from a spreadsheet into an empty table, then a block of two cells
     // into the selection, then one bad value.
     void a_tab_separated_block_pastes_as_rows_and_into_the_selected_cells()
