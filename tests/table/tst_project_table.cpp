@@ -40,7 +40,7 @@
 #include <sys/stat.h>
 #endif
 
-#include "message_watcher.h"
+#include "tests/window/message_watcher.h"
 #include "model/calculation.h"
 #include "model/level_step.h"
 #include "model/random_source.h"
