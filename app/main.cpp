@@ -5,9 +5,9 @@
 #include <QStringList>
 #include <QTimer>
 
+#include "app/project_link.h"
 #include "window/app_info.h"
 #include "window/frm_tools_dist.h"
-#include "window/project_link.h"
 
 int main(int argc, char* argv[])
 {
@@ -15,6 +15,8 @@ int main(int argc, char* argv[])
     hpd::SetUpApplication();
 
     frmToolsDist window;
+    // The way from the calculator to the project table, a child of the calculator.
+    auto* link = new hpd::ProjectLink(window);
     window.show();
     // A project file given on the command line, as the file manager passes the one
     // double-clicked, opens in the table beside the calculator once the calculator is
@@ -22,8 +24,7 @@ int main(int argc, char* argv[])
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() > 1) {
         const QString path = QFileInfo(arguments.at(1)).absoluteFilePath();
-        QTimer::singleShot(0, &window,
-                           [&window, path] { hpd::ProjectLink::Of(window)->OpenFile(path); });
+        QTimer::singleShot(0, link, [link, path] { link->OpenFile(path); });
     }
     // Closing the calculator ends the program, after the table has asked about its
     // unsaved changes; nothing else is kept.

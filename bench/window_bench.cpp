@@ -36,6 +36,7 @@
 
 #include "model/calculation.h"
 #include "model/random_source.h"
+#include "app/project_link.h"
 #include "window/app_info.h"
 #include "window/frm_tools_dist.h"
 #include "window/fonts.h"
@@ -88,6 +89,8 @@ int RunCalculator(int argc, char** argv)
     QApplication app(argc, argv);
     hpd::SetUpApplication();
     frmToolsDist window;
+    // With the way to the project table, as the program starts.
+    new hpd::ProjectLink(window);
     auto* distance = window.findChild<QLineEdit*>(QStringLiteral("Text5"));
     ReportFirstFrame(&window, [distance] { return !distance->text().isEmpty(); });
     window.show();

@@ -25,7 +25,6 @@
 #include "window/focus_check.h"
 #include "window/fonts.h"
 #include "window/form_layout.h"
-#include "window/project_link.h"
 #include "window/report_box.h"
 #include "window/sheet_actions.h"
 
@@ -134,9 +133,20 @@ void frmToolsDist::Wire()
     connect(Command1[1], &QPushButton::clicked, Text4, [this] { Command1_Click(1); });
 
     sheet_ = new hpd::SheetActions(this, Text2, {Text1[0], Text1[1], Text1[2], Text4, Text5});
-    new hpd::ProjectLink(this, state_, *sheet_);
 
     Text1[0]->setFocus();
+}
+
+hpd::CalculatorInputs frmToolsDist::Inputs() const
+{
+    const auto& latest = sheet_->Latest();
+    return {.areaText = Text1[0]->text(),
+            .windText = Text1[1]->text(),
+            .limitText = Text1[2]->text(),
+            .emissionText = Text4->text(),
+            .state = state_,
+            .selections = latest ? latest->selections : hpd::Selections{},
+            .area = latest ? latest->area : 0.0};
 }
 
 void frmToolsDist::Load()

@@ -18,6 +18,7 @@
 // A box's check runs before the next input takes effect (window/focus_check.h); the
 // controls are built from the table of controls (window/form_layout.h).
 
+#include <QString>
 #include <QWidget>
 
 #include <array>
@@ -33,6 +34,19 @@ class FocusCheck;
 class SheetActions;
 struct StageTrace;
 enum class Trigger;
+
+// What the calculator holds of its inputs, for whoever makes a row of them: the
+// boxes' texts as they stand, the values it stores, and the class selections and the
+// area of the last calculation (none and 0 before the first).
+struct CalculatorInputs {
+    QString areaText;
+    QString windText;
+    QString limitText;
+    QString emissionText;
+    CalcState state;
+    Selections selections;
+    double area = 0.0;
+};
 } // namespace hpd
 
 class QButtonGroup;
@@ -55,6 +69,8 @@ public:
     [[nodiscard]] const hpd::CalcState& state() const noexcept { return state_; }
     // The calculation sheet's record keeping and actions.
     [[nodiscard]] hpd::SheetActions& sheet() const noexcept { return *sheet_; }
+    // The inputs as they stand now.
+    [[nodiscard]] hpd::CalculatorInputs Inputs() const;
 
     // Converts a length in twips (1/1440 inch) into pixels for this window's screen.
     [[nodiscard]] int Twips(int twips) const;

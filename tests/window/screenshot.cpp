@@ -13,10 +13,10 @@
 
 #include <cstdio>
 
+#include "app/project_link.h"
 #include "window/app_info.h"
 #include "window/frm_tools_dist.h"
-#include "window/project_link.h"
-#include "window/project_window.h"
+#include "table/project_window.h"
 
 int main(int argc, char* argv[])
 {
@@ -36,6 +36,7 @@ int main(int argc, char* argv[])
     }
 
     frmToolsDist window;
+    auto* link = new hpd::ProjectLink(window);
     window.show();
 
     int status = 1;
@@ -55,11 +56,10 @@ int main(int argc, char* argv[])
             opened = true;
             polls = 0;
             // The window widens itself to the project's columns, as the program's does.
-            if (!hpd::ProjectLink::Of(window)->OpenFile(project))
+            if (!link->OpenFile(project))
                 return fail("the project file did not open");
         }
-        QWidget* shown = project.isEmpty() ? static_cast<QWidget*>(&window)
-                                           : hpd::ProjectLink::Of(window)->OpenedTable();
+        QWidget* shown = project.isEmpty() ? static_cast<QWidget*>(&window) : link->OpenedTable();
         // Give the window manager time to draw its frame once the result is there.
         if (++polls < 10 || !shown || !shown->isActiveWindow() || distance->text().isEmpty())
             return;

@@ -18,6 +18,7 @@
 #include <memory>
 #include <string_view>
 
+#include "app/project_link.h"
 #include "message_watcher.h"
 #include "model/calc_state.h"
 #include "model/calculation.h"
@@ -100,6 +101,8 @@ public:
     bool Open()
     {
         window_ = std::make_unique<frmToolsDist>();
+        // With the way to the project table, as the program makes it.
+        link_ = new hpd::ProjectLink(*window_);
         window_->show();
         return QTest::qWaitForWindowActive(window_.get())
             && QTest::qWaitFor([this] { return Box(QStringLiteral("Text5"))->text() == "1331"; });
@@ -130,11 +133,13 @@ public:
     }
 
     frmToolsDist* window() const { return window_.get(); }
+    hpd::ProjectLink* link() const { return link_; }
     MessageWatcher& watcher() { return watcher_; }
 
 private:
     MessageWatcher watcher_;
     std::unique_ptr<frmToolsDist> window_;
+    hpd::ProjectLink* link_ = nullptr;
 };
 
 } // namespace hpd::test

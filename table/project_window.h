@@ -117,8 +117,9 @@ private:
     QString path_;
     // The folder of the last file opened or saved, for this run only.
     QString folder_;
-    // The status bar shows a cell's problem; cleared when the cell is mended.
-    bool showingProblem_ = false;
+    // The cell problem ShowCellProblem last put in the status bar, the one place that
+    // shows one; the bar shows it still unless another message has replaced it.
+    QString shownProblem_;
     // Rows came in before the window was shown: it widens to them when it is.
     bool widenOnShow_ = false;
     bool askBeforeClosing_ = true;

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The hpdcalc developers
 // SPDX-License-Identifier: MIT
-#include "window/project_info_dialog.h"
+#include "table/project_info_dialog.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

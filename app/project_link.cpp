@@ -1,11 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The hpdcalc developers
 // SPDX-License-Identifier: MIT
-#include "window/project_link.h"
+#include "app/project_link.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QLineEdit>
 #include <QScreen>
 
 #include <bit>
@@ -15,8 +14,8 @@
 #include "model/calc_state.h"
 #include "model/number_text.h"
 #include "report/csv_writer.h"
-#include "window/project_window.h"
-#include "window/sheet_actions.h"
+#include "table/project_window.h"
+#include "window/frm_tools_dist.h"
 
 namespace hpd {
 
@@ -64,33 +63,26 @@ QString AreaText(const QString& boxText, float radius, double area)
     return ShortestText(area);
 }
 
-QString BoxText(const QWidget& calculator, const char* name)
-{
-    const auto* box = calculator.findChild<QLineEdit*>(QString::fromLatin1(name));
-    return box ? box->text() : QString();
-}
-
 } // namespace
 
-ProjectLink::ProjectLink(QWidget* calculator, const CalcState& state, const SheetActions& sheet)
-    : QObject(calculator), calculator_(calculator), state_(state), sheet_(sheet),
-      open_(new QAction(QStringLiteral("项目汇总表…"), calculator)),
-      add_(new QAction(QStringLiteral("加入项目汇总表"), calculator))
+ProjectLink::ProjectLink(frmToolsDist& calculator)
+    : QObject(&calculator), calculator_(&calculator),
+      open_(new QAction(QStringLiteral("项目汇总表…"), &calculator)),
+      add_(new QAction(QStringLiteral("加入项目汇总表"), &calculator))
 {
-    setObjectName(QStringLiteral("projectLink"));
     open_->setObjectName(QStringLiteral("openProjectTable"));
     add_->setObjectName(QStringLiteral("addToProjectTable"));
     open_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
     add_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
     add_->setToolTip(QStringLiteral("把计算器当前的输入作为新的一行加入项目汇总表"));
 
-    auto* separator = new QAction(calculator);
+    auto* separator = new QAction(&calculator);
     separator->setSeparator(true);
-    calculator->addAction(separator);
+    calculator.addAction(separator);
     for (QAction* action : {open_, add_}) {
         action->setShortcutContext(Qt::WindowShortcut);
         action->setShortcutVisibleInContextMenu(true);
-        calculator->addAction(action);
+        calculator.addAction(action);
     }
     connect(open_, &QAction::triggered, this, [this] {
         ProjectWindow* table = Table();
@@ -98,18 +90,12 @@ ProjectLink::ProjectLink(QWidget* calculator, const CalcState& state, const Shee
         table->activateWindow();
     });
     connect(add_, &QAction::triggered, this, [this] { AddCalculatorInputs(); });
-    calculator->installEventFilter(this);
+    calculator.installEventFilter(this);
 }
 
 ProjectLink::~ProjectLink()
 {
     delete table_.data();
-}
-
-ProjectLink* ProjectLink::Of(const QWidget& calculator)
-{
-    return calculator.findChild<ProjectLink*>(QStringLiteral("projectLink"),
-                                              Qt::FindDirectChildrenOnly);
 }
 
 ProjectWindow* ProjectLink::OpenedTable() const
@@ -160,17 +146,15 @@ bool ProjectLink::OpenFile(const QString& path)
 
 Row ProjectLink::CalculatorRow() const
 {
-    const CalcState& state = state_;
-    const auto& latest = sheet_.Latest();
-    const Selections selections = latest ? latest->selections : Selections{};
-    const double area = latest ? static_cast<double>(latest->area) : 0.0;
+    const CalculatorInputs inputs = calculator_->Inputs();
+    const CalcState& state = inputs.state;
     Row row;
-    row[Column::Area] = AreaText(BoxText(*calculator_, "Text1_0"), state.Radius, area);
-    row[Column::Wind] = SingleText(BoxText(*calculator_, "Text1_1"), state.WindSpeed);
-    row[Column::Limit] = SingleText(BoxText(*calculator_, "Text1_2"), state.StdLimit);
-    row[Column::Emission] = SingleText(BoxText(*calculator_, "Text4"), state.Emission);
+    row[Column::Area] = AreaText(inputs.areaText, state.Radius, inputs.area);
+    row[Column::Wind] = SingleText(inputs.windText, state.WindSpeed);
+    row[Column::Limit] = SingleText(inputs.limitText, state.StdLimit);
+    row[Column::Emission] = SingleText(inputs.emissionText, state.Emission);
     for (const Column c : {Column::Stack, Column::Share, Column::Index})
-        row[c] = ChoiceText(c, selections);
+        row[c] = ChoiceText(c, inputs.selections);
     return row;
 }
 

@@ -23,34 +23,20 @@
 #include <vector>
 
 #include "project/project.h"
-#include "window/project_commands.h"
+#include "table/paste_block.h"
+#include "table/project_commands.h"
+#include "table/table_columns.h"
 
 class QUndoStack;
 
 namespace hpd {
 
-// The computed, read-only columns after the nine input columns.
-enum class ResultColumn : int { Class, Ratio, A, B, C, D, Distance, Level };
-inline constexpr int kResultColumnCount = 8;
-inline constexpr int kInputColumnCount = static_cast<int>(kColumnCount);
-inline constexpr int kTableColumnCount = kInputColumnCount + kResultColumnCount;
-
 // What a result cell shows for a row that has no result: a bad cell, a fault, no root.
 inline constexpr char16_t kNoValue[] = u"—";
-
-// Whether a table column is one of the nine inputs, and which.
-[[nodiscard]] std::optional<Column> InputColumn(int column);
 
 // Whether a row's choice column holds no answer because the other one applies: the
 // share without a stack, the index with one.
 [[nodiscard]] bool ChoiceNotApplying(const Row& row, Column c);
-
-// One cell's new text, as an edit or a paste gives it.
-struct CellEdit {
-    std::size_t row = 0;
-    Column column = Column::Source;
-    QString text;
-};
 
 class ProjectTableModel final : public QAbstractTableModel, private ProjectEdits {
     Q_OBJECT

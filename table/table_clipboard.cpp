@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The hpdcalc developers
 // SPDX-License-Identifier: MIT
-#include "window/table_clipboard.h"
+#include "table/table_clipboard.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The hpdcalc developers
 // SPDX-License-Identifier: MIT
-#include "window/project_commands.h"
+#include "table/project_commands.h"
 
 #include "report/summary_terms.h"
 

@@ -40,7 +40,7 @@
 #include <sys/stat.h>
 #endif
 
-#include "message_watcher.h"
+#include "tests/window/message_watcher.h"
 #include "model/calculation.h"
 #include "model/level_step.h"
 #include "model/random_source.h"
@@ -51,10 +51,10 @@
 #include "tests/window/window_test_support.h"
 #include "window/app_info.h"
 #include "window/frm_tools_dist.h"
-#include "window/project_link.h"
-#include "window/project_table_model.h"
-#include "window/project_window.h"
-#include "window/table_clipboard.h"
+#include "app/project_link.h"
+#include "table/project_table_model.h"
+#include "table/project_window.h"
+#include "table/table_clipboard.h"
 
 using hpd::Column;
 using hpd::test::Bits;
@@ -421,6 +421,29 @@ private Q_SLOTS:
         QVERIFY(!cell.data(Qt::BackgroundRole).isValid());
         QVERIFY(table_->statusBar()->currentMessage().isEmpty());
         QVERIFY(Result().sources[0].adopted.has_value());
+    }
+
+    // A cell's problem leaves the status bar when the cursor moves to a good cell; a
+    // message put over it since stays.
+    void a_cells_problem_leaves_the_status_bar_but_a_later_message_stays()
+    {
+        QVERIFY(OpenTable(Workshop()));
+        const QString reason = QStringLiteral("排放量须为一个数");
+        const QModelIndex bad = Cell(0, Column::Emission);
+        QVERIFY(TypeIntoCell(bad, QStringLiteral("12abc")));
+        QCOMPARE(table_->statusBar()->currentMessage(), reason);
+        QVERIFY(ClickCell(Cell(0, Column::Gas)));
+        QVERIFY(table_->statusBar()->currentMessage().isEmpty());
+
+        QVERIFY(ClickCell(bad));
+        QCOMPARE(table_->statusBar()->currentMessage(), reason);
+        const QString nothing = QStringLiteral("剪贴板中没有可粘贴的表格");
+        QApplication::clipboard()->setText(QString());
+        Press(Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(table_->statusBar()->currentMessage(), nothing);
+        QVERIFY(ClickCell(Cell(0, Column::Gas)));
+        QCOMPARE(table_->statusBar()->currentMessage(), nothing);
+        QVERIFY(watcher_->Idle());
     }
 
     // Two whole rows from a spreadsheet into an empty table, then a block of two cells
@@ -965,7 +988,7 @@ private Q_SLOTS:
         // A new emission typed but not computed from: the stored 10 kg/h is the input.
         QVERIFY(hpd::test::TypeInto(calculator.Box(QStringLiteral("Text4")), QStringLiteral("12")));
 
-        hpd::ProjectLink* link = hpd::ProjectLink::Of(*calculator.window());
+        hpd::ProjectLink* link = calculator.link();
         QVERIFY(link);
         QVERIFY(link->AddAction()->text().contains(QStringLiteral("加入项目汇总表")));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_A,
@@ -1444,7 +1467,7 @@ private Q_SLOTS:
         hpd::test::WindowUnderTest calculator;
         MessageWatcher& watcher = calculator.watcher();
         QVERIFY(calculator.Open());
-        hpd::ProjectLink* link = hpd::ProjectLink::Of(*calculator.window());
+        hpd::ProjectLink* link = calculator.link();
         link->AddAction()->trigger();
         QPointer<hpd::ProjectWindow> table = link->OpenedTable();
         QVERIFY(table && table->isWindowModified());

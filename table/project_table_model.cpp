@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The hpdcalc developers
 // SPDX-License-Identifier: MIT
-#include "window/project_table_model.h"
+#include "table/project_table_model.h"
 
 #include <QBrush>
 #include <QColor>
@@ -62,13 +62,6 @@ QString GasOf(const Project& project, std::size_t row)
 }
 
 } // namespace
-
-std::optional<Column> InputColumn(int column)
-{
-    if (column < 0 || column >= kInputColumnCount)
-        return std::nullopt;
-    return static_cast<Column>(column);
-}
 
 bool ChoiceNotApplying(const Row& row, Column c)
 {

@@ -15,25 +15,20 @@
 #include "project/row.h"
 
 class QAction;
-class QWidget;
+class frmToolsDist;
 
 namespace hpd {
 
 class ProjectWindow;
-class SheetActions;
-struct CalcState;
 
 class ProjectLink final : public QObject {
     Q_OBJECT
 
 public:
-    // The calculator's window, the state it keeps and its sheet's record of the last
-    // calculation: what a row from the calculator is made of.
-    ProjectLink(QWidget* calculator, const CalcState& state, const SheetActions& sheet);
+    // The calculator's window, whose inputs a row from the calculator is made of; the
+    // link is its child, and gone with it.
+    explicit ProjectLink(frmToolsDist& calculator);
     ~ProjectLink() override;
-
-    // The calculator's link.
-    [[nodiscard]] static ProjectLink* Of(const QWidget& calculator);
 
     [[nodiscard]] QAction* OpenAction() const noexcept { return open_; }
     [[nodiscard]] QAction* AddAction() const noexcept { return add_; }
@@ -56,9 +51,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QWidget* calculator_;
-    const CalcState& state_;
-    const SheetActions& sheet_;
+    frmToolsDist* calculator_;
     QAction* open_;
     QAction* add_;
     QPointer<ProjectWindow> table_;

@@ -1,0 +1,84 @@
+// SPDX-FileCopyrightText: 2026 The hpdcalc developers
+// SPDX-License-Identifier: MIT
+#include "table/paste_block.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <utility>
+
+#include "table/table_clipboard.h"
+#include "table/table_columns.h"
+
+namespace hpd {
+
+std::vector<QStringList> SelectedBlock(const std::vector<ShownCell>& selected)
+{
+    if (selected.empty())
+        return {};
+    std::set<int> rows;
+    int first = selected.front().column;
+    int last = first;
+    std::map<std::pair<int, int>, QString> texts;
+    for (const ShownCell& cell : selected) {
+        rows.insert(cell.row);
+        first = std::min(first, cell.column);
+        last = std::max(last, cell.column);
+        texts[{cell.row, cell.column}] = cell.text;
+    }
+    std::vector<QStringList> block;
+    for (const int row : rows) {
+        QStringList line;
+        for (int column = first; column <= last; ++column) {
+            const auto found = texts.find({row, column});
+            line << (found == texts.end() ? QString() : found->second);
+        }
+        block.push_back(line);
+    }
+    return block;
+}
+
+std::vector<QStringList> PastedBlock(const QString& text)
+{
+    std::vector<QStringList> block = ParseTabSeparated(text);
+    if (!block.empty() && ColumnOfHeader(block.front().value(0)) == Column::Source
+        && ColumnOfHeader(block.front().value(1)) == Column::Gas)
+        block.erase(block.begin());
+    return block;
+}
+
+std::vector<CellEdit> PasteEdits(const std::vector<QStringList>& block,
+                                 const std::vector<CellAt>& selected, std::optional<CellAt> current,
+                                 int rowCount)
+{
+    std::vector<CellEdit> edits;
+    const int width =
+        static_cast<int>(std::max_element(block.begin(), block.end(),
+                                          [](const QStringList& a, const QStringList& b) {
+                                              return a.size() < b.size();
+                                          })
+                             ->size());
+    if (block.size() == 1 && width == 1 && selected.size() > 1) {
+        for (const CellAt& cell : selected)
+            if (const auto c = InputColumn(cell.column))
+                edits.push_back({static_cast<std::size_t>(cell.row), *c, block.front().value(0)});
+        return edits;
+    }
+    int top = current ? current->row : rowCount;
+    int left = current ? current->column : 0;
+    for (const CellAt& cell : selected) {
+        top = std::min(top, cell.row);
+        left = std::min(left, cell.column);
+    }
+    if (width >= kInputColumnCount)
+        left = 0;
+    for (std::size_t i = 0; i < block.size(); ++i) {
+        const auto row = static_cast<std::size_t>(top) + i;
+        for (int j = 0; j < static_cast<int>(block[i].size()); ++j)
+            if (const auto c = InputColumn(left + j))
+                edits.push_back({row, *c, block[i][j]});
+    }
+    return edits;
+}
+
+} // namespace hpd
