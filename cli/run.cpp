@@ -3,7 +3,6 @@
 #include "cli/run.h"
 
 #include <QFileInfo>
-#include <QHash>
 #include <QThread>
 
 #include <atomic>
@@ -20,6 +19,7 @@
 #include "cli/row_pipeline.h"
 #include "project/file_io.h"
 #include "project/project_file.h"
+#include "project/repeated_pairs.h"
 #include "report/csv_writer.h"
 
 namespace hpd::cli {
@@ -83,7 +83,7 @@ private:
     bool raiseRule_ = true;
 
     // The first line of each source-and-gas pair, to flag a later repeat.
-    QHash<QString, qint64> firstOfPair_;
+    RepeatedPairs pairs_;
     std::atomic<bool> outputFailed_{false};
     int stdoutError_ = 0; // errno of the first failed write to standard output
 
@@ -143,18 +143,12 @@ void Runner::Deliver(PipelineItem&& item)
                 + QuotedValue(row[error.column]) + QLatin1Char(' ') + error.reason);
     }
     // A repeated source-and-gas pair is the later row's fault.
-    bool repeat = false;
-    if (!item.pair.isEmpty()) {
-        const auto earlier = firstOfPair_.constFind(item.pair);
-        if (earlier == firstOfPair_.constEnd()) {
-            firstOfPair_.insert(item.pair, item.line);
-        } else {
-            repeat = true;
-            Message(Where(item.line) + QStringLiteral(": ") + ColumnName(Column::Gas)
-                    + QLatin1Char('(') + ColumnKey(Column::Gas) + QStringLiteral("): ")
-                    + QuotedValue(row[Column::Gas])
-                    + Utf8(" 与第 %1 行的污染源和污染物重复").arg(*earlier));
-        }
+    const auto earlier = pairs_.Add(item.pair, item.line);
+    const bool repeat = earlier.has_value();
+    if (repeat) {
+        Message(Where(item.line) + QStringLiteral(": ") + ColumnName(Column::Gas) + QLatin1Char('(')
+                + ColumnKey(Column::Gas) + QStringLiteral("): ") + QuotedValue(row[Column::Gas])
+                + QLatin1Char(' ') + RepeatedPairs::RepeatText(*earlier));
     }
 
     if (!item.outcome.errors.empty() || repeat) {
