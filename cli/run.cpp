@@ -61,9 +61,6 @@ private:
         return options_.jobs > 0 ? options_.jobs : QThread::idealThreadCount();
     }
     [[nodiscard]] QString Where(qint64 line) const { return cli::Where(name_, project_, line); }
-    // Whether the reading goes on: not once an output has failed, since nothing more
-    // of the run can be delivered then (`| head -1`, a full disk under --csv).
-    [[nodiscard]] bool OutputFailed() const noexcept { return outputFailed_.load(); }
     // Standard output's line, noting when it fails.
     void WriteOut(const QByteArray& bytes);
 
@@ -84,6 +81,8 @@ private:
 
     // The first line of each source-and-gas pair, to flag a later repeat.
     RepeatedPairs pairs_;
+    // Set once an output has failed, which stops the reading: nothing more of the run
+    // can be delivered then (`| head -1`, a full disk under --csv).
     std::atomic<bool> outputFailed_{false};
     int stdoutError_ = 0; // errno of the first failed write to standard output
 

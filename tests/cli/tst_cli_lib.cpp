@@ -18,10 +18,6 @@
 
 #ifdef _WIN32
 #include <io.h>
-#define dup _dup
-#define dup2 _dup2
-#define close _close
-#define fileno _fileno
 #else
 #include <unistd.h>
 #endif
@@ -41,6 +37,43 @@ QString Utf8(const char* text)
     return QString::fromUtf8(text);
 }
 
+// The C library's descriptor calls, by their names on each system.
+#ifdef _WIN32
+int Dup(int fd)
+{
+    return _dup(fd);
+}
+int Dup2(int from, int to)
+{
+    return _dup2(from, to);
+}
+int Close(int fd)
+{
+    return _close(fd);
+}
+int FileNumber(std::FILE* file)
+{
+    return _fileno(file);
+}
+#else
+int Dup(int fd)
+{
+    return dup(fd);
+}
+int Dup2(int from, int to)
+{
+    return dup2(from, to);
+}
+int Close(int fd)
+{
+    return close(fd);
+}
+int FileNumber(std::FILE* file)
+{
+    return fileno(file);
+}
+#endif
+
 struct Caught {
     int status = -1;
     QByteArray out;
@@ -59,18 +92,19 @@ Caught Catch(const QString& dir, const std::function<int()>& call)
         qFatal("cannot make the files that catch the output");
     std::fflush(stdout);
     std::fflush(stderr);
-    const int savedOut = dup(1);
-    const int savedErr = dup(2);
-    dup2(fileno(out), 1);
-    dup2(fileno(err), 2);
+    const int savedOut = Dup(1);
+    const int savedErr = Dup(2);
+    if (savedOut < 0 || savedErr < 0 || Dup2(FileNumber(out), 1) < 0
+        || Dup2(FileNumber(err), 2) < 0)
+        qFatal("cannot catch the output");
     Caught caught;
     caught.status = call();
     std::fflush(stdout);
     std::fflush(stderr);
-    dup2(savedOut, 1);
-    dup2(savedErr, 2);
-    close(savedOut);
-    close(savedErr);
+    Dup2(savedOut, 1);
+    Dup2(savedErr, 2);
+    Close(savedOut);
+    Close(savedErr);
     std::fclose(out);
     std::fclose(err);
     QFile outFile(QFile::decodeName(outPath));
