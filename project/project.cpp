@@ -127,7 +127,7 @@ void Resummarize(ProjectResult& result, bool raiseRule)
 
         // Rows are numbered from 1 in the message, as the table shows them.
         const auto number = static_cast<qint64>(i) + 1;
-        if (const auto earlier = pairs.Add(RepeatedPairs::Key(row.source, row.gas), number)) {
+        if (const auto earlier = pairs.Add(row.source, row.gas, number)) {
             row.repeatOf = static_cast<std::size_t>(*earlier - 1);
             row.errors.push_back({Column::Gas, RepeatedPairs::RepeatText(*earlier)});
         }

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "project/repeated_pairs.h"
 
+#include <utility>
+
 namespace hpd {
 
 QString RepeatedPairs::Key(const QString& source, const QString& gas)
@@ -19,6 +21,18 @@ std::optional<qint64> RepeatedPairs::Add(const QString& key, qint64 number)
     if (earlier != first_.constEnd())
         return *earlier;
     first_.insert(key, number);
+    return std::nullopt;
+}
+
+std::optional<qint64> RepeatedPairs::Add(const QString& source, const QString& gas, qint64 number)
+{
+    if (source.isEmpty() || gas.isEmpty())
+        return std::nullopt;
+    std::pair<QString, QString> names{source, gas};
+    const auto earlier = firstOfNames_.constFind(names);
+    if (earlier != firstOfNames_.constEnd())
+        return *earlier;
+    firstOfNames_.insert(std::move(names), number);
     return std::nullopt;
 }
 

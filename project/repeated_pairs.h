@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 namespace hpd {
 
@@ -27,13 +28,21 @@ public:
     // the first, or has no key.
     [[nodiscard]] std::optional<qint64> Add(const QString& key, qint64 number);
 
-    void Reserve(qsizetype rows) { first_.reserve(rows); }
+    // The same for a caller that holds the trimmed names anyway (the project's rows):
+    // no key string is made for them, as the project checks every row again at each
+    // edit. One table takes its rows all by key or all by names.
+    [[nodiscard]] std::optional<qint64> Add(const QString& source, const QString& gas,
+                                            qint64 number);
+
+    // Room for this many rows taken by names.
+    void Reserve(qsizetype rows) { firstOfNames_.reserve(rows); }
 
     // The fault of a repeating row, naming the earlier row by its number.
     [[nodiscard]] static QString RepeatText(qint64 earlier);
 
 private:
-    QHash<QString, qint64> first_; // each pair's first row
+    QHash<QString, qint64> first_;                            // each pair's first row, by key
+    QHash<std::pair<QString, QString>, qint64> firstOfNames_; // and by names
 };
 
 } // namespace hpd

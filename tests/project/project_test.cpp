@@ -375,12 +375,15 @@ TEST(RepeatedPairs, names_the_first_row_of_a_pair_by_its_number)
         {"", "c", 13, std::nullopt},
         {"a", "", 14, std::nullopt},
     };
-    RepeatedPairs pairs;
+    // By key, as the command line's stream keeps them, and by names, as the project does.
+    RepeatedPairs byKey;
+    RepeatedPairs byNames;
     for (const Step& step : steps) {
         SCOPED_TRACE(step.number);
-        const QString key =
-            RepeatedPairs::Key(QString::fromUtf8(step.source), QString::fromUtf8(step.gas));
-        EXPECT_EQ(pairs.Add(key, step.number), step.earlier);
+        const QString source = QString::fromUtf8(step.source);
+        const QString gas = QString::fromUtf8(step.gas);
+        EXPECT_EQ(byKey.Add(RepeatedPairs::Key(source, gas), step.number), step.earlier);
+        EXPECT_EQ(byNames.Add(source, gas, step.number), step.earlier);
     }
 }
 
