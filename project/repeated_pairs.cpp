@@ -2,8 +2,6 @@
 // SPDX-License-Identifier: MIT
 #include "project/repeated_pairs.h"
 
-#include <utility>
-
 namespace hpd {
 
 QString RepeatedPairs::Key(const QString& source, const QString& gas)
@@ -28,11 +26,11 @@ std::optional<qint64> RepeatedPairs::Add(const QString& source, const QString& g
 {
     if (source.isEmpty() || gas.isEmpty())
         return std::nullopt;
-    std::pair<QString, QString> names{source, gas};
+    const std::pair<QString, QString> names{source, gas};
     const auto earlier = firstOfNames_.constFind(names);
     if (earlier != firstOfNames_.constEnd())
         return *earlier;
-    firstOfNames_.insert(std::move(names), number);
+    firstOfNames_.insert(names, number);
     return std::nullopt;
 }
 
