@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "cli/vector_state.h"
+#include "project/repeated_pairs.h"
 
 namespace hpd::cli {
 
@@ -31,11 +32,6 @@ InputFailure FileFailure(const CsvFailure& failure, qint64 offset)
         result.message.replace(0, own.size(), QString::fromUtf8("第 %1 行").arg(result.line));
     }
     return result;
-}
-
-QString PairKey(const QString& source, const QString& gas)
-{
-    return QString::number(source.size()) + QLatin1Char(':') + source + gas;
 }
 
 RowPipeline::RowPipeline(int jobs, Prepare prepare, Deliver deliver)
@@ -135,8 +131,7 @@ void RowPipeline::Work(Batch& batch) const
         const RowOutcome& outcome = item.outcome;
         // One joined string, not the two names: the names' own strings would then stay
         // alive in the table of pairs, which holds every row's.
-        if (!outcome.source.isEmpty() && !outcome.gas.isEmpty())
-            item.pair = PairKey(outcome.source, outcome.gas);
+        item.pair = RepeatedPairs::Key(outcome.source, outcome.gas);
         prepare_(item);
     }
 }

@@ -31,11 +31,6 @@ namespace hpd::cli {
 // file's.
 [[nodiscard]] InputFailure FileFailure(const CsvFailure& failure, qint64 offset);
 
-// The key that finds a repeated source-and-gas pair: the two trimmed names, the
-// source's length first, so that no pair of names gives another pair's key ("a" and
-// "bc" against "ab" and "c"), whatever characters they hold.
-[[nodiscard]] QString PairKey(const QString& source, const QString& gas);
-
 // One input row on its way through: where it came from, its cells, and what the
 // workers made of it.
 struct PipelineItem {

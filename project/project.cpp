@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "model/level_step.h"
+#include "project/repeated_pairs.h"
 
 namespace hpd {
 
@@ -104,9 +105,9 @@ void Resummarize(ProjectResult& result, bool raiseRule)
     result.sources.clear();
     result.sourceOfRow.assign(rows.size(), std::nullopt);
     QHash<QString, std::size_t> sourceIndex;
-    QHash<std::pair<QString, QString>, std::size_t> firstOfPair;
+    RepeatedPairs pairs;
     sourceIndex.reserve(static_cast<qsizetype>(rows.size()));
-    firstOfPair.reserve(static_cast<qsizetype>(rows.size()));
+    pairs.Reserve(static_cast<qsizetype>(rows.size()));
     for (std::size_t i = 0; i < rows.size(); ++i) {
         RowOutcome& row = rows[i];
         if (row.repeatOf) {
@@ -124,17 +125,11 @@ void Resummarize(ProjectResult& result, bool raiseRule)
         result.sources[*it].rows.push_back(i);
         result.sourceOfRow[i] = *it;
 
-        if (row.gas.isEmpty())
-            continue;
-        std::pair<QString, QString> pair{row.source, row.gas};
-        const auto earlier = firstOfPair.constFind(pair);
-        if (earlier == firstOfPair.constEnd()) {
-            firstOfPair.insert(pair, i);
-        } else {
-            row.repeatOf = *earlier;
-            row.errors.push_back(
-                {Column::Gas,
-                 QString::fromUtf8("与第 %1 行的污染源和污染物重复").arg(*earlier + 1)});
+        // Rows are numbered from 1 in the message, as the table shows them.
+        const auto number = static_cast<qint64>(i) + 1;
+        if (const auto earlier = pairs.Add(row.source, row.gas, number)) {
+            row.repeatOf = static_cast<std::size_t>(*earlier - 1);
+            row.errors.push_back({Column::Gas, RepeatedPairs::RepeatText(*earlier)});
         }
     }
     for (SourceResult& source : result.sources)

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "model/calculation.h"
 #include "model/random_source.h"
 #include "project/project.h"
+#include "project/repeated_pairs.h"
 #include "tests/project/project_fixtures.h"
 
 namespace hpd {
@@ -347,6 +349,41 @@ TEST(ProjectSource, has_no_adopted_distance_with_a_bad_faulted_or_unsolved_row)
         // not touched.
         EXPECT_EQ(s.governingRow, 0u);
         EXPECT_EQ(result.sources[1].adopted, 1400.0);
+    }
+}
+
+// The rule as the command line's stream takes it, a row at a time under the numbers
+// its messages give (file lines): a repeat names the pair's first row, however many
+// came between, and names run together in another split are another pair.
+TEST(RepeatedPairs, names_the_first_row_of_a_pair_by_its_number)
+{
+    struct Step {
+        const char* source;
+        const char* gas;
+        qint64 number;
+        std::optional<qint64> earlier;
+    };
+    const Step steps[] = {
+        {"a", "bc", 2, std::nullopt},
+        {"ab", "c", 3, std::nullopt},
+        {"1", ":ab", 5, std::nullopt},
+        {"1:a", "b", 6, std::nullopt},
+        {"a", "bc", 9, 2},
+        {"a", "bc", 10, 2},
+        {"ab", "c", 11, 3},
+        {"", "c", 12, std::nullopt},
+        {"", "c", 13, std::nullopt},
+        {"a", "", 14, std::nullopt},
+    };
+    // By key, as the command line's stream keeps them, and by names, as the project does.
+    RepeatedPairs byKey;
+    RepeatedPairs byNames;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.number);
+        const QString source = QString::fromUtf8(step.source);
+        const QString gas = QString::fromUtf8(step.gas);
+        EXPECT_EQ(byKey.Add(RepeatedPairs::Key(source, gas), step.number), step.earlier);
+        EXPECT_EQ(byNames.Add(source, gas, step.number), step.earlier);
     }
 }
 

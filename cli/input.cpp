@@ -1,0 +1,157 @@
+// SPDX-FileCopyrightText: 2026 The hpdcalc developers
+// SPDX-License-Identifier: MIT
+#include "cli/input.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <optional>
+#include <utility>
+
+#include "cli/csv_splitter.h"
+#include "cli/messages.h"
+#include "cli/row_pipeline.h"
+#include "project/csv_reader.h"
+#include "project/file_io.h"
+
+namespace hpd::cli {
+
+namespace {
+
+QString Utf8(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+// The input is read in pieces of about this size, each by a worker of its own: some
+// dozen rows, a millisecond or two of calculation.
+constexpr qsizetype kPieceBytes = 1 << 12;
+// The longest record of a CSV input: a row of nine cells is some hundred bytes, and an
+// endless input without line ends (/dev/zero) must end in a message, not fill memory.
+constexpr qsizetype kMaxRecordBytes = qsizetype{1} << 20;
+
+// The next bytes of the file, or of standard input when file is null: how many, 0 at
+// the end, -1 (and a message) on an error.
+qint64 ReadSome(const QString& name, QFile* file, QByteArray& chunk)
+{
+    if (file != nullptr) {
+        errno = 0;
+        const qint64 n = file->read(chunk.data(), chunk.size());
+        if (n < 0) {
+            ProgramMessage(
+                Utf8("%1: 读取出错：%2")
+                    .arg(name, errno != 0 ? SystemErrorText(errno) : file->errorString()));
+        }
+        return n;
+    }
+    const std::size_t n =
+        std::fread(chunk.data(), 1, static_cast<std::size_t>(chunk.size()), stdin);
+    if (n == 0 && std::ferror(stdin) != 0) {
+        ProgramMessage(Utf8("%1: 读取出错：%2").arg(name, SystemErrorText(errno)));
+        return -1;
+    }
+    return static_cast<qint64>(n);
+}
+
+// Opens the named input, a file or a stream; false (and a message) when it cannot be.
+bool OpenInput(const QString& name, QFile& file)
+{
+    // Any stream is read as a file is, a pipe (/dev/stdin, <(…), a named pipe, whose
+    // opening waits for its writer as cat's does) or a device; the record bound ends
+    // an endless one. Only a folder is refused here, before it is opened.
+    if (QFileInfo(name).isDir()) {
+        ProgramMessage(Utf8("%1: 无法打开：%2").arg(name, SystemErrorText(EISDIR)));
+        return false;
+    }
+    errno = 0;
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        ProgramMessage(Utf8("%1: 无法打开：%2")
+                           .arg(name, errno != 0 ? SystemErrorText(errno) : file.errorString()));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString Where(const QString& name, bool project, qint64 line)
+{
+    return project ? name + QStringLiteral(":row %1").arg(line)
+                   : name + QStringLiteral(":%1").arg(line);
+}
+
+bool ReadCsvInput(const QString& name, RowPipeline& pipeline, const std::atomic<bool>& stop)
+{
+    // Standard input is read through the C library, which ends a pipe's input as the end
+    // of the file on every system; Qt's file engine takes a Windows pipe's end for an
+    // error.
+    const bool fromStdin = name == QLatin1String("-");
+    QFile file(name);
+    if (!fromStdin && !OpenInput(name, file))
+        return false;
+    // The reading is shared out too: the splitter cuts the input where records end, and
+    // the workers read the pieces under the header, checked here first.
+    std::optional<InputFailure> failure;
+    CsvSplitter splitter(
+        kPieceBytes, kMaxRecordBytes,
+        [&](QByteArray header, qint64 lineEnds) {
+            CsvReader check([](CsvRecord&&) {});
+            if (!check.Feed(header) || !check.Finish())
+                failure = FileFailure(*check.Failure(), 0);
+            else
+                pipeline.SetCsvHeader(std::move(header), lineEnds);
+        },
+        [&](QByteArray piece, qint64 firstLine) {
+            if (!failure)
+                pipeline.AddCsv(std::move(piece), firstLine);
+        });
+    constexpr qint64 kChunk = 1 << 16;
+    QByteArray chunk(kChunk, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = ReadSome(name, fromStdin ? nullptr : &file, chunk);
+        if (n < 0) {
+            pipeline.Finish();
+            return false;
+        }
+        if (n == 0)
+            break;
+        if (!splitter.Feed(QByteArrayView(chunk.constData(), n)))
+            failure = splitter.Failure();
+        if (failure || pipeline.Stopped() || stop.load())
+            break;
+    }
+    if (!failure && !pipeline.Stopped() && !stop.load())
+        splitter.Finish();
+    // The rows read before a malformed line still go out: they may have gone already
+    // had the workers been quicker, and the exit status says the run failed.
+    pipeline.Finish();
+    if (!failure)
+        failure = pipeline.Failure();
+    if (failure) {
+        Message(Where(name, false, failure->line) + QStringLiteral(": ") + failure->message);
+        return false;
+    }
+    return true;
+}
+
+bool ReadProjectInput(const QString& name, RowPipeline& pipeline, const std::atomic<bool>& stop,
+                      ProjectInfo& info, bool& raiseRule)
+{
+    ProjectReading reading = ReadProjectFile(name);
+    if (!reading.document) {
+        Message(name + QStringLiteral(": ") + reading.error);
+        return false;
+    }
+    ProjectDocument& document = *reading.document;
+    info = document.info;
+    raiseRule = document.raiseRule;
+    for (std::size_t i = 0; i < document.rows.size() && !stop.load(); ++i)
+        pipeline.Add(static_cast<qint64>(i) + 1, std::move(document.rows[i]));
+    pipeline.Finish();
+    return true;
+}
+
+} // namespace hpd::cli

@@ -1,0 +1,79 @@
+// SPDX-FileCopyrightText: 2026 The hpdcalc developers
+// SPDX-License-Identifier: MIT
+#include "cli/outputs.h"
+
+#include <utility>
+
+#include "cli/messages.h"
+#include "report/csv_writer.h"
+#include "report/project_pdf.h"
+#include "report/project_report.h"
+#include "report/xlsx_writer.h"
+
+namespace hpd::cli {
+
+namespace {
+
+QString Utf8(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+} // namespace
+
+bool OutputFiles::Stage(const Options& options)
+{
+    const std::pair<const QString*, std::unique_ptr<StagedFile>*> outputs[] = {
+        {&options.csv, &csv_},
+        {&options.pdf, &pdf_},
+        {&options.xlsx, &xlsx_},
+        {&options.save, &save_},
+    };
+    for (const auto& [path, file] : outputs) {
+        if (path->isEmpty())
+            continue;
+        *file = std::make_unique<StagedFile>(*path);
+        if (const auto error = (*file)->Create()) {
+            ProgramMessage(Utf8("%1: 无法写入：%2").arg(*path, *error));
+            return false;
+        }
+    }
+    if (csv_)
+        csv_->Write(CsvRowHeader(CsvFlavour::File));
+    return true;
+}
+
+bool OutputFiles::WriteAndPlace(const ProjectDocument& document, const ProjectResult* result,
+                                bool sheets)
+{
+    // Every file is written before any is put in place: a run that fails on one of
+    // them leaves no other behind.
+    const auto failed = [](const StagedFile& file, const QString& error) {
+        ProgramMessage(Utf8("%1: 无法写入：%2").arg(file.Target(), error));
+        return false;
+    };
+    // The PDF and the workbook writers take a path and replace the (empty) staging
+    // file at it whole; the project file is streamed into the staging file here.
+    if (pdf_) {
+        const ProjectReport report(document, *result);
+        pdf_->HandOver();
+        if (const auto error = WriteProjectPdf(report, sheets, pdf_->StagingPath()))
+            return failed(*pdf_, *error);
+    }
+    if (xlsx_) {
+        xlsx_->HandOver();
+        if (const auto error = WriteProjectXlsx(document, *result, xlsx_->StagingPath()))
+            return failed(*xlsx_, *error);
+    }
+    if (save_)
+        save_->Write(ProjectJson(document));
+    for (StagedFile* file : {csv_.get(), pdf_.get(), xlsx_.get(), save_.get()}) {
+        if (file == nullptr)
+            continue;
+        if (const auto error = file->Place())
+            return failed(*file, *error);
+    }
+    return true;
+}
+
+} // namespace hpd::cli

@@ -1,0 +1,370 @@
+// SPDX-FileCopyrightText: 2026 The hpdcalc developers
+// SPDX-License-Identifier: MIT
+//
+// The command-line library called directly, without starting a process: its arguments
+// and refusals, a run's exit status for good, bad and unsolved rows and for a repeated
+// pair, and its options against --help and the manual page. Standard output and error
+// are caught in files for the length of each call.
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+#include "cli/arguments.h"
+
+using hpd::cli::Arguments;
+// The exit statuses as the test table's int column holds them.
+constexpr int kAllGood = hpd::cli::kAllGood;
+constexpr int kBadRows = hpd::cli::kBadRows;
+constexpr int kFailure = hpd::cli::kFailure;
+
+namespace {
+
+QString Utf8(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+// The C library's descriptor calls, by their names on each system.
+#ifdef _WIN32
+int Dup(int fd)
+{
+    return _dup(fd);
+}
+int Dup2(int from, int to)
+{
+    return _dup2(from, to);
+}
+int Close(int fd)
+{
+    return _close(fd);
+}
+int FileNumber(std::FILE* file)
+{
+    return _fileno(file);
+}
+#else
+int Dup(int fd)
+{
+    return dup(fd);
+}
+int Dup2(int from, int to)
+{
+    return dup2(from, to);
+}
+int Close(int fd)
+{
+    return close(fd);
+}
+int FileNumber(std::FILE* file)
+{
+    return fileno(file);
+}
+#endif
+
+struct Caught {
+    int status = -1;
+    QByteArray out;
+    QString err;
+};
+
+// Runs call with standard output and standard error going to files of dir, then reads
+// them back.
+Caught Catch(const QString& dir, const std::function<int()>& call)
+{
+    const QByteArray outPath = QFile::encodeName(dir + QStringLiteral("/caught-out"));
+    const QByteArray errPath = QFile::encodeName(dir + QStringLiteral("/caught-err"));
+    std::FILE* out = std::fopen(outPath.constData(), "wb");
+    std::FILE* err = std::fopen(errPath.constData(), "wb");
+    if (out == nullptr || err == nullptr)
+        qFatal("cannot make the files that catch the output");
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const int savedOut = Dup(1);
+    const int savedErr = Dup(2);
+    if (savedOut < 0 || savedErr < 0 || Dup2(FileNumber(out), 1) < 0
+        || Dup2(FileNumber(err), 2) < 0)
+        qFatal("cannot catch the output");
+    Caught caught;
+    caught.status = call();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    Dup2(savedOut, 1);
+    Dup2(savedErr, 2);
+    Close(savedOut);
+    Close(savedErr);
+    std::fclose(out);
+    std::fclose(err);
+    QFile outFile(QFile::decodeName(outPath));
+    QFile errFile(QFile::decodeName(errPath));
+    if (!outFile.open(QIODevice::ReadOnly) || !errFile.open(QIODevice::ReadOnly))
+        qFatal("cannot read the caught output");
+    caught.out = outFile.readAll();
+    caught.err = QString::fromUtf8(errFile.readAll());
+    return caught;
+}
+
+int LineCount(const QByteArray& text)
+{
+    return static_cast<int>(text.count('\n'));
+}
+
+const char* const kHeader = "source,gas,area,wind,limit,stack,share,index,emission\n";
+// A good row: a positive emission over a positive limit, solved in the search's range.
+QByteArray GoodRow(const char* source, const char* gas)
+{
+    return QByteArray(source) + ',' + gas + ",1000,3,0.15,有,大于,,10\n";
+}
+
+} // namespace
+
+class TestCliLibrary : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir_;
+
+    [[nodiscard]] QString Path(const char* name) const { return dir_.filePath(Utf8(name)); }
+
+    [[nodiscard]] QString WriteFile(const char* name, const QByteArray& bytes) const
+    {
+        QFile file(Path(name));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot write the test input");
+        return file.fileName();
+    }
+
+    [[nodiscard]] std::pair<Arguments, Caught> Parse(const QStringList& arguments) const
+    {
+        Arguments parsed;
+        Caught caught = Catch(dir_.path(), [&] {
+            parsed =
+                hpd::cli::ParseArguments(QStringList{QStringLiteral("hpdcalc-cli")} + arguments);
+            return parsed.status;
+        });
+        return {parsed, caught};
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(dir_.isValid()); }
+
+    void arguments_give_the_options()
+    {
+        const auto [parsed, caught] =
+            Parse({"--summary", "--no-raise", "--sheets", "--pdf", "o.pdf", "--xlsx", "o.xlsx",
+                   "--csv", "o.csv", "--save=o.hpdproj", "--jobs", "3", "in.csv"});
+        QVERIFY2(parsed.options.has_value(), qPrintable(caught.err));
+        const hpd::cli::Options& o = *parsed.options;
+        QCOMPARE(o.input, QStringLiteral("in.csv"));
+        QVERIFY(o.summary && o.noRaise && o.sheets);
+        QCOMPARE(o.pdf, QStringLiteral("o.pdf"));
+        QCOMPARE(o.xlsx, QStringLiteral("o.xlsx"));
+        QCOMPARE(o.csv, QStringLiteral("o.csv"));
+        QCOMPARE(o.save, QStringLiteral("o.hpdproj"));
+        QCOMPARE(o.jobs, 3);
+        QVERIFY(caught.out.isEmpty() && caught.err.isEmpty());
+
+        const auto [plain, none] = Parse({"-"});
+        QVERIFY(plain.options.has_value());
+        QCOMPARE(plain.options->input, QStringLiteral("-"));
+        QVERIFY(!plain.options->summary && !plain.options->noRaise && !plain.options->sheets);
+        QVERIFY(plain.options->pdf.isEmpty() && plain.options->csv.isEmpty());
+        QCOMPARE(plain.options->jobs, 0);
+
+        // At most four threads per core: a larger count is taken as that many.
+        const auto [many, unused] = Parse({"--jobs", "100000", "in.csv"});
+        QVERIFY(many.options.has_value());
+        QCOMPARE(many.options->jobs, 4 * std::max(1, QThread::idealThreadCount()));
+    }
+
+    void help_and_version_end_the_command_with_status_0()
+    {
+        const auto [help, helpOut] = Parse({"--help"});
+        QVERIFY(!help.options.has_value());
+        QCOMPARE(help.status, kAllGood);
+        QVERIFY(helpOut.out.contains("--summary"));
+        const auto [version, versionOut] = Parse({"--version"});
+        QVERIFY(!version.options.has_value());
+        QCOMPARE(version.status, kAllGood);
+        QVERIFY(versionOut.out.startsWith("hpdcalc-cli "));
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message"); // the refusal's first line, after the name
+        const QString in = WriteFile("in.csv", kHeader);
+        QDir(dir_.path()).mkdir(QStringLiteral("sub"));
+        QTest::newRow("two files") << QStringList{"a.csv", "b.csv"} << Utf8("只能给出一个输入文件");
+        QTest::newRow("unknown option") << QStringList{"--bogus", "a.csv"} << QString();
+        QTest::newRow("value missing") << QStringList{"a.csv", "--pdf"} << QString();
+        QTest::newRow("empty file name")
+            << QStringList{"a.csv", "--csv="} << Utf8("--csv 须给出文件名");
+        QTest::newRow("jobs 0") << QStringList{"--jobs", "0", "a.csv"}
+                                << Utf8("--jobs 须为正整数：0");
+        QTest::newRow("jobs negative")
+            << QStringList{"--jobs=-2", "a.csv"} << Utf8("--jobs 须为正整数：-2");
+        QTest::newRow("jobs not a number")
+            << QStringList{"--jobs", "4x", "a.csv"} << Utf8("--jobs 须为正整数：4x");
+        const QString spelt = dir_.path() + QStringLiteral("/sub/../in.csv");
+        QTest::newRow("output is the input")
+            << QStringList{in, "--csv", spelt}
+            << Utf8("--csv %1: 与输入文件 %2 是同一个文件").arg(spelt, in);
+        const QString out = Path("out.x");
+        QTest::newRow("two outputs in one file")
+            << QStringList{in, "--xlsx", out, "--save", out}
+            << Utf8("--save %1: 与 --xlsx %1 是同一个文件").arg(out);
+    }
+
+    void refusals()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        const auto [parsed, caught] = Parse(arguments);
+        QVERIFY(!parsed.options.has_value());
+        QCOMPARE(parsed.status, kFailure);
+        QVERIFY(caught.out.isEmpty());
+        const QString first = caught.err.section(QLatin1Char('\n'), 0, 0);
+        QVERIFY2(first.startsWith(QStringLiteral("hpdcalc-cli: ")), qPrintable(first));
+        if (!message.isEmpty())
+            QCOMPARE(first, QStringLiteral("hpdcalc-cli: ") + message);
+    }
+
+    // A run's status and what it wrote, with one worker and with several: the delivery
+    // in input order makes them the same.
+    void run_status_data()
+    {
+        QTest::addColumn<QByteArray>("csv");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("outLines");    // with the header
+        QTest::addColumn<QString>("message"); // a part of the standard error, or empty for none
+        QTest::newRow("good") << kHeader + GoodRow("a", "g") + GoodRow("b", "g") << kAllGood << 3
+                              << QString();
+        QTest::newRow("bad cell") << kHeader + GoodRow("a", "g") + "b,g,abc,3,0.15,有,大于,,10\n"
+                                  << kBadRows << 2 << Utf8(":3: 面积(area): \"abc\" ");
+        // 10000 / 1e-40 = 1e44 lies beyond the single range: the calculation overflows.
+        // The row's cells are good, so its line goes out.
+        QTest::newRow("faulted") << kHeader + QByteArray("a,g,1000,3,1e-40,有,大于,,10000\n")
+                                 << kBadRows << 2 << Utf8(":2: 计算出错：");
+        // L0 = 10000 / 0.0001 = 1e8: the root, about 7.42 million m, is beyond the
+        // search's reach.
+        QTest::newRow("unsolved") << kHeader + QByteArray("a,g,1000,3,0.0001,有,大于,,10000\n")
+                                  << kBadRows << 2 << Utf8(":2: ");
+        QTest::newRow("malformed header")
+            << QByteArray("source,gas\na,g\n") << kFailure << 0 << Utf8(":1: ");
+        // The empty line 3 is skipped but counted: the messages name the file's lines.
+        QTest::newRow("repeated pair")
+            << kHeader + GoodRow("a", "g") + "\n" + GoodRow("b", "g") + GoodRow("a", "g")
+            << kBadRows << 3 << Utf8(":5: 污染物(gas): \"g\" 与第 2 行的污染源和污染物重复");
+        QTest::newRow("names are trimmed")
+            << kHeader + GoodRow("a", "g") + GoodRow(" a ", "g ") << kBadRows << 2
+            << Utf8(":3: 污染物(gas): \"g\" 与第 2 行的污染源和污染物重复");
+        QTest::newRow("one pair's names run into another's") << kHeader + GoodRow("a", "bc")
+                + GoodRow("ab", "c") + GoodRow("1", ":ab")
+                + GoodRow("1:a", "b") << kAllGood << 5 << QString();
+        QTest::newRow("same gas in another source, same source with another gas")
+            << kHeader + GoodRow("a", "g") + GoodRow("b", "g") + GoodRow("a", "h") << kAllGood << 4
+            << QString();
+    }
+
+    void run_status()
+    {
+        QFETCH(QByteArray, csv);
+        QFETCH(int, status);
+        QFETCH(int, outLines);
+        QFETCH(QString, message);
+        const QString input = WriteFile("run.csv", csv);
+        for (const char* jobs : {"1", "3"}) {
+            const Caught caught = Catch(dir_.path(), [&] {
+                return hpd::cli::RunCommand({"hpdcalc-cli", "--jobs", jobs, input});
+            });
+            QCOMPARE(caught.status, status);
+            QCOMPARE(LineCount(caught.out), outLines);
+            if (message.isEmpty()) {
+                QVERIFY2(caught.err.isEmpty(), qPrintable(caught.err));
+            } else {
+                QVERIFY2(caught.err.startsWith(input + message), qPrintable(caught.err));
+                QCOMPARE(caught.err.count(QLatin1Char('\n')), 1);
+            }
+        }
+    }
+
+    // A repeat in a project file names the earlier row by the project's own row numbers.
+    void project_rows_are_numbered_from_1()
+    {
+        const QString csv = WriteFile("rows.csv", kHeader + GoodRow("a", "g") + GoodRow("a", "g"));
+        const QString project = Path("rows.hpdproj");
+        const Caught saved = Catch(dir_.path(), [&] {
+            return hpd::cli::RunCommand({"hpdcalc-cli", csv, "--save", project});
+        });
+        QCOMPARE(saved.status, kBadRows);
+        const Caught read = Catch(dir_.path(), [&] {
+            return hpd::cli::RunCommand({"hpdcalc-cli", project});
+        });
+        QCOMPARE(read.status, kBadRows);
+        QCOMPARE(read.err,
+                 project + Utf8(":row 2: 污染物(gas): \"g\" 与第 1 行的污染源和污染物重复\n"));
+    }
+
+    // The options are defined once, in the library's table. --help is built from it; the
+    // manual page is English prose written by hand, so this checks that it names the
+    // same options with the same value names, and that --help shows no other.
+    void help_and_manual_name_the_same_options()
+    {
+        std::map<QString, QString> defined; // name -> value name
+        for (const hpd::cli::OptionSpec& spec : hpd::cli::OptionSpecs())
+            defined[QString::fromLatin1(spec.name)] = QString::fromLatin1(spec.valueName);
+        // Qt's own.
+        defined[QStringLiteral("help")] = QString();
+        defined[QStringLiteral("version")] = QString();
+
+        const auto [parsed, caught] = Parse({"--help"});
+        std::map<QString, QString> help;
+        static const QRegularExpression helpOption(QStringLiteral("--([a-z-]+)(?: <([^>]+)>)?"));
+        for (auto m = helpOption.globalMatch(QString::fromUtf8(caught.out)); m.hasNext();) {
+            const QRegularExpressionMatch match = m.next();
+            help[match.captured(1)] = match.captured(2);
+        }
+        // Qt adds --help-all beside --help; it shows the same text here.
+        help.erase(QStringLiteral("help-all"));
+        QCOMPARE(help, defined);
+
+        QFile file(QStringLiteral(HPDCALC_SOURCE_DIR "/cli/hpdcalc-cli.1"));
+        QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+        const QString manual = QString::fromUtf8(file.readAll());
+        const QString options = QLatin1Char('\n')
+            + manual.section(QStringLiteral("\n.SH OPTIONS\n"), 1)
+                  .section(QStringLiteral("\n.SH "), 0, 0);
+        QVERIFY(options.size() > 1);
+        // Each option is the line after a .TP: .B --name, .BI --name " VALUE", or
+        // .BR -h ", " --help.
+        std::map<QString, QString> named;
+        static const QRegularExpression tagged(QStringLiteral("\\n\\.TP\\n\\.B[IR]? ([^\\n]*)"));
+        static const QRegularExpression manualOption(
+            QStringLiteral("--([a-z-]+)(?: \" ([^\"]+)\")?"));
+        for (auto t = tagged.globalMatch(options); t.hasNext();) {
+            QString line = t.next().captured(1);
+            line.replace(QStringLiteral("\\-"), QStringLiteral("-"));
+            for (auto m = manualOption.globalMatch(line); m.hasNext();) {
+                const QRegularExpressionMatch match = m.next();
+                named[match.captured(1)] = match.captured(2);
+            }
+        }
+        QCOMPARE(named, defined);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCliLibrary)
+#include "tst_cli_lib.moc"
