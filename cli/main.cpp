@@ -21,13 +21,11 @@
 #include "cli/platform.h"
 #include "cli/run.h"
 #include "cli/staged_file.h"
+#include "project/utf8.h"
 
 namespace {
 
-QString Utf8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using hpd::Utf8;
 
 // Whether --pdf is asked for, known before Qt reads the arguments: the PDF needs QtGui's
 // fonts, and so a QGuiApplication, where everything else runs on QtCore alone. The

@@ -23,6 +23,7 @@
 #include "project/csv_reader.h"
 #include "project/file_io.h"
 #include "project/project_file.h"
+#include "project/utf8.h"
 #include "report/calc_sheet.h"
 #include "report/csv_writer.h"
 #include "report/project_pdf.h"
@@ -32,11 +33,6 @@
 namespace hpd::cli {
 
 namespace {
-
-QString Utf8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 // Whether all of bytes went out.
 bool Write(std::FILE* stream, const QByteArray& bytes)
@@ -170,7 +166,7 @@ public:
           project_(options.input != QLatin1String("-")
                    && QFileInfo(options.input)
                            .suffix()
-                           .compare(FromUtf8View(kProjectSuffix), Qt::CaseInsensitive)
+                           .compare(Utf8(kProjectSuffix), Qt::CaseInsensitive)
                        == 0),
           keep_(options.summary || !options.pdf.isEmpty() || !options.xlsx.isEmpty()
                 || !options.save.isEmpty())

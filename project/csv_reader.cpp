@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "project/csv_reader.h"
 
+#include "project/utf8.h"
+
 #include <QStringDecoder>
 #include <QStringList>
 
@@ -13,11 +15,6 @@
 namespace hpd {
 
 namespace {
-
-QString Utf8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 QString ColumnLabel(Column c)
 {

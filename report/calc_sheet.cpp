@@ -12,7 +12,7 @@
 #include "model/number_text.h"
 #include "model/search_tolerance.h"
 #include "report/pdf.h"
-#include "report/utf8.h"
+#include "project/utf8.h"
 
 namespace hpd {
 

@@ -14,7 +14,7 @@
 
 #include "project/csv_reader.h"
 #include "project/file_io.h"
-#include "report/utf8.h"
+#include "project/utf8.h"
 
 namespace hpd {
 

@@ -7,7 +7,7 @@
 #include "model/number_text.h"
 #include "report/csv_writer.h"
 #include "report/summary_terms.h"
-#include "report/utf8.h"
+#include "project/utf8.h"
 
 namespace hpd {
 
@@ -219,8 +219,7 @@ QStringList SourceNotes(const SourceResult& source, bool raiseRule, const Projec
     } else if (!raiseRule && same.size() >= 2) {
         notes.append(
             QStringLiteral("%1：%2 的计算距离同在 %3 m 级别；本项目不采用%4的规定，级别未提高。")
-                .arg(NameOf(source), Join(same), Whole(source.level),
-                     FromUtf8View(kRaiseRuleName)));
+                .arg(NameOf(source), Join(same), Whole(source.level), Utf8(kRaiseRuleName)));
     }
     if (source.RatioRowDiffers()) {
         const std::size_t ratio = *source.largestRatioRow;
@@ -235,7 +234,7 @@ QStringList SourceNotes(const SourceResult& source, bool raiseRule, const Projec
                            "距离反而较小；按偏于安全的原则，取较大的计算距离，以 %8 为%12。")
                 .arg(NameOf(source), RowName(ratio), gas(ratio), Num(r.L0), ClassOf(r),
                      ratioDistance, RowName(governing), gas(governing), Num(g.L0), ClassOf(g),
-                     TwoDecimals(g.distance), FromUtf8View(kGoverningGasName)));
+                     TwoDecimals(g.distance), Utf8(kGoverningGasName)));
     }
     if (!source.adopted && source.blockingRow) {
         const std::size_t row = *source.blockingRow;
@@ -314,23 +313,23 @@ ProjectReport::ProjectReport(const ProjectDocument& document, const ProjectResul
     info_section_.title = QStringLiteral("项目信息");
     for (const InfoFieldSpec& field : kInfoFields) {
         const QString& text = info_.*field.member;
-        info_section_.fields.append({FromUtf8View(field.name), InfoText(text)});
+        info_section_.fields.append({Utf8(field.name), InfoText(text)});
         if (text.size() > kMaxInfoLength)
             info_section_.notes.append(
-                FromUtf8View(field.name)
+                Utf8(field.name)
                 + QStringLiteral("过长（共 %1 个字符，最多 %2 个），只列出开头。")
                       .arg(text.size())
                       .arg(kMaxInfoLength));
     }
     info_section_.fields.append(
-        {FromUtf8View(kRaiseRuleName),
+        {Utf8(kRaiseRuleName),
          document.raiseRule ? QStringLiteral("采用") : QStringLiteral("不采用（本项目设置）")});
 
     sources_.title = QStringLiteral("各污染源卫生防护距离");
-    sources_.table.header = {ColumnName(Column::Source),      QStringLiteral("污染物数"),
-                             FromUtf8View(kGoverningGasName), FromUtf8View(kSourceDistanceName),
-                             FromUtf8View(kSourceLevelName),  FromUtf8View(kRaisedName),
-                             FromUtf8View(kAdoptedName)};
+    sources_.table.header = {ColumnName(Column::Source), QStringLiteral("污染物数"),
+                             Utf8(kGoverningGasName),    Utf8(kSourceDistanceName),
+                             Utf8(kSourceLevelName),     Utf8(kRaisedName),
+                             Utf8(kAdoptedName)};
     for (const SourceResult& source : result.sources) {
         sources_.table.rows.append(SourceCells(source, document, result));
         sources_.notes.append(SourceNotes(source, document.raiseRule, document, result));

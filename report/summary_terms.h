@@ -5,7 +5,7 @@
 // The words of the per-source summary: the names of its columns and of the rule for
 // several gases. The table window's summary and every report of it (the PDF, the
 // print, the workbook) take them from here, so that an engineer who checks the report
-// against the window meets one name for one thing. UTF-8; FromUtf8View makes them
+// against the window meets one name for one thing. UTF-8; Utf8 makes them
 // QStrings.
 
 #include <string_view>

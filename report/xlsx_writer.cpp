@@ -24,7 +24,7 @@
 #include "project/file_io.h"
 #include "report/csv_writer.h"
 #include "report/project_report.h"
-#include "report/utf8.h"
+#include "project/utf8.h"
 
 namespace hpd {
 

@@ -21,6 +21,7 @@
 
 #include "model/calc_record.h"
 #include "model/number_text.h"
+#include "project/utf8.h"
 #include "window/control_events.h"
 #include "window/focus_check.h"
 #include "window/fonts.h"
@@ -31,10 +32,7 @@
 
 namespace {
 
-QString Utf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+using hpd::Utf8;
 
 double Read(const QLineEdit* box)
 {

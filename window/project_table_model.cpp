@@ -17,7 +17,7 @@
 #include "model/number_text.h"
 #include "report/calc_sheet.h"
 #include "report/summary_terms.h"
-#include "report/utf8.h"
+#include "project/utf8.h"
 
 namespace hpd {
 
@@ -148,7 +148,7 @@ QVariant ProjectTableModel::InputData(std::size_t row, Column c, int role) const
             return c == Column::Share ? QStringLiteral("无排气筒时不适用")
                                       : QStringLiteral("有排气筒时不适用");
         if (const ChoiceSpec* choice = ChoiceOf(c); choice && role != Qt::StatusTipRole)
-            return FromUtf8View(choice->yes) + QStringLiteral(" 或 ") + FromUtf8View(choice->no);
+            return Utf8(choice->yes) + QStringLiteral(" 或 ") + Utf8(choice->no);
         return {};
     }
     case Qt::BackgroundRole:
@@ -438,11 +438,11 @@ QVariant ProjectSummaryModel::headerData(int section, Qt::Orientation orientatio
     switch (section) {
     case Source: return ColumnName(Column::Source);
     case Gases: return ColumnName(Column::Gas);
-    case Governing: return FromUtf8View(kGoverningGasName);
-    case Distance: return FromUtf8View(kSourceDistanceName);
-    case Level: return FromUtf8View(kSourceLevelName);
-    case Raised: return FromUtf8View(kRaisedName);
-    case Adopted: return FromUtf8View(kAdoptedName);
+    case Governing: return Utf8(kGoverningGasName);
+    case Distance: return Utf8(kSourceDistanceName);
+    case Level: return Utf8(kSourceLevelName);
+    case Raised: return Utf8(kRaisedName);
+    case Adopted: return Utf8(kAdoptedName);
     case Remarks: return QStringLiteral("说明");
     default: return {};
     }
@@ -533,7 +533,7 @@ QString ProjectSummaryModel::Notes(const Project& project, const SourceResult& s
     else if (same.size() >= 2 && !project.Document().raiseRule)
         notes << QStringLiteral("%1 同在 %2 m 级别；未启用%3")
                      .arg(same.join(QStringLiteral("、")), LevelText(source.level),
-                          FromUtf8View(kRaiseRuleName));
+                          Utf8(kRaiseRuleName));
     if (source.RatioRowDiffers())
         notes << QStringLiteral("Qc/Cm 最大的是 %1，但 %2 的距离更大，取较大者")
                      .arg(GasOf(project, *source.largestRatioRow),

@@ -39,6 +39,7 @@
 #include "project/csv_reader.h"
 #include "project/file_io.h"
 #include "project/project_file.h"
+#include "project/utf8.h"
 #include "report/csv_writer.h"
 #include "report/project_pdf.h"
 #include "report/project_report.h"
@@ -76,8 +77,8 @@ public:
         if (!choice)
             return QStyledItemDelegate::createEditor(parent, option, index);
         auto* box = new QComboBox(parent);
-        box->addItem(FromUtf8View(choice->yes));
-        box->addItem(FromUtf8View(choice->no));
+        box->addItem(Utf8(choice->yes));
+        box->addItem(Utf8(choice->no));
         box->setAccessibleName(ColumnName(*c));
         // A choice made is the edit: it is taken at once, as a typed text is at Enter.
         connect(box, &QComboBox::activated, box, [this, box] {
@@ -124,7 +125,7 @@ QString DocumentsFolder()
 
 QString FileFilter()
 {
-    return QStringLiteral("项目文件 (*.%1)").arg(FromUtf8View(kProjectSuffix));
+    return QStringLiteral("项目文件 (*.%1)").arg(Utf8(kProjectSuffix));
 }
 
 // The cells of a view's selection: its rows, and the columns from its first to its
@@ -428,9 +429,9 @@ void ProjectWindow::BuildActions()
     connect(MakeAction(QStringLiteral("removeRows"), QStringLiteral("删除行(&L)"),
                        QKeySequence(Qt::CTRL | Qt::Key_Minus)),
             &QAction::triggered, this, [this] { RemoveSelectedRows(); });
-    QAction* rule = MakeAction(QStringLiteral("raiseRule"),
-                               FromUtf8View(kRaiseRuleName) + QStringLiteral("(&G)"),
-                               QKeySequence(Qt::CTRL | Qt::Key_R));
+    QAction* rule =
+        MakeAction(QStringLiteral("raiseRule"), Utf8(kRaiseRuleName) + QStringLiteral("(&G)"),
+                   QKeySequence(Qt::CTRL | Qt::Key_R));
     rule->setCheckable(true);
     rule->setChecked(true);
     rule->setToolTip(QStringLiteral("同一污染源两种以上有害气体的距离在同一级别时，级别提高一级"));
@@ -694,9 +695,9 @@ bool ProjectWindow::SaveAs()
     QFileDialog dialog(this, QStringLiteral("项目另存为"), folder, FileFilter());
     dialog.setObjectName(QStringLiteral("saveProjectDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(FromUtf8View(kProjectSuffix));
+    dialog.setDefaultSuffix(Utf8(kProjectSuffix));
     dialog.selectFile(path_.isEmpty() ? QDir(folder).filePath(ProjectName() + QLatin1Char('.')
-                                                              + FromUtf8View(kProjectSuffix))
+                                                              + Utf8(kProjectSuffix))
                                       : path_);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
@@ -773,9 +774,9 @@ void ProjectWindow::AddEmptyRow()
     // A new row below the current one takes its source's area, wind and answers, which
     // the source's other gases share; the gas and its figures are the user's to type.
     Row row;
-    row[Column::Stack] = FromUtf8View(ChoiceOf(Column::Stack)->yes);
-    row[Column::Share] = FromUtf8View(ChoiceOf(Column::Share)->yes);
-    row[Column::Index] = FromUtf8View(ChoiceOf(Column::Index)->yes);
+    row[Column::Stack] = Utf8(ChoiceOf(Column::Stack)->yes);
+    row[Column::Share] = Utf8(ChoiceOf(Column::Share)->yes);
+    row[Column::Index] = Utf8(ChoiceOf(Column::Index)->yes);
     std::size_t at = model_->project().RowCount();
     Column focus = Column::Source;
     if (const QModelIndex current = rows_->currentIndex(); current.isValid()) {
@@ -983,7 +984,7 @@ void ProjectWindow::ShowHelp()
             "同一污染源取 L 最大的气体为%1；两种以上气体的距离在同一级别时，"
             "级别提高一级（可在“编辑 → %2”中停用）。\n\n"
             "可从 Excel、WPS 或 LibreOffice 复制整行（按本表的列顺序）或一块单元格后粘贴。")
-            .arg(FromUtf8View(kGoverningGasName), FromUtf8View(kRaiseRuleName)),
+            .arg(Utf8(kGoverningGasName), Utf8(kRaiseRuleName)),
         QMessageBox::Ok, this);
     box.exec();
 }
