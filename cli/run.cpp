@@ -24,7 +24,7 @@
 #include "project/file_io.h"
 #include "project/project_file.h"
 #include "project/utf8.h"
-#include "report/calc_sheet.h"
+#include "report/terms.h"
 #include "report/csv_writer.h"
 #include "report/project_pdf.h"
 #include "report/project_report.h"
@@ -134,12 +134,12 @@ QString ShownName(const QString& name)
 std::optional<QString> ResultProblem(const CalcRecord& record)
 {
     switch (record.outcome) {
-    case Outcome::Fault: return Utf8("计算出错：%1，没有结果").arg(FaultText(*record.fault));
+    case Outcome::Fault: return FaultNoResultText(*record.fault);
     case Outcome::Unsolved: return Utf8("搜索未能求得距离的根，没有结果");
     case Outcome::Result: break;
     }
     if (!record.level.defined)
-        return Utf8("计算距离不大于 0，没有级别");
+        return NoLevelText();
     return std::nullopt;
 }
 

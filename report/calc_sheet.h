@@ -111,7 +111,4 @@ private:
 // when the write fails. On failure returns false with the reason in error.
 bool WriteSheetPdf(const CalcSheet& sheet, const QString& path, QString* error);
 
-// Why a calculation ended without a result, in the sheet's words ("除数为零").
-[[nodiscard]] QString FaultText(FpFault fault);
-
 } // namespace hpd

@@ -78,8 +78,4 @@ enum class CsvFlavour {
 // holds a comma, a double quote, CR or LF; as it is otherwise.
 [[nodiscard]] QString CsvField(const QString& text);
 
-// The shortest text that reads back as the same double, or the same single.
-[[nodiscard]] QString ShortestText(double value);
-[[nodiscard]] QString ShortestText(float value);
-
 } // namespace hpd

@@ -3,7 +3,7 @@
 #include "window/project_commands.h"
 
 #include "project/utf8.h"
-#include "report/summary_terms.h"
+#include "report/terms.h"
 
 namespace hpd {
 

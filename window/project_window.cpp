@@ -43,7 +43,7 @@
 #include "report/csv_writer.h"
 #include "report/project_pdf.h"
 #include "report/project_report.h"
-#include "report/summary_terms.h"
+#include "report/terms.h"
 #include "report/xlsx_writer.h"
 #include "window/project_info_dialog.h"
 #include "window/project_table_model.h"
