@@ -135,7 +135,7 @@ std::optional<QString> ResultProblem(const CalcRecord& record)
 {
     switch (record.outcome) {
     case Outcome::Fault: return FaultNoResultText(*record.fault);
-    case Outcome::Unsolved: return Utf8("搜索未能求得距离的根，没有结果");
+    case Outcome::Unsolved: return NoRootNoResultText();
     case Outcome::Result: break;
     }
     if (!record.level.defined)
