@@ -715,10 +715,11 @@ bool ProjectWindow::ImportCsv(const QString& path)
         failure = *why;
     } else {
         reading = ReadCsv(std::get<QByteArray>(bytes));
-        if (reading.failure)
-            failure = QStringLiteral("第 %1 行：%2")
-                          .arg(reading.failure->line)
-                          .arg(reading.failure->message);
+        if (const std::optional<CsvFailure>& f = reading.failure)
+            failure =
+                (f->startsOnLine ? QStringLiteral("第 %1 行%2") : QStringLiteral("第 %1 行：%2"))
+                    .arg(f->line)
+                    .arg(f->reason);
     }
     if (!failure.isEmpty()) {
         QMessageBox box(

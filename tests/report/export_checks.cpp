@@ -427,7 +427,7 @@ QString CheckRowsCsv(const QByteArray& csv, const ProjectDocument& document, Csv
     if (reading.failure)
         return QStringLiteral("the CSV reader refuses it at line %1: %2")
             .arg(reading.failure->line)
-            .arg(reading.failure->message);
+            .arg(reading.failure->reason);
     // The columns and their order, written out here rather than taken from the writer.
     const QString header = file
         ? QStringLiteral("行号,污染源,污染物,面积,风速,浓度限值,排气筒,排放量比例,反应指标,排放量,"

@@ -82,7 +82,7 @@ void CsvWriterTest::both_flavours_read_back_by_the_import_with_every_input_bit()
     const ProjectDocument doc = test::SmallProject();
     const ProjectResult result = Evaluate(doc.rows, doc.raiseRule);
     const CsvReading reading = ReadCsv(RowsCsv(result, flavour));
-    QVERIFY2(!reading.failure, qPrintable(reading.failure ? reading.failure->message : QString()));
+    QVERIFY2(!reading.failure, qPrintable(reading.failure ? reading.failure->reason : QString()));
 
     QCOMPARE(test::CheckRowsCsv(RowsCsv(result, flavour), doc, flavour), QString());
     // Numbered by the caller's lines, as the command line numbers CSV records.
@@ -288,7 +288,7 @@ void CsvWriterTest::names_with_commas_quotes_and_line_breaks_survive()
             (QStringLiteral("1,") + field + QLatin1Char(',') + field + QLatin1Char(',')).toUtf8()));
         const CsvReading reading = ReadCsv(csv);
         QVERIFY2(!reading.failure,
-                 qPrintable(reading.failure ? reading.failure->message : QString()));
+                 qPrintable(reading.failure ? reading.failure->reason : QString()));
         QCOMPARE(reading.records.size(), std::size_t{1});
         QCOMPARE(reading.records[0].row[Column::Source], name);
         QCOMPARE(reading.records[0].row[Column::Gas], name);
