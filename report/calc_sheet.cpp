@@ -488,9 +488,9 @@ QString DefaultPdfName(const QDateTime& at)
         .arg(at.toString(QStringLiteral("yyyyMMdd-HHmm")));
 }
 
-bool WriteSheetPdf(const CalcSheet& sheet, const QString& path, QString* error)
+WriteError WriteSheetPdf(const CalcSheet& sheet, const QString& path)
 {
-    return WriteHtmlPdf(CalcSheet::Title(), sheet.Html(), path, error);
+    return WriteHtmlPdf(CalcSheet::Title(), sheet.Html(), path);
 }
 
 } // namespace hpd

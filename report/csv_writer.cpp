@@ -321,7 +321,7 @@ QByteArray SummaryCsv(const ProjectResult& result, CsvFlavour flavour)
     return csv;
 }
 
-std::optional<QString> WriteRowsCsvFile(const QString& path, const ProjectResult& result)
+WriteError WriteRowsCsvFile(const QString& path, const ProjectResult& result)
 {
     return WriteWholeFile(path, RowsCsv(result, CsvFlavour::File));
 }
