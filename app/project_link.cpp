@@ -13,7 +13,7 @@
 
 #include "model/calc_state.h"
 #include "model/number_text.h"
-#include "report/csv_writer.h"
+#include "project/utf8.h"
 #include "table/project_window.h"
 #include "window/frm_tools_dist.h"
 
@@ -44,10 +44,10 @@ QString SingleText(const QString& boxText, float stored)
     QString typed = boxText.trimmed();
     if (const auto v = Strict(typed); v && SameBits(static_cast<float>(*v), stored))
         return typed;
-    QString shortest = ShortestText(stored);
+    QString shortest = Utf8(ShortestText(stored));
     if (const auto v = Strict(shortest); v && SameBits(static_cast<float>(*v), stored))
         return shortest;
-    return ShortestText(static_cast<double>(stored));
+    return Utf8(ShortestText(static_cast<double>(stored)));
 }
 
 // The area: the box's text when it gives the stored radius, as the area box's handler
@@ -57,10 +57,10 @@ QString AreaText(const QString& boxText, float radius, double area)
     QString typed = boxText.trimmed();
     if (const auto v = Strict(typed); v && SameBits(RadiusFromArea(*v), radius))
         return typed;
-    QString shortest = ShortestText(static_cast<float>(area));
+    QString shortest = Utf8(ShortestText(static_cast<float>(area)));
     if (const auto v = Strict(shortest); v && *v == area)
         return shortest;
-    return ShortestText(area);
+    return Utf8(ShortestText(area));
 }
 
 } // namespace

@@ -17,15 +17,11 @@
 #include "cli/messages.h"
 #include "cli/platform.h"
 #include "cli/staged_file.h"
+#include "project/utf8.h"
 
 namespace hpd::cli {
 
 namespace {
-
-QString Utf8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 // More threads than this many per core only cost memory: the work is calculation.
 constexpr int kJobsPerCore = 4;

@@ -16,15 +16,11 @@
 #include "cli/row_pipeline.h"
 #include "project/csv_reader.h"
 #include "project/file_io.h"
+#include "project/utf8.h"
 
 namespace hpd::cli {
 
 namespace {
-
-QString Utf8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 // The input is read in pieces of about this size, each by a worker of its own: some
 // dozen rows, a millisecond or two of calculation.

@@ -4,16 +4,12 @@
 
 #include <QList>
 
-#include "report/calc_sheet.h"
+#include "project/utf8.h"
+#include "report/terms.h"
 
 namespace hpd::cli {
 
 namespace {
-
-QString Utf8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 // A character that a terminal would act on rather than show, or that would break a
 // message's line: the C0 and C1 controls, DEL, the line and paragraph separators, and
@@ -107,12 +103,12 @@ QString ShownName(const QString& name)
 std::optional<QString> ResultProblem(const CalcRecord& record)
 {
     switch (record.outcome) {
-    case Outcome::Fault: return Utf8("计算出错：%1，没有结果").arg(FaultText(*record.fault));
-    case Outcome::Unsolved: return Utf8("搜索未能求得距离的根，没有结果");
+    case Outcome::Fault: return FaultNoResultText(*record.fault);
+    case Outcome::Unsolved: return NoRootNoResultText();
     case Outcome::Result: break;
     }
     if (!record.level.defined)
-        return Utf8("计算距离不大于 0，没有级别");
+        return NoLevelText();
     return std::nullopt;
 }
 

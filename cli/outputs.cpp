@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "cli/messages.h"
+#include "project/utf8.h"
 #include "report/csv_writer.h"
 #include "report/project_pdf.h"
 #include "report/project_report.h"
@@ -12,14 +13,7 @@
 
 namespace hpd::cli {
 
-namespace {
-
-QString Utf8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
-} // namespace
+namespace {} // namespace
 
 bool OutputFiles::Stage(const Options& options)
 {

@@ -24,14 +24,10 @@ constexpr std::size_t kBatchesPerJob = 4;
 
 InputFailure FileFailure(const CsvFailure& failure, qint64 offset)
 {
-    InputFailure result{failure.line + offset, failure.message};
-    const QString own = QString::fromUtf8("第 %1 行").arg(failure.line);
-    if (result.message.startsWith(own + QString::fromUtf8("："))) {
-        result.message.remove(0, own.size() + 1);
-    } else if (result.message.startsWith(own)) {
-        result.message.replace(0, own.size(), QString::fromUtf8("第 %1 行").arg(result.line));
-    }
-    return result;
+    const qint64 line = failure.line + offset;
+    if (failure.startsOnLine)
+        return {line, QString::fromUtf8("第 %1 行").arg(line) + failure.reason};
+    return {line, failure.reason};
 }
 
 RowPipeline::RowPipeline(int jobs, Prepare prepare, Deliver deliver)

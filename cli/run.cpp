@@ -20,16 +20,13 @@
 #include "project/file_io.h"
 #include "project/project_file.h"
 #include "project/repeated_pairs.h"
+#include "project/utf8.h"
+#include "report/terms.h"
 #include "report/csv_writer.h"
 
 namespace hpd::cli {
 
 namespace {
-
-QString Utf8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 // A row's output line. The writer numbers rows in an int; a stream past 2^31 lines gets
 // its own line number put in front of the line written with 0.
@@ -47,7 +44,7 @@ public:
           project_(options.input != QLatin1String("-")
                    && QFileInfo(options.input)
                            .suffix()
-                           .compare(FromUtf8View(kProjectSuffix), Qt::CaseInsensitive)
+                           .compare(Utf8(kProjectSuffix), Qt::CaseInsensitive)
                        == 0),
           keep_(options.summary || !options.pdf.isEmpty() || !options.xlsx.isEmpty()
                 || !options.save.isEmpty())

@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Fail("the verdict depends on the chunks");
     if (!ok) {
         if (reader.Failure()->line != whole.failure->line
-            || reader.Failure()->message != whole.failure->message)
+            || reader.Failure()->reason != whole.failure->reason)
             Fail("the failure depends on the chunks");
         return 0;
     }

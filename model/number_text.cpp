@@ -3,11 +3,13 @@
 #include "model/number_text.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace hpd {
 
@@ -246,6 +248,31 @@ CoefficientReport::CoefficientReport(float A, float B, float C, float D) noexcep
         out = WriteNumberText(out, last, values[i]);
     }
     size_ = static_cast<std::size_t>(out - buffer_.data());
+}
+
+namespace {
+
+template <typename T>
+std::string Shortest(T value)
+{
+    // 32 characters hold any double's shortest form ("-2.2250738585072014e-308").
+    std::array<char, 32> buffer{};
+    const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    if (ec != std::errc())
+        return {};
+    return {buffer.data(), end};
+}
+
+} // namespace
+
+std::string ShortestText(double value)
+{
+    return Shortest(value);
+}
+
+std::string ShortestText(float value)
+{
+    return Shortest(value);
 }
 
 } // namespace hpd

@@ -57,6 +57,11 @@ struct Reading {
 // exponent ("1.234568e+07").
 [[nodiscard]] std::string NumberText(float value);
 
+// The shortest text that reads back as the same double, or the same single
+// (std::to_chars): what a file or a CSV writes for a value it must keep exactly.
+[[nodiscard]] std::string ShortestText(double value);
+[[nodiscard]] std::string ShortestText(float value);
+
 // A distance rounded to the nearest whole number, halves to even.
 [[nodiscard]] std::string RoundedDistanceText(float distance);
 

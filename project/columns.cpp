@@ -2,28 +2,25 @@
 // SPDX-License-Identifier: MIT
 #include "project/columns.h"
 
+#include "project/utf8.h"
+
 #include <algorithm>
 
 namespace hpd {
 
-QString FromUtf8View(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 QString ColumnName(Column c)
 {
-    return FromUtf8View(SpecOf(c).name);
+    return Utf8(SpecOf(c).name);
 }
 
 QString ColumnKey(Column c)
 {
-    return FromUtf8View(SpecOf(c).key);
+    return Utf8(SpecOf(c).key);
 }
 
 QString ColumnUnit(Column c)
 {
-    return FromUtf8View(SpecOf(c).unit);
+    return Utf8(SpecOf(c).unit);
 }
 
 QString ColumnHeader(Column c)
@@ -58,8 +55,7 @@ SplitHeader Split(QStringView header)
 std::optional<Column> ColumnOfName(QStringView name)
 {
     for (const ColumnSpec& spec : kColumns) {
-        if (name.compare(FromUtf8View(spec.key), Qt::CaseInsensitive) == 0
-            || name == FromUtf8View(spec.name))
+        if (name.compare(Utf8(spec.key), Qt::CaseInsensitive) == 0 || name == Utf8(spec.name))
             return spec.column;
     }
     return std::nullopt;
@@ -71,16 +67,15 @@ bool IsUnitOf(Column c, QStringView unit)
 {
     switch (c) {
     case Column::Area:
-        return unit == FromUtf8View(SpecOf(c).unit) || unit == QChar(0x33A1) // ㎡
+        return unit == Utf8(SpecOf(c).unit) || unit == QChar(0x33A1) // ㎡
             || unit.compare(QLatin1String("m2"), Qt::CaseInsensitive) == 0
             || unit.compare(QLatin1String("m^2"), Qt::CaseInsensitive) == 0;
     case Column::Limit:
-        return unit == FromUtf8View(SpecOf(c).unit)
+        return unit == Utf8(SpecOf(c).unit)
             || unit.compare(QLatin1String("mg/m3"), Qt::CaseInsensitive) == 0
             || unit.compare(QLatin1String("mg/m^3"), Qt::CaseInsensitive) == 0;
     case Column::Wind:
-    case Column::Emission:
-        return unit.compare(FromUtf8View(SpecOf(c).unit), Qt::CaseInsensitive) == 0;
+    case Column::Emission: return unit.compare(Utf8(SpecOf(c).unit), Qt::CaseInsensitive) == 0;
     default: return true;
     }
 }

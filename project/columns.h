@@ -139,7 +139,4 @@ inline constexpr qsizetype kShownLength = 40;
 // "U+0000": how a message names a character that cannot be shown.
 [[nodiscard]] QString CodePointName(char16_t c);
 
-// A UTF-8 literal of the tables above as QString.
-[[nodiscard]] QString FromUtf8View(std::string_view text);
-
 } // namespace hpd

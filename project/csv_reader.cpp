@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "project/csv_reader.h"
 
+#include "project/utf8.h"
+
 #include <QStringDecoder>
 #include <QStringList>
 
@@ -13,11 +15,6 @@
 namespace hpd {
 
 namespace {
-
-QString Utf8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 QString ColumnLabel(Column c)
 {
@@ -82,10 +79,11 @@ struct CsvReader::State {
     // For each field of a record, the column it fills, or nothing.
     std::vector<std::optional<Column>> columnOfField;
 
-    void Fail(int at, QString message)
+    void Fail(int at, QString reason, std::optional<Column> column = std::nullopt,
+              bool startsOnLine = false)
     {
         if (!failure)
-            failure = CsvFailure{at, std::move(message)};
+            failure = CsvFailure{at, column, std::move(reason), startsOnLine};
     }
 
     static QStringDecoder NewDecoder()
@@ -106,9 +104,7 @@ struct CsvReader::State {
         }
         if (badText) {
             texts.clear();
-            Fail(recordLine,
-                 Utf8("第 %1 行：不是 UTF-8 编码的文本，请将文件另存为 UTF-8 的 CSV")
-                     .arg(recordLine));
+            Fail(recordLine, Utf8("不是 UTF-8 编码的文本，请将文件另存为 UTF-8 的 CSV"));
             return;
         }
         if (!haveHeader) {
@@ -139,16 +135,14 @@ struct CsvReader::State {
             if (!c) {
                 if (const auto named = ColumnOfHeaderName(names[i])) {
                     Fail(recordLine,
-                         Utf8("第 %1 行：列“%2”的单位须为 %3")
-                             .arg(recordLine)
-                             .arg(names[i].trimmed(), ColumnUnit(*named)));
+                         Utf8("列“%1”的单位须为 %2").arg(names[i].trimmed(), ColumnUnit(*named)),
+                         *named);
                     return;
                 }
                 continue; // a computed or unknown column
             }
             if (seen[IndexOf(*c)]) {
-                Fail(recordLine,
-                     Utf8("第 %1 行：表头中列 %2 出现了两次").arg(recordLine).arg(ColumnLabel(*c)));
+                Fail(recordLine, Utf8("表头中列 %1 出现了两次").arg(ColumnLabel(*c)), *c);
                 return;
             }
             seen[IndexOf(*c)] = true;
@@ -160,8 +154,7 @@ struct CsvReader::State {
                 missing.push_back(ColumnLabel(spec.column));
         }
         if (!missing.isEmpty())
-            Fail(recordLine,
-                 Utf8("第 %1 行：表头缺少列 %2").arg(recordLine).arg(missing.join(Utf8("、"))));
+            Fail(recordLine, Utf8("表头缺少列 %1").arg(missing.join(Utf8("、"))));
     }
 
     static void OnField(void* text, std::size_t size, void* self)
@@ -185,9 +178,8 @@ struct CsvReader::State {
         if (csv_parse(&parser, data, size, OnField, OnRecordEnd, this) != size) {
             Fail(line,
                  csv_error(&parser) == CSV_EPARSE
-                     ? Utf8("第 %1 行：引号用法有误（字段中的引号须成对，并用于包住整个字段）")
-                           .arg(line)
-                     : Utf8("第 %1 行：%2").arg(line).arg(Utf8(csv_strerror(csv_error(&parser)))));
+                     ? Utf8("引号用法有误（字段中的引号须成对，并用于包住整个字段）")
+                     : Utf8(csv_strerror(csv_error(&parser))));
             return;
         }
         // A line ends at LF, at CR, or at CR LF, which is one line end: the LF of a CR LF
@@ -257,9 +249,9 @@ bool CsvReader::Finish()
     if (s.parser.pstate == kRowNotBegun)
         s.recordLine = s.line;
     if (csv_fini(&s.parser, State::OnField, State::OnRecordEnd, &s) != 0)
-        s.Fail(s.recordLine, Utf8("第 %1 行开始的字段缺少结尾的引号").arg(s.recordLine));
+        s.Fail(s.recordLine, Utf8("开始的字段缺少结尾的引号"), std::nullopt, true);
     if (!s.failure && !s.haveHeader)
-        s.Fail(1, Utf8("第 1 行：文件中没有表头"));
+        s.Fail(1, Utf8("文件中没有表头"));
     return !s.failure;
 }
 

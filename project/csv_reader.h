@@ -22,10 +22,15 @@ struct CsvRecord {
     Row row;
 };
 
-// Why a CSV file was refused: a malformed file, with the line where it shows.
+// Why a CSV file was refused, as data: where a malformed file shows it and why. The
+// front end that shows it writes the place its own way ("第 3 行：…", "rows.csv:3: …").
 struct CsvFailure {
-    int line = 0;
-    QString message;
+    int line = 0;                 // the line where it shows; the header is line 1
+    std::optional<Column> column; // the column it concerns, where one does
+    QString reason;               // the bare reason: "表头缺少列 风速(wind)"
+    // Whether the reason tells of a field that begins on the line and never ends
+    // ("开始的字段缺少结尾的引号"): it reads on from the line, with no colon between.
+    bool startsOnLine = false;
 };
 
 // Reads the nine columns from CSV (libcsv): UTF-8 (a BOM is allowed), commas, RFC 4180

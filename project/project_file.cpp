@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "project/file_io.h"
+#include "project/utf8.h"
 
 namespace hpd {
 
@@ -27,11 +28,6 @@ constexpr QLatin1StringView kVersionKey{"version"};
 constexpr QLatin1StringView kInfoKey{"info"};
 constexpr QLatin1StringView kRuleKey{"raiseRule"};
 constexpr QLatin1StringView kRowsKey{"rows"};
-
-QString Utf8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 QString Quoted(const QString& key)
 {
@@ -248,9 +244,9 @@ std::optional<QString> CheckFormat(const QJsonObject& top, QByteArrayView bytes)
     const auto format = top.constFind(kFormatKey);
     if (format == top.constEnd())
         return Utf8("不是 hpdcalc 项目文件：") + Missing(kFormatKey);
-    if (!format->isString() || format->toString() != FromUtf8View(kProjectFormat))
+    if (!format->isString() || format->toString() != Utf8(kProjectFormat))
         return Utf8("不是 hpdcalc 项目文件：字段 ") + Quoted(kFormatKey) + Utf8(" 须为 ")
-            + Quoted(FromUtf8View(kProjectFormat));
+            + Quoted(Utf8(kProjectFormat));
     const auto version = top.constFind(kVersionKey);
     if (version == top.constEnd())
         return Missing(kVersionKey);
@@ -271,12 +267,12 @@ QByteArray ProjectJson(const ProjectDocument& document)
 {
     QJsonObject info;
     for (const InfoFieldSpec& field : kInfoFields)
-        info.insert(FromUtf8View(field.key), document.info.*field.member);
+        info.insert(Utf8(field.key), document.info.*field.member);
     QJsonArray rows;
     for (const Row& row : document.rows) {
         QJsonObject cells;
         for (const ColumnSpec& column : kColumns)
-            cells.insert(FromUtf8View(column.key), row[column.column]);
+            cells.insert(Utf8(column.key), row[column.column]);
         rows.append(cells);
     }
     QJsonObject top;
@@ -330,7 +326,7 @@ ProjectReading ParseProjectJson(QByteArrayView bytes)
     const QJsonObject infoObject = info->toObject();
     for (const InfoFieldSpec& field : kInfoFields) {
         QString error;
-        const QString key = FromUtf8View(field.key);
+        const QString key = Utf8(field.key);
         const auto value = StringField(infoObject, key, error);
         if (!value) {
             reading.error = Utf8("项目信息 ") + Quoted(kInfoKey) + Utf8(" 中") + error;
@@ -372,7 +368,7 @@ ProjectReading ParseProjectJson(QByteArrayView bytes)
         Row row;
         for (const ColumnSpec& column : kColumns) {
             QString error;
-            const auto text = StringField(cells, FromUtf8View(column.key), error);
+            const auto text = StringField(cells, Utf8(column.key), error);
             if (!text) {
                 reading.error = OfRow(r, error);
                 return reading;
@@ -398,12 +394,12 @@ std::optional<QString> WriteProjectFile(const QString& path, const ProjectDocume
     // The reader refuses a control character in a cell or a field; a file that could not
     // be opened again is not written at all.
     for (const InfoFieldSpec& field : kInfoFields) {
-        if (auto control = ControlIn(FromUtf8View(field.key), document.info.*field.member))
+        if (auto control = ControlIn(Utf8(field.key), document.info.*field.member))
             return Utf8("项目信息中") + *control;
     }
     for (std::size_t r = 0; r < document.rows.size(); ++r) {
         for (const ColumnSpec& column : kColumns) {
-            if (auto control = ControlIn(FromUtf8View(column.key), document.rows[r][column.column]))
+            if (auto control = ControlIn(Utf8(column.key), document.rows[r][column.column]))
                 return OfRow(r, *control);
         }
     }

@@ -14,6 +14,7 @@
 #include "model/number_text.h"
 #include "model/random_source.h"
 #include "model/stage_trace.h"
+#include "project/utf8.h"
 
 namespace hpd {
 
@@ -132,9 +133,9 @@ std::optional<bool> ReadChoice(const Row& row, Column c, std::vector<CellError>&
     if (text.isEmpty())
         errors.push_back({c, Reason("不能为空")});
     else
-        errors.push_back({c,
-                          Reason("须为“") + FromUtf8View(choice.yes) + Reason("”或“")
-                              + FromUtf8View(choice.no) + Reason("”")});
+        errors.push_back(
+            {c,
+             Reason("须为“") + Utf8(choice.yes) + Reason("”或“") + Utf8(choice.no) + Reason("”")});
     return std::nullopt;
 }
 
@@ -278,7 +279,7 @@ std::string_view ChoiceUtf8(Column c, Selections s)
 
 QString ChoiceText(Column c, Selections s)
 {
-    return FromUtf8View(ChoiceUtf8(c, s));
+    return Utf8(ChoiceUtf8(c, s));
 }
 
 } // namespace hpd

@@ -12,7 +12,8 @@
 #include "model/number_text.h"
 #include "model/search_tolerance.h"
 #include "report/pdf.h"
-#include "report/utf8.h"
+#include "report/terms.h"
+#include "project/utf8.h"
 
 namespace hpd {
 
@@ -369,8 +370,7 @@ void CalcSheet::AddDistanceResult(const CalcRecord& record, bool window)
         return;
     }
     if (record.outcome == Outcome::Unsolved) {
-        Add(QStringLiteral("卫生防护距离"), QStringLiteral("无"), {},
-            QStringLiteral("在搜索范围内未找到卫生防护距离"));
+        Add(QStringLiteral("卫生防护距离"), QStringLiteral("无"), {}, Utf8(kNoRootText));
         return;
     }
     Add(QStringLiteral("卫生防护距离计算值 L"), TwoDecimals(record.distance), kMetre,
@@ -488,19 +488,9 @@ QString DefaultPdfName(const QDateTime& at)
         .arg(at.toString(QStringLiteral("yyyyMMdd-HHmm")));
 }
 
-bool WriteSheetPdf(const CalcSheet& sheet, const QString& path, QString* error)
+WriteError WriteSheetPdf(const CalcSheet& sheet, const QString& path)
 {
-    return WriteHtmlPdf(CalcSheet::Title(), sheet.Html(), path, error);
-}
-
-QString FaultText(FpFault fault)
-{
-    switch (fault) {
-    case FpFault::Overflow: return QStringLiteral("计算结果超出数值范围");
-    case FpFault::InvalidOperation: return QStringLiteral("输入值使公式无效");
-    case FpFault::DivisionByZero: return QStringLiteral("除数为零");
-    }
-    return {};
+    return WriteHtmlPdf(CalcSheet::Title(), sheet.Html(), path);
 }
 
 } // namespace hpd

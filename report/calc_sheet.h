@@ -24,6 +24,7 @@
 #include <QString>
 
 #include "model/calc_record.h"
+#include "report/write_error.h"
 
 namespace hpd {
 
@@ -109,9 +110,6 @@ private:
 // header on every page, the page numbers at the foot, and atomically: the file at path
 // appears complete or not at all, and an earlier file of that name stays as it was
 // when the write fails. On failure returns false with the reason in error.
-bool WriteSheetPdf(const CalcSheet& sheet, const QString& path, QString* error);
-
-// Why a calculation ended without a result, in the sheet's words ("除数为零").
-[[nodiscard]] QString FaultText(FpFault fault);
+[[nodiscard]] WriteError WriteSheetPdf(const CalcSheet& sheet, const QString& path);
 
 } // namespace hpd

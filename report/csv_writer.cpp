@@ -12,24 +12,15 @@
 #include <string_view>
 #include <system_error>
 
+#include "model/number_text.h"
 #include "project/csv_reader.h"
 #include "project/file_io.h"
-#include "report/utf8.h"
+#include "project/utf8.h"
+#include "report/terms.h"
 
 namespace hpd {
 
 namespace {
-
-template <typename T>
-QString Shortest(T value)
-{
-    // 32 characters hold any double's shortest form ("-2.2250738585072014e-308").
-    std::array<char, 32> buffer{};
-    const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    if (ec != std::errc())
-        return {};
-    return QString::fromLatin1(buffer.data(), end - buffer.data());
-}
 
 QString Whole(double metres)
 {
@@ -238,16 +229,6 @@ void AppendRowLine(QByteArray& out, int line, const RowInput& input, const CalcR
 
 } // namespace
 
-QString ShortestText(double value)
-{
-    return Shortest(value);
-}
-
-QString ShortestText(float value)
-{
-    return Shortest(value);
-}
-
 QString CsvField(const QString& text)
 {
     static const QString special = QStringLiteral(",\"\r\n");
@@ -265,17 +246,11 @@ QByteArray CsvRowHeader(CsvFlavour flavour)
 {
     QStringList fields;
     const bool file = flavour == CsvFlavour::File;
-    fields.append(file ? QStringLiteral("行号") : QStringLiteral("line"));
+    fields.append(file ? Utf8(kRowNumberName) : QStringLiteral("line"));
     for (const ColumnSpec& spec : kColumns)
         fields.append(Utf8(file ? spec.name : spec.key));
-    if (file)
-        fields << QStringLiteral("类别") << QStringLiteral("Qc/Cm") << QStringLiteral("系数A")
-               << QStringLiteral("系数B") << QStringLiteral("系数C") << QStringLiteral("系数D")
-               << QStringLiteral("计算距离L") << QStringLiteral("级别");
-    else
-        fields << QStringLiteral("class") << QStringLiteral("L0") << QStringLiteral("A")
-               << QStringLiteral("B") << QStringLiteral("C") << QStringLiteral("D")
-               << QStringLiteral("distance") << QStringLiteral("level");
+    for (const ResultTerms& terms : kResultTerms)
+        fields.append(Utf8(file ? terms.csvName : terms.key));
     return Header(fields, flavour);
 }
 
@@ -289,14 +264,13 @@ QByteArray CsvRowLine(int line, const RowInput& input, const CalcRecord& record,
 QByteArray CsvSummaryHeader(CsvFlavour flavour)
 {
     if (flavour == CsvFlavour::File)
-        return Header({QStringLiteral("污染源"), QStringLiteral("污染物数"),
-                       QStringLiteral("控制污染物"), QStringLiteral("计算距离L"),
-                       QStringLiteral("级别"), QStringLiteral("同级别污染物"),
-                       QStringLiteral("提高一级"), QStringLiteral("卫生防护距离")},
+        return Header({ColumnName(Column::Source), Utf8(kGasCountName), Utf8(kGoverningGasName),
+                       Utf8(kDistanceCsvName), Utf8(kLevelCsvName), Utf8(kSameLevelCsvName),
+                       Utf8(kRaisedName), Utf8(kAdoptedCsvName)},
                       flavour);
     return Header({QStringLiteral("source"), QStringLiteral("gases"),
-                   QStringLiteral("governing_gas"), QStringLiteral("distance"),
-                   QStringLiteral("level"), QStringLiteral("same_level_gases"),
+                   QStringLiteral("governing_gas"), Utf8(TermsOf(ResultField::Distance).key),
+                   Utf8(TermsOf(ResultField::Level).key), QStringLiteral("same_level_gases"),
                    QStringLiteral("raised"), QStringLiteral("adopted")},
                   flavour);
 }
@@ -318,7 +292,7 @@ QByteArray CsvSummaryLine(const SourceResult& source, const ProjectResult& resul
     const bool governed = source.governingRow.has_value();
     return Line({text(source.name), QString::number(source.rows.size()),
                  governed ? text(gas(*source.governingRow)) : QString(),
-                 governed ? ShortestText(source.distance) : QString(),
+                 governed ? Utf8(ShortestText(source.distance)) : QString(),
                  governed && source.level > 0.0 ? Whole(source.level) : QString(),
                  text(same.join(QLatin1Char(';'))),
                  source.raised ? QStringLiteral("yes") : QStringLiteral("no"),
@@ -347,7 +321,7 @@ QByteArray SummaryCsv(const ProjectResult& result, CsvFlavour flavour)
     return csv;
 }
 
-std::optional<QString> WriteRowsCsvFile(const QString& path, const ProjectResult& result)
+WriteError WriteRowsCsvFile(const QString& path, const ProjectResult& result)
 {
     return WriteWholeFile(path, RowsCsv(result, CsvFlavour::File));
 }

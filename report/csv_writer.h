@@ -27,6 +27,7 @@
 #include "model/calc_record.h"
 #include "project/project.h"
 #include "project/row.h"
+#include "report/write_error.h"
 
 namespace hpd {
 
@@ -71,15 +72,10 @@ enum class CsvFlavour {
 // Writes RowsCsv(result, File) to path by WriteWholeFile: the file appears whole or not
 // at all, and an earlier file stays as it was on failure. Returns the bare reason of a
 // failure ("磁盘空间不足"), nothing on success.
-[[nodiscard]] std::optional<QString> WriteRowsCsvFile(const QString& path,
-                                                      const ProjectResult& result);
+[[nodiscard]] WriteError WriteRowsCsvFile(const QString& path, const ProjectResult& result);
 
 // One field quoted as RFC 4180 asks: in double quotes, with its quotes doubled, when it
 // holds a comma, a double quote, CR or LF; as it is otherwise.
 [[nodiscard]] QString CsvField(const QString& text);
-
-// The shortest text that reads back as the same double, or the same single.
-[[nodiscard]] QString ShortestText(double value);
-[[nodiscard]] QString ShortestText(float value);
 
 } // namespace hpd

@@ -71,7 +71,7 @@ bool PaintHtmlPages(QPagedPaintDevice* device, const QString& html)
     return painter.end();
 }
 
-bool WriteHtmlPdf(const QString& title, const QString& html, const QString& path, QString* error)
+WriteError WriteHtmlPdf(const QString& title, const QString& html, const QString& path)
 {
     // Painted whole into memory first: QPdfWriter writes through a buffered device and
     // checks none of its writes, so only a complete document goes to the disk, where
@@ -88,15 +88,9 @@ bool WriteHtmlPdf(const QString& title, const QString& html, const QString& path
                                          kMarginsMm, QPageLayout::Millimeter));
         painted = PaintHtmlPages(&writer, html);
     }
-    if (!painted) {
-        *error = QStringLiteral("PDF 文件未能生成");
-        return false;
-    }
-    if (const auto failure = WriteWholeFile(path, bytes)) {
-        *error = *failure;
-        return false;
-    }
-    return true;
+    if (!painted)
+        return QStringLiteral("PDF 文件未能生成");
+    return WriteWholeFile(path, bytes);
 }
 
 } // namespace hpd

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include "report/write_error.h"
+
 class QPagedPaintDevice;
 
 namespace hpd {
@@ -18,8 +20,8 @@ bool PaintHtmlPages(QPagedPaintDevice* device, const QString& html);
 // The header rows of a table (<thead>) repeat at the top of every page it runs onto,
 // and each page carries "第 N 页 共 M 页" at its foot. The document is made in memory
 // and written by WriteWholeFile: path gets the complete file or nothing, and an earlier
-// file there stays as it was when the write fails. On failure returns false with the
-// bare reason in error ("磁盘空间不足").
-bool WriteHtmlPdf(const QString& title, const QString& html, const QString& path, QString* error);
+// file there stays as it was when the write fails.
+[[nodiscard]] WriteError WriteHtmlPdf(const QString& title, const QString& html,
+                                      const QString& path);
 
 } // namespace hpd

@@ -11,16 +11,12 @@ bool PaintProjectReport(const ProjectReport& report, bool withSheets, QPagedPain
     return PaintHtmlPages(device, report.Html(withSheets));
 }
 
-std::optional<QString> WriteProjectPdf(const ProjectReport& report, bool withSheets,
-                                       const QString& path)
+WriteError WriteProjectPdf(const ProjectReport& report, bool withSheets, const QString& path)
 {
     const QString title = report.Info().name.isEmpty()
         ? ProjectReport::Title()
         : ShownText(report.Info().name, kMaxInfoLength);
-    QString error;
-    if (!WriteHtmlPdf(title, report.Html(withSheets), path, &error))
-        return error;
-    return std::nullopt;
+    return WriteHtmlPdf(title, report.Html(withSheets), path);
 }
 
 } // namespace hpd

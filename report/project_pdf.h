@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "report/project_report.h"
+#include "report/write_error.h"
 
 class QPagedPaintDevice;
 
@@ -22,7 +23,7 @@ bool PaintProjectReport(const ProjectReport& report, bool withSheets, QPagedPain
 // Writes the report as an A4 PDF (WriteHtmlPdf) with its font embedded, atomically: the
 // file appears whole or not at all, and an earlier file stays as it was on failure.
 // Returns the bare reason of a failure.
-[[nodiscard]] std::optional<QString> WriteProjectPdf(const ProjectReport& report, bool withSheets,
-                                                     const QString& path);
+[[nodiscard]] WriteError WriteProjectPdf(const ProjectReport& report, bool withSheets,
+                                         const QString& path);
 
 } // namespace hpd

@@ -5,9 +5,8 @@
 #include <chrono>
 
 #include "model/number_text.h"
-#include "report/csv_writer.h"
-#include "report/summary_terms.h"
-#include "report/utf8.h"
+#include "report/terms.h"
+#include "project/utf8.h"
 
 namespace hpd {
 
@@ -28,11 +27,6 @@ QString TwoDecimals(float value)
 QString Num(float value)
 {
     return Utf8(NumberText(value));
-}
-
-QString RowName(std::size_t row)
-{
-    return QStringLiteral("第 %1 行").arg(row + 1);
 }
 
 QString ClassOf(const CalcRecord& record)
@@ -59,31 +53,6 @@ QString NameOf(const SourceResult& source)
 QString InfoText(const QString& text)
 {
     return ShownText(text, kMaxInfoLength);
-}
-
-QString Join(const QStringList& parts)
-{
-    return parts.join(QStringLiteral("、"));
-}
-
-QString ErrorsOf(const RowOutcome& outcome)
-{
-    QStringList messages;
-    for (const CellError& error : outcome.errors)
-        messages.append(error.Message());
-    return messages.join(QStringLiteral("；"));
-}
-
-// Why a computed row gives no distance to adopt: a fault, no root, or a root of 0, which
-// has no level.
-QString OutcomeText(const CalcRecord& record)
-{
-    switch (record.outcome) {
-    case Outcome::Fault: return QStringLiteral("计算出错，没有结果");
-    case Outcome::Unsolved: return QStringLiteral("在搜索范围内未找到卫生防护距离");
-    case Outcome::Result: break;
-    }
-    return QStringLiteral("计算距离为 0，按本方法不给出卫生防护距离");
 }
 
 // The sheet's lines for a row: the calculator's sheet of its record, made without a
@@ -191,70 +160,17 @@ QString ProjectReport::Title()
 
 QString ProjectReport::RaiseClause()
 {
-    return QStringLiteral(
-        "无组织排放多种有害气体的工业企业，按 Qc/Cm 的最大值计算其所需卫生防护距离；"
-        "但当按两种或两种以上的有害气体的 Qc/Cm 值计算的卫生防护距离在同一级别时，"
-        "该类工业企业的卫生防护距离级别应该高一级");
+    return Utf8(kRaiseClause);
 }
 
 namespace {
 
-// The notes of one source: the rule's basis where it raised the level, or that the
-// switch kept it; the gas of the largest Qc/Cm when another governs; why a source has
-// no adopted distance; the warnings.
-QStringList SourceNotes(const SourceResult& source, bool raiseRule, const ProjectDocument& document,
-                        const ProjectResult& result)
+// The notes of one source, in the report's words, naming its gases as the report does.
+QStringList NotesOf(const SourceResult& source, bool raiseRule, const ProjectDocument& document,
+                    const ProjectResult& result)
 {
-    const auto gas = [&](std::size_t row) { return GasOf(document, result, row); };
-    QStringList notes;
-    QStringList same;
-    for (const std::size_t row : source.sameLevelRows)
-        same.append(gas(row));
-    if (source.raised) {
-        notes.append(
-            QStringLiteral("%1：%2 的计算距离同在 %3 m 级别，卫生防护距离级别提高一级，取 %4 m。"
-                           "依据：“%5”。")
-                .arg(NameOf(source), Join(same), Whole(source.level), Whole(*source.adopted),
-                     ProjectReport::RaiseClause()));
-    } else if (!raiseRule && same.size() >= 2) {
-        notes.append(
-            QStringLiteral("%1：%2 的计算距离同在 %3 m 级别；本项目不采用%4的规定，级别未提高。")
-                .arg(NameOf(source), Join(same), Whole(source.level),
-                     FromUtf8View(kRaiseRuleName)));
-    }
-    if (source.RatioRowDiffers()) {
-        const std::size_t ratio = *source.largestRatioRow;
-        const std::size_t governing = *source.governingRow;
-        const CalcRecord& r = *result.rows[ratio].record;
-        const CalcRecord& g = *result.rows[governing].record;
-        const QString ratioDistance =
-            r.HasResult() ? QStringLiteral("，L = %1 m").arg(TwoDecimals(r.distance)) : QString();
-        notes.append(
-            QStringLiteral("%1：Qc/Cm 最大的是%2 %3（Qc/Cm = %4，%5%6），但%7 %8（Qc/Cm = %9，%10）"
-                           "的计算距离较大（L = %11 m）。两者类别不同，计算系数不同，Qc/Cm 较大者的"
-                           "距离反而较小；按偏于安全的原则，取较大的计算距离，以 %8 为%12。")
-                .arg(NameOf(source), RowName(ratio), gas(ratio), Num(r.L0), ClassOf(r),
-                     ratioDistance, RowName(governing), gas(governing), Num(g.L0), ClassOf(g),
-                     TwoDecimals(g.distance), FromUtf8View(kGoverningGasName)));
-    }
-    if (!source.adopted && source.blockingRow) {
-        const std::size_t row = *source.blockingRow;
-        const QString why = source.block == SourceBlock::BadRow
-            ? QStringLiteral("输入有误（%1）").arg(ErrorsOf(result.rows[row]))
-            : OutcomeText(*result.rows[row].record);
-        notes.append(QStringLiteral("%1：%2（%3）%4，不给出卫生防护距离：漏掉任何一种气体，"
-                                    "所得距离都可能偏小。")
-                         .arg(NameOf(source), RowName(row), gas(row), why));
-    }
-    if (source.areaDiffers)
-        notes.append(
-            QStringLiteral("注意：%1 各行的面积不同。一个污染源只有一个面积，请核对是否输入有误。")
-                .arg(NameOf(source)));
-    if (source.windDiffers)
-        notes.append(
-            QStringLiteral("注意：%1 各行的风速不同。一个厂址只有一个风速，请核对是否输入有误。")
-                .arg(NameOf(source)));
-    return notes;
+    return SourceNotes(source, NameOf(source), raiseRule, result,
+                       [&](std::size_t row) { return GasOf(document, result, row); });
 }
 
 QStringList SourceCells(const SourceResult& source, const ProjectDocument& document,
@@ -279,17 +195,17 @@ QStringList RowCells(std::size_t i, const ProjectDocument& document, const Proje
     QStringList cells{QString::number(i + 1)};
     if (outcome.input) {
         const RowInput& in = *outcome.input;
-        cells << in.source << in.gas << ShortestText(in.area) << ShortestText(in.wind)
-              << ShortestText(in.limit) << ChoiceText(Column::Stack, in.selections)
+        cells << in.source << in.gas << Utf8(ShortestText(in.area)) << Utf8(ShortestText(in.wind))
+              << Utf8(ShortestText(in.limit)) << ChoiceText(Column::Stack, in.selections)
               << ChoiceText(Column::Share, in.selections)
-              << ChoiceText(Column::Index, in.selections) << ShortestText(in.emission);
+              << ChoiceText(Column::Index, in.selections) << Utf8(ShortestText(in.emission));
     } else {
         for (const QString& cell : document.rows[i].cells)
             cells.append(ShownText(cell));
     }
     if (!outcome.Good()) {
         cells << kDash << kDash << kDash << kDash;
-        notes.append(QStringLiteral("%1：%2").arg(RowName(i), ErrorsOf(outcome)));
+        notes.append(QStringLiteral("%1：%2").arg(RowName(i), ErrorList(outcome)));
         return cells;
     }
     const CalcRecord& record = *outcome.record;
@@ -314,36 +230,37 @@ ProjectReport::ProjectReport(const ProjectDocument& document, const ProjectResul
     info_section_.title = QStringLiteral("项目信息");
     for (const InfoFieldSpec& field : kInfoFields) {
         const QString& text = info_.*field.member;
-        info_section_.fields.append({FromUtf8View(field.name), InfoText(text)});
+        info_section_.fields.append({Utf8(field.name), InfoText(text)});
         if (text.size() > kMaxInfoLength)
             info_section_.notes.append(
-                FromUtf8View(field.name)
+                Utf8(field.name)
                 + QStringLiteral("过长（共 %1 个字符，最多 %2 个），只列出开头。")
                       .arg(text.size())
                       .arg(kMaxInfoLength));
     }
     info_section_.fields.append(
-        {FromUtf8View(kRaiseRuleName),
+        {Utf8(kRaiseRuleName),
          document.raiseRule ? QStringLiteral("采用") : QStringLiteral("不采用（本项目设置）")});
 
     sources_.title = QStringLiteral("各污染源卫生防护距离");
-    sources_.table.header = {ColumnName(Column::Source),      QStringLiteral("污染物数"),
-                             FromUtf8View(kGoverningGasName), FromUtf8View(kSourceDistanceName),
-                             FromUtf8View(kSourceLevelName),  FromUtf8View(kRaisedName),
-                             FromUtf8View(kAdoptedName)};
+    sources_.table.header = {ColumnName(Column::Source), Utf8(kGasCountName),
+                             Utf8(kGoverningGasName),    Utf8(kSourceDistanceName),
+                             Utf8(kSourceLevelName),     Utf8(kRaisedName),
+                             Utf8(kAdoptedName)};
     for (const SourceResult& source : result.sources) {
         sources_.table.rows.append(SourceCells(source, document, result));
-        sources_.notes.append(SourceNotes(source, document.raiseRule, document, result));
+        sources_.notes.append(NotesOf(source, document.raiseRule, document, result));
     }
 
     rows_.title = QStringLiteral("计算明细");
-    rows_.table.header = {QStringLiteral("行号"), QStringLiteral("污染源"),
-                          QStringLiteral("污染物")};
+    rows_.table.header = {Utf8(kRowNumberName), ColumnName(Column::Source),
+                          ColumnName(Column::Gas)};
     for (const Column c : {Column::Area, Column::Wind, Column::Limit, Column::Stack, Column::Share,
                            Column::Index, Column::Emission})
         rows_.table.header.append(ColumnHeader(c));
-    rows_.table.header << QStringLiteral("类别") << QStringLiteral("Qc/Cm")
-                       << QStringLiteral("L (m)") << QStringLiteral("级别 (m)");
+    for (const ResultField f :
+         {ResultField::Class, ResultField::Ratio, ResultField::Distance, ResultField::Level})
+        rows_.table.header.append(ResultName(f));
     rows_.table.widths = {5, 10, 10, 7, 6, 8, 5, 6, 6, 7, 6, 8, 9, 7};
     const auto made = std::chrono::system_clock::now();
     for (std::size_t i = 0; i < result.rows.size(); ++i) {

@@ -17,14 +17,15 @@
 #include <cerrno>
 #include <charconv>
 #include <optional>
+#include <string>
 #include <iterator>
 #include <system_error>
 
 #include "model/number_text.h"
 #include "project/file_io.h"
-#include "report/csv_writer.h"
 #include "report/project_report.h"
-#include "report/utf8.h"
+#include "report/terms.h"
+#include "project/utf8.h"
 
 namespace hpd {
 
@@ -35,9 +36,9 @@ namespace {
 // written 0.03599999845.
 double AsWritten(float value)
 {
-    const QByteArray text = ShortestText(value).toLatin1();
+    const std::string text = ShortestText(value);
     double result = 0.0;
-    std::from_chars(text.constData(), text.constData() + text.size(), result);
+    std::from_chars(text.data(), text.data() + text.size(), result);
     return result;
 }
 
@@ -205,9 +206,7 @@ void WriteResults(Sheet& sheet, lxw_row_t row, const CalcRecord& r, const Format
     if (r.HasRatio())
         sheet.Number(row, 11, AsWritten(r.L0), f.general);
     if (!r.HasResult()) {
-        notes.append(r.outcome == Outcome::Fault
-                         ? QStringLiteral("计算出错，没有结果")
-                         : QStringLiteral("在搜索范围内未找到卫生防护距离"));
+        notes.append(r.outcome == Outcome::Fault ? FaultNoResultText() : Utf8(kNoRootText));
         return;
     }
     sheet.Number(row, 12, AsWritten(r.coefficients.A), f.general);
@@ -222,13 +221,13 @@ void WriteResults(Sheet& sheet, lxw_row_t row, const CalcRecord& r, const Format
 void WriteRows(Sheet& sheet, const ProjectDocument& document, const ProjectResult& result,
                const Formats& f)
 {
-    QStringList header{QStringLiteral("行号"), QStringLiteral("污染源"), QStringLiteral("污染物")};
+    QStringList header{Utf8(kRowNumberName), ColumnName(Column::Source), ColumnName(Column::Gas)};
     for (const Column c : {Column::Area, Column::Wind, Column::Limit, Column::Stack, Column::Share,
                            Column::Index, Column::Emission})
         header.append(ColumnHeader(c));
-    header << QStringLiteral("类别") << QStringLiteral("Qc/Cm") << QStringLiteral("A")
-           << QStringLiteral("B") << QStringLiteral("C") << QStringLiteral("D")
-           << QStringLiteral("L (m)") << QStringLiteral("级别 (m)") << QStringLiteral("说明");
+    for (const ResultTerms& terms : kResultTerms)
+        header.append(Utf8(terms.name));
+    header << Utf8(kNotesName);
     sheet.SetHeader(header);
     WriteHeader(sheet, 0, header, f);
     worksheet_freeze_panes(sheet.Get(), 1, 3);

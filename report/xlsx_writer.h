@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "project/project.h"
+#include "report/write_error.h"
 
 namespace hpd {
 
@@ -26,7 +27,7 @@ namespace hpd {
 // whole or not at all, and an earlier one stays as it was on failure. A text longer than
 // an Excel cell holds (32,767 characters) is refused, naming its row and column.
 // Returns the bare reason of a failure ("磁盘空间不足").
-[[nodiscard]] std::optional<QString>
-WriteProjectXlsx(const ProjectDocument& document, const ProjectResult& result, const QString& path);
+[[nodiscard]] WriteError WriteProjectXlsx(const ProjectDocument& document,
+                                          const ProjectResult& result, const QString& path);
 
 } // namespace hpd

@@ -8,6 +8,7 @@
 
 #include "project/columns.h"
 #include "project/row.h"
+#include "project/utf8.h"
 #include "table/table_columns.h"
 
 namespace hpd {
@@ -32,8 +33,8 @@ QWidget* ChoiceDelegate::createEditor(QWidget* parent, const QStyleOptionViewIte
     if (!choice)
         return QStyledItemDelegate::createEditor(parent, option, index);
     auto* box = new QComboBox(parent);
-    box->addItem(FromUtf8View(choice->yes));
-    box->addItem(FromUtf8View(choice->no));
+    box->addItem(Utf8(choice->yes));
+    box->addItem(Utf8(choice->no));
     box->setAccessibleName(ColumnName(*c));
     // A choice made is the edit: it is taken at once, as a typed text is at Enter.
     connect(box, &QComboBox::activated, box, [this, box] {

@@ -3,6 +3,7 @@
 //
 // The table window's actions, with their shortcuts, and the menus and the toolbar
 // that offer them.
+#include "project/utf8.h"
 #include "table/project_window.h"
 
 #include <QAction>
@@ -11,7 +12,7 @@
 #include <QToolBar>
 #include <QUndoStack>
 
-#include "report/summary_terms.h"
+#include "report/terms.h"
 #include "table/project_files.h"
 #include "table/project_table_model.h"
 
@@ -127,9 +128,9 @@ void ProjectWindow::BuildActions()
     connect(MakeAction(QStringLiteral("removeRows"), QStringLiteral("删除行(&L)"),
                        QKeySequence(Qt::CTRL | Qt::Key_Minus)),
             &QAction::triggered, this, [this] { RemoveSelectedRows(); });
-    QAction* rule = MakeAction(QStringLiteral("raiseRule"),
-                               FromUtf8View(kRaiseRuleName) + QStringLiteral("(&G)"),
-                               QKeySequence(Qt::CTRL | Qt::Key_R));
+    QAction* rule =
+        MakeAction(QStringLiteral("raiseRule"), Utf8(kRaiseRuleName) + QStringLiteral("(&G)"),
+                   QKeySequence(Qt::CTRL | Qt::Key_R));
     rule->setCheckable(true);
     rule->setChecked(true);
     rule->setToolTip(QStringLiteral("同一污染源两种以上有害气体的距离在同一级别时，级别提高一级"));

@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "table/project_commands.h"
 
-#include "report/summary_terms.h"
+#include "project/utf8.h"
+#include "report/terms.h"
 
 namespace hpd {
 
@@ -60,8 +61,7 @@ void RemoveRowsCommand::undo()
 }
 
 RaiseRuleCommand::RaiseRuleCommand(ProjectEdits* model, bool on)
-    : QUndoCommand((on ? QStringLiteral("启用") : QStringLiteral("停用"))
-                   + FromUtf8View(kRaiseRuleName)),
+    : QUndoCommand((on ? QStringLiteral("启用") : QStringLiteral("停用")) + Utf8(kRaiseRuleName)),
       model_(model), on_(on)
 {}
 

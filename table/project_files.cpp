@@ -25,6 +25,7 @@
 #include "project/csv_reader.h"
 #include "project/file_io.h"
 #include "project/project_file.h"
+#include "project/utf8.h"
 #include "report/csv_writer.h"
 #include "report/project_pdf.h"
 #include "report/project_report.h"
@@ -47,7 +48,7 @@ QString DocumentsFolder()
 
 QString ProjectFileFilter()
 {
-    return QStringLiteral("项目文件 (*.%1)").arg(FromUtf8View(kProjectSuffix));
+    return QStringLiteral("项目文件 (*.%1)").arg(Utf8(kProjectSuffix));
 }
 
 std::optional<ProjectDocument> ReadProjectOrSay(QWidget* parent, const QString& path)
@@ -168,9 +169,9 @@ bool ProjectWindow::SaveAs()
     QFileDialog dialog(this, QStringLiteral("项目另存为"), folder, ProjectFileFilter());
     dialog.setObjectName(QStringLiteral("saveProjectDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(FromUtf8View(kProjectSuffix));
+    dialog.setDefaultSuffix(Utf8(kProjectSuffix));
     dialog.selectFile(path_.isEmpty() ? QDir(folder).filePath(ProjectName() + QLatin1Char('.')
-                                                              + FromUtf8View(kProjectSuffix))
+                                                              + Utf8(kProjectSuffix))
                                       : path_);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
@@ -188,10 +189,11 @@ bool ProjectWindow::ImportCsv(const QString& path)
         failure = *why;
     } else {
         reading = ReadCsv(std::get<QByteArray>(bytes));
-        if (reading.failure)
-            failure = QStringLiteral("第 %1 行：%2")
-                          .arg(reading.failure->line)
-                          .arg(reading.failure->message);
+        if (const std::optional<CsvFailure>& f = reading.failure)
+            failure =
+                (f->startsOnLine ? QStringLiteral("第 %1 行%2") : QStringLiteral("第 %1 行：%2"))
+                    .arg(f->line)
+                    .arg(f->reason);
     }
     if (!failure.isEmpty()) {
         QMessageBox box(

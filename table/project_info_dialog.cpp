@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "table/project_info_dialog.h"
 
+#include "project/utf8.h"
+
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -30,17 +32,16 @@ ProjectInfoDialog::ProjectInfoDialog(const ProjectInfo& info, QWidget* parent)
         auto* edit = new QLineEdit(ShownText(text, kMaxInfoLength), this);
         if (text.size() > kMaxInfoLength)
             edit->setToolTip(
-                FromUtf8View(spec.name)
+                Utf8(spec.name)
                 + QStringLiteral("过长（共 %1 个字符，最多 %2 个），只显示开头；不修改则原样保留")
                       .arg(text.size())
                       .arg(kMaxInfoLength));
-        edit->setObjectName(QStringLiteral("info_") + FromUtf8View(spec.key));
-        edit->setAccessibleName(FromUtf8View(spec.name));
+        edit->setObjectName(QStringLiteral("info_") + Utf8(spec.key));
+        edit->setAccessibleName(Utf8(spec.name));
         // Typical widths: a name of some thirty characters fits without scrolling.
         edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 30);
-        auto* label = new QLabel(FromUtf8View(spec.name)
-                                     + QStringLiteral("(&%1)").arg(QLatin1Char(kMnemonics[i])),
-                                 this);
+        auto* label = new QLabel(
+            Utf8(spec.name) + QStringLiteral("(&%1)").arg(QLatin1Char(kMnemonics[i])), this);
         label->setBuddy(edit);
         form->addRow(label, edit);
         fields_[i] = edit;

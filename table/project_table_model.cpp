@@ -15,9 +15,8 @@
 
 #include "model/calc_record.h"
 #include "model/number_text.h"
-#include "report/calc_sheet.h"
-#include "report/summary_terms.h"
-#include "report/utf8.h"
+#include "project/utf8.h"
+#include "report/terms.h"
 
 namespace hpd {
 
@@ -31,14 +30,6 @@ QString NoValue()
     return QString::fromUtf16(kNoValue);
 }
 
-// Why a good row has no distance.
-QString UnsolvedText(const CalcRecord& record)
-{
-    if (record.fault)
-        return FaultText(*record.fault);
-    return QStringLiteral("在搜索范围内未找到卫生防护距离");
-}
-
 QString Number(float value)
 {
     return Utf8(NumberText(value));
@@ -47,11 +38,6 @@ QString Number(float value)
 QString LevelText(double level)
 {
     return QString::number(level, 'f', 0);
-}
-
-QString RowName(std::size_t row)
-{
-    return QStringLiteral("第 %1 行").arg(row + 1);
 }
 
 // A row's gas as the summary names it: trimmed, whether or not the row is good.
@@ -141,7 +127,7 @@ QVariant ProjectTableModel::InputData(std::size_t row, Column c, int role) const
             return c == Column::Share ? QStringLiteral("无排气筒时不适用")
                                       : QStringLiteral("有排气筒时不适用");
         if (const ChoiceSpec* choice = ChoiceOf(c); choice && role != Qt::StatusTipRole)
-            return FromUtf8View(choice->yes) + QStringLiteral(" 或 ") + FromUtf8View(choice->no);
+            return Utf8(choice->yes) + QStringLiteral(" 或 ") + Utf8(choice->no);
         return {};
     }
     case Qt::BackgroundRole:
@@ -216,21 +202,12 @@ QVariant ProjectTableModel::headerData(int section, Qt::Orientation orientation,
         return {};
     if (const auto c = InputColumn(section))
         return ColumnHeader(*c);
-    static const char* const kResultHeaders[kResultColumnCount] = {
-        "类别", "Qc/Cm", "A", "B", "C", "D", "L (m)", "级别 (m)"};
-    static const char* const kResultTips[kResultColumnCount] = {
-        "污染源类别",
-        "排放量与浓度限值之比",
-        "系数 A",
-        "系数 B",
-        "系数 C",
-        "系数 D",
-        "卫生防护距离计算值（米，两位小数）",
-        "按级差取的级别（米）"};
     const int r = section - kInputColumnCount;
     if (r < 0 || r >= kResultColumnCount)
         return {};
-    return QString::fromUtf8(role == Qt::DisplayRole ? kResultHeaders[r] : kResultTips[r]);
+    static_assert(kResultColumnCount == kResultFieldCount);
+    const ResultTerms& terms = kResultTerms[static_cast<std::size_t>(r)];
+    return Utf8(role == Qt::DisplayRole ? terms.name : terms.tip);
 }
 
 Qt::ItemFlags ProjectTableModel::flags(const QModelIndex& index) const
@@ -431,12 +408,12 @@ QVariant ProjectSummaryModel::headerData(int section, Qt::Orientation orientatio
     switch (section) {
     case Source: return ColumnName(Column::Source);
     case Gases: return ColumnName(Column::Gas);
-    case Governing: return FromUtf8View(kGoverningGasName);
-    case Distance: return FromUtf8View(kSourceDistanceName);
-    case Level: return FromUtf8View(kSourceLevelName);
-    case Raised: return FromUtf8View(kRaisedName);
-    case Adopted: return FromUtf8View(kAdoptedName);
-    case Remarks: return QStringLiteral("说明");
+    case Governing: return Utf8(kGoverningGasName);
+    case Distance: return Utf8(kSourceDistanceName);
+    case Level: return Utf8(kSourceLevelName);
+    case Raised: return Utf8(kRaisedName);
+    case Adopted: return Utf8(kAdoptedName);
+    case Remarks: return Utf8(kNotesName);
     default: return {};
     }
 }
@@ -496,46 +473,8 @@ QString ProjectSummaryModel::Text(const SourceResult& source, int column) const
 
 QString ProjectSummaryModel::Notes(const Project& project, const SourceResult& source)
 {
-    QStringList notes;
-    if (source.blockingRow) {
-        const std::size_t row = *source.blockingRow;
-        const RowOutcome& outcome = project.Result().rows[row];
-        switch (source.block) {
-        case SourceBlock::None: break;
-        case SourceBlock::BadRow:
-            notes << RowName(row) + QStringLiteral("有误")
-                    + (outcome.errors.empty() ? QString()
-                                              : QStringLiteral("（")
-                               + outcome.errors.front().Message() + QStringLiteral("）"))
-                    + QStringLiteral("，无采用值");
-            break;
-        case SourceBlock::Fault:
-        case SourceBlock::Unsolved:
-            notes << RowName(row) + QStringLiteral("：")
-                    + (outcome.record ? UnsolvedText(*outcome.record) : QString())
-                    + QStringLiteral("，无采用值");
-            break;
-        }
-    }
-    QStringList same;
-    for (const std::size_t row : source.sameLevelRows)
-        same << GasOf(project, row);
-    if (source.raised)
-        notes << QStringLiteral("%1 同在 %2 m 级别，按多种有害气体的规定提高一级")
-                     .arg(same.join(QStringLiteral("、")), LevelText(source.level));
-    else if (same.size() >= 2 && !project.Document().raiseRule)
-        notes << QStringLiteral("%1 同在 %2 m 级别；未启用%3")
-                     .arg(same.join(QStringLiteral("、")), LevelText(source.level),
-                          FromUtf8View(kRaiseRuleName));
-    if (source.RatioRowDiffers())
-        notes << QStringLiteral("Qc/Cm 最大的是 %1，但 %2 的距离更大，取较大者")
-                     .arg(GasOf(project, *source.largestRatioRow),
-                          GasOf(project, *source.governingRow));
-    if (source.areaDiffers)
-        notes << QStringLiteral("各行面积不一致，请核对");
-    if (source.windDiffers)
-        notes << QStringLiteral("各行风速不一致，请核对");
-    return notes.join(QStringLiteral("；"));
+    return ShortSourceNotes(source, project.Document().raiseRule, project.Result(),
+                            [&](std::size_t row) { return GasOf(project, row); });
 }
 
 } // namespace hpd

@@ -1,5 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The hpdcalc developers
 // SPDX-License-Identifier: MIT
+#include "project/utf8.h"
 #include "table/project_window.h"
 
 #include <QAction>
@@ -25,7 +26,7 @@
 #include <set>
 #include <utility>
 
-#include "report/summary_terms.h"
+#include "report/terms.h"
 #include "table/choice_delegate.h"
 #include "table/paste_block.h"
 #include "table/project_files.h"
@@ -290,9 +291,9 @@ void ProjectWindow::AddEmptyRow()
     // A new row below the current one takes its source's area, wind and answers, which
     // the source's other gases share; the gas and its figures are the user's to type.
     Row row;
-    row[Column::Stack] = FromUtf8View(ChoiceOf(Column::Stack)->yes);
-    row[Column::Share] = FromUtf8View(ChoiceOf(Column::Share)->yes);
-    row[Column::Index] = FromUtf8View(ChoiceOf(Column::Index)->yes);
+    row[Column::Stack] = Utf8(ChoiceOf(Column::Stack)->yes);
+    row[Column::Share] = Utf8(ChoiceOf(Column::Share)->yes);
+    row[Column::Index] = Utf8(ChoiceOf(Column::Index)->yes);
     std::size_t at = model_->project().RowCount();
     Column focus = Column::Source;
     if (const QModelIndex current = rows_->currentIndex(); current.isValid()) {
@@ -405,7 +406,7 @@ void ProjectWindow::ShowHelp()
             "同一污染源取 L 最大的气体为%1；两种以上气体的距离在同一级别时，"
             "级别提高一级（可在“编辑 → %2”中停用）。\n\n"
             "可从 Excel、WPS 或 LibreOffice 复制整行（按本表的列顺序）或一块单元格后粘贴。")
-            .arg(FromUtf8View(kGoverningGasName), FromUtf8View(kRaiseRuleName)),
+            .arg(Utf8(kGoverningGasName), Utf8(kRaiseRuleName)),
         QMessageBox::Ok, this);
     box.exec();
 }

@@ -26,6 +26,7 @@
 #include "model/calc_record.h"
 #include "model/level_step.h"
 #include "model/number_text.h"
+#include "project/utf8.h"
 #include "window/app_info.h"
 #include "window/control_table.h"
 #include "window/fonts.h"
@@ -35,11 +36,6 @@
 namespace hpd {
 
 namespace {
-
-QString Utf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 template <typename T>
 T* Find(const QWidget* window, const QString& name)

@@ -21,6 +21,8 @@
 
 #include "model/calc_record.h"
 #include "model/number_text.h"
+#include "project/utf8.h"
+#include "report/terms.h"
 #include "window/control_events.h"
 #include "window/focus_check.h"
 #include "window/fonts.h"
@@ -30,10 +32,7 @@
 
 namespace {
 
-QString Utf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+using hpd::Utf8;
 
 double Read(const QLineEdit* box)
 {
@@ -368,7 +367,7 @@ bool frmToolsDist::AcceptDistance(const hpd::CalcResult& result)
         // Where the search stopped is no protection distance; showing it would pass
         // it off as one.
         Text5->clear();
-        ShowNotice(QStringLiteral("在搜索范围内未找到卫生防护距离!"));
+        ShowNotice(Utf8(hpd::kNoRootText) + QLatin1Char('!'));
         return false;
     }
     state_.Distance = result.value;
@@ -389,11 +388,7 @@ void frmToolsDist::KeepEmission(float L, const hpd::CalcResult& result)
 
 void frmToolsDist::ShowFault(hpd::FpFault fault)
 {
-    switch (fault) {
-    case hpd::FpFault::Overflow: ShowNotice(QStringLiteral("计算结果超出数值范围!")); break;
-    case hpd::FpFault::InvalidOperation: ShowNotice(QStringLiteral("输入值使公式无效!")); break;
-    case hpd::FpFault::DivisionByZero: ShowNotice(QStringLiteral("除数为零!")); break;
-    }
+    ShowNotice(hpd::FaultText(fault) + QLatin1Char('!'));
 }
 
 void frmToolsDist::ShowNotice(const QString& text)

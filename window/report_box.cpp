@@ -10,7 +10,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
-#include "report/utf8.h"
+#include "project/utf8.h"
 
 namespace hpd {
 

@@ -117,10 +117,9 @@ void SheetActions::SaveSheetAsPdf()
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString path = dialog.selectedFiles().constFirst();
-    QString error;
-    if (!WriteSheetPdf(sheet, path, &error)) {
+    if (const WriteError error = WriteSheetPdf(sheet, path)) {
         Notice(QStringLiteral("计算书未能保存到\n%1\n\n%2")
-                   .arg(QDir::toNativeSeparators(path), error));
+                   .arg(QDir::toNativeSeparators(path), *error));
         return;
     }
     lastFolder_ = QFileInfo(path).absolutePath();

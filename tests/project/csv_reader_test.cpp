@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include <QByteArray>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,7 +65,7 @@ std::vector<int> LinesOf(const CsvReading& reading)
 TEST(CsvReader, reads_an_export_and_a_hand_made_file_alike)
 {
     const CsvReading chinese = ReadCsv(kChineseExport);
-    ASSERT_FALSE(chinese.failure.has_value()) << chinese.failure->message.toStdString();
+    ASSERT_FALSE(chinese.failure.has_value()) << chinese.failure->reason.toStdString();
     const std::vector<Row> exportRows = RowsOf(chinese);
     ASSERT_EQ(exportRows.size(), 3u);
     EXPECT_EQ(exportRows[0], kExpectedRows[0]);
@@ -74,7 +75,7 @@ TEST(CsvReader, reads_an_export_and_a_hand_made_file_alike)
     EXPECT_EQ(LinesOf(chinese), (std::vector<int>{2, 4, 7}));
 
     const CsvReading english = ReadCsv(kEnglishShuffled);
-    ASSERT_FALSE(english.failure.has_value()) << english.failure->message.toStdString();
+    ASSERT_FALSE(english.failure.has_value()) << english.failure->reason.toStdString();
     EXPECT_EQ(LinesOf(english), (std::vector<int>{2, 3, 6}));
     std::vector<Row> rows = RowsOf(english);
     ASSERT_EQ(rows.size(), 3u);
@@ -95,7 +96,7 @@ TEST(CsvReader, takes_a_header_with_its_own_unit_in_any_common_spelling)
         ReadCsv("污染源 (名称),gas (有毒),面积 (m2),WIND (M/S),浓度限值（mg/m3）,"
                 "排气筒（有/无）,share,index,Emission (Kg/h)\n"
                 "车间,氨,1000,3,0.15,有,大于,,10\n");
-    ASSERT_FALSE(reading.failure.has_value()) << reading.failure->message.toStdString();
+    ASSERT_FALSE(reading.failure.has_value()) << reading.failure->reason.toStdString();
     ASSERT_EQ(reading.records.size(), 1u);
     EXPECT_EQ(reading.records[0].row, StartUpRow());
     for (const char* header : {"面积 (m²)", "面积 (m^2)", "面积 (㎡)", "浓度限值 (mg/m³)",
@@ -160,30 +161,31 @@ TEST(CsvReader, refuses_a_malformed_file_with_its_line_and_no_records)
         const char* name;
         QByteArray bytes;
         int line;
-        const char* message;
+        const char* reason;
+        std::optional<Column> column = std::nullopt;
+        bool startsOnLine = false;
     };
     const Case cases[] = {
         {"unclosed quote", header + good + good + "\"车间,氨,1000\r\n3,0.15\r\n", 4,
-         "第 4 行开始的字段缺少结尾的引号"},
+         "开始的字段缺少结尾的引号", std::nullopt, true},
         {"stray quote", header + good + "车\"间,氨,1000,3,0.15,有,大于,,10\r\n", 3, "引号"},
         {"text after a closing quote", header + "\"车间\"x,氨\r\n", 2, "引号"},
         // The record starts on line 3; the quote that is wrong is on line 4.
         {"stray quote in a record of two lines",
-         header + good + "\"污水\r\n站\",硫\"化氢,500,2.5,0.01,有,小于,,0.5\r\n", 4,
-         "第 4 行：引号"},
+         header + good + "\"污水\r\n站\",硫\"化氢,500,2.5,0.01,有,小于,,0.5\r\n", 4, "引号"},
         {"a column missing", "source,gas,area,limit,stack,share,index\r\n" + good, 1,
-         "第 1 行：表头缺少列 风速(wind)、排放量(emission)"},
+         "表头缺少列 风速(wind)、排放量(emission)"},
         {"a column twice", "source,gas,area,wind,limit,stack,share,index,emission,风速\r\n" + good,
-         1, "第 1 行：表头中列 风速(wind) 出现了两次"},
-        {"no header at all", "\r\n\r\n", 1, "第 1 行：文件中没有表头"},
+         1, "表头中列 风速(wind) 出现了两次", Column::Wind},
+        {"no header at all", "\r\n\r\n", 1, "文件中没有表头"},
         // Inventories often give emissions in t/a: a column so headed is no column of
         // kg/h, and reading its numbers as kg/h would change every distance unseen.
         {"a unit not the column's",
          "source,gas,area,wind,limit,stack,share,index,排放量 (t/a)\r\n" + good, 1,
-         "第 1 行：列“排放量 (t/a)”的单位须为 kg/h"},
+         "列“排放量 (t/a)”的单位须为 kg/h", Column::Emission},
         {"a unit not the column's, key and full width",
          "source,gas,Area（km²）,wind,limit,stack,share,index,emission\r\n" + good, 1,
-         "第 1 行：列“Area（km²）”的单位须为 m²"},
+         "列“Area（km²）”的单位须为 m²", Column::Area},
         {"not UTF-8", header + good + "\xb3\xb5\xbc\xe4,NH3,1000,3,0.15,yes,more,,10\r\n", 3,
          "不是 UTF-8"}, // "车间" in GBK
     };
@@ -192,8 +194,13 @@ TEST(CsvReader, refuses_a_malformed_file_with_its_line_and_no_records)
         const CsvReading reading = ReadCsv(c.bytes);
         ASSERT_TRUE(reading.failure.has_value());
         EXPECT_EQ(reading.failure->line, c.line);
-        EXPECT_TRUE(reading.failure->message.contains(QString::fromUtf8(c.message)))
-            << reading.failure->message.toStdString();
+        // The reason alone: the place is the line's and the front end's to write.
+        EXPECT_TRUE(reading.failure->reason.contains(QString::fromUtf8(c.reason)))
+            << reading.failure->reason.toStdString();
+        EXPECT_FALSE(reading.failure->reason.contains(QString::fromUtf8("第")))
+            << reading.failure->reason.toStdString();
+        EXPECT_EQ(reading.failure->column, c.column);
+        EXPECT_EQ(reading.failure->startsOnLine, c.startsOnLine);
         EXPECT_TRUE(reading.records.empty());
     }
 }
@@ -209,7 +216,7 @@ TEST(CsvReader, drops_the_guard_an_export_puts_before_a_formula)
                 "\"'\t=3+3\",\"'\r=1\",1000,3,0.15,有,大于,,10\n"
                 "''=1,'车间,1000,3,0.15,有,大于,,10\n"
                 "','',1000,3,0.15,有,大于,,10\n");
-    ASSERT_FALSE(reading.failure.has_value()) << reading.failure->message.toStdString();
+    ASSERT_FALSE(reading.failure.has_value()) << reading.failure->reason.toStdString();
     ASSERT_EQ(reading.records.size(), 5u);
     const auto cell = [&](std::size_t record, Column c) {
         return reading.records[record].row[c].toStdString();

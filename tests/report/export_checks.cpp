@@ -342,7 +342,7 @@ QString CheckProjectXlsx(const QString& path, const ProjectDocument& document)
                 return QStringLiteral("计算明细 %1%2: \"%3\" is not the input %4")
                     .arg(ColumnLetters(column))
                     .arg(r)
-                    .arg(at(rows, column, r), ShortestText(value));
+                    .arg(at(rows, column, r), Shortest(value));
         }
         std::vector<std::pair<int, float>> computed;
         if (record.HasRatio())
@@ -363,13 +363,13 @@ QString CheckProjectXlsx(const QString& path, const ProjectDocument& document)
             // the single's own double would show 17 digits here.
             const QString written = at(rows, column, r);
             const std::optional<double> v = Parse<double>(written);
-            const std::optional<double> expected = Parse<double>(ShortestText(value));
+            const std::optional<double> expected = Parse<double>(Shortest(value));
             if (!v || !expected || !SameBits(*v, *expected))
                 return QStringLiteral(
                            "计算明细 %1%2: \"%3\" is not the shortest text %4 of the single")
                     .arg(ColumnLetters(column))
                     .arg(r)
-                    .arg(written, ShortestText(value));
+                    .arg(written, Shortest(value));
         }
         // The decimals the table shows, as the cells' number format: L to the centimetre.
         if (record.HasResult()
@@ -390,11 +390,11 @@ QString CheckProjectXlsx(const QString& path, const ProjectDocument& document)
         if (source.governingRow) {
             // The governing L as its single's shortest text, and its level.
             const std::optional<double> d = Parse<double>(at(summary, 3, r));
-            const std::optional<double> expected = Parse<double>(ShortestText(source.distance));
+            const std::optional<double> expected = Parse<double>(Shortest(source.distance));
             if (!d || !expected || !SameBits(*d, *expected))
                 return QStringLiteral("汇总 D%1: \"%2\" is not the shortest text %3 of the single")
                     .arg(r)
-                    .arg(at(summary, 3, r), ShortestText(source.distance));
+                    .arg(at(summary, 3, r), Shortest(source.distance));
             if (FormatOf(summaryXml, styles, QStringLiteral("D%1").arg(r))
                 != QStringLiteral("0.00"))
                 return QStringLiteral("汇总 D%1: L is not shown with two decimals").arg(r);
@@ -427,7 +427,7 @@ QString CheckRowsCsv(const QByteArray& csv, const ProjectDocument& document, Csv
     if (reading.failure)
         return QStringLiteral("the CSV reader refuses it at line %1: %2")
             .arg(reading.failure->line)
-            .arg(reading.failure->message);
+            .arg(reading.failure->reason);
     // The columns and their order, written out here rather than taken from the writer.
     const QString header = file
         ? QStringLiteral("行号,污染源,污染物,面积,风速,浓度限值,排气筒,排放量比例,反应指标,排放量,"
@@ -484,10 +484,10 @@ QString CheckRowsCsv(const QByteArray& csv, const ProjectDocument& document, Csv
                                                      {Column::Limit, was.limit},
                                                      {Column::Emission, was.emission}};
         for (const auto& [column, value] : numbers) {
-            if (cells[column] != ShortestText(value))
+            if (cells[column] != Shortest(value))
                 return QStringLiteral("row %1: %2 \"%3\" is not the shortest text %4")
                     .arg(i + 1)
-                    .arg(ColumnKey(column), cells[column], ShortestText(value));
+                    .arg(ColumnKey(column), cells[column], Shortest(value));
         }
         for (const Column column : {Column::Stack, Column::Share, Column::Index}) {
             if (cells[column] != ChoiceText(column, was.selections))
@@ -522,10 +522,10 @@ QString CheckRowsCsv(const QByteArray& csv, const ProjectDocument& document, Csv
                              {6, record.distance}});
         for (const auto& [field, value] : computed) {
             const std::optional<float> v = Parse<float>(tail[field]);
-            if (!v || !SameBits(*v, value) || tail[field] != ShortestText(value))
+            if (!v || !SameBits(*v, value) || tail[field] != Shortest(value))
                 return QStringLiteral("row %1: \"%2\" is not the shortest text of %3")
                     .arg(i + 1)
-                    .arg(tail[field], ShortestText(value));
+                    .arg(tail[field], Shortest(value));
         }
         const QString level =
             record.HasResult() && record.level.defined ? Whole(record.level.adopted) : QString();

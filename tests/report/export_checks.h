@@ -17,10 +17,21 @@
 
 #include <span>
 
+#include "model/number_text.h"
 #include "project/project.h"
 #include "report/csv_writer.h"
 
 namespace hpd::test {
+
+// A value's shortest text (model/number_text.h) as the writers put it in a QString.
+[[nodiscard]] inline QString Shortest(double value)
+{
+    return QString::fromStdString(ShortestText(value));
+}
+[[nodiscard]] inline QString Shortest(float value)
+{
+    return QString::fromStdString(ShortestText(value));
+}
 
 // Whether poppler's and unzip's programs can be run here (they are Linux programs; a
 // Windows test run under Wine skips the checks that need them).

@@ -23,6 +23,7 @@
 namespace {
 
 using namespace hpd;
+using test::Shortest;
 
 // A field's single, read with from_chars as an independent reader would.
 float FloatOf(const QString& text)
@@ -81,7 +82,7 @@ void CsvWriterTest::both_flavours_read_back_by_the_import_with_every_input_bit()
     const ProjectDocument doc = test::SmallProject();
     const ProjectResult result = Evaluate(doc.rows, doc.raiseRule);
     const CsvReading reading = ReadCsv(RowsCsv(result, flavour));
-    QVERIFY2(!reading.failure, qPrintable(reading.failure ? reading.failure->message : QString()));
+    QVERIFY2(!reading.failure, qPrintable(reading.failure ? reading.failure->reason : QString()));
 
     QCOMPARE(test::CheckRowsCsv(RowsCsv(result, flavour), doc, flavour), QString());
     // Numbered by the caller's lines, as the command line numbers CSV records.
@@ -169,12 +170,12 @@ void CsvWriterTest::computed_numbers_are_the_shortest_texts_of_the_singles()
     QCOMPARE(lines[3][9], QStringLiteral("0.006"));
 
     // 0.036 as a single is 0.0359999984502792…; its shortest text is "0.036".
-    QCOMPARE(ShortestText(0.036f), QStringLiteral("0.036"));
-    QCOMPARE(ShortestText(0.1), QStringLiteral("0.1"));
-    QCOMPARE(ShortestText(2.5e3), QStringLiteral("2500"));
+    QCOMPARE(Shortest(0.036f), QStringLiteral("0.036"));
+    QCOMPARE(Shortest(0.1), QStringLiteral("0.1"));
+    QCOMPARE(Shortest(2.5e3), QStringLiteral("2500"));
     // A single that needs all nine digits to read back: 1/3 rounds to 11184811·2^-25,
     // and 0.3333333 or 0.33333333 would read as a neighbouring single.
-    QCOMPARE(ShortestText(1.0f / 3.0f), QStringLiteral("0.33333334"));
+    QCOMPARE(Shortest(1.0f / 3.0f), QStringLiteral("0.33333334"));
 }
 
 void CsvWriterTest::faulted_and_unsolved_rows_keep_inputs_class_and_L0_only()
@@ -196,8 +197,8 @@ void CsvWriterTest::faulted_and_unsolved_rows_keep_inputs_class_and_L0_only()
     for (const Outcome outcome : {Outcome::Fault, Outcome::Unsolved}) {
         record.outcome = outcome;
         QCOMPARE(CsvRowLine(7, input, record, CsvFlavour::Stream),
-                 QByteArray("7,源,气,1000,3,0.15,有,大于,,10,I,")
-                     + ShortestText(record.L0).toLatin1() + ",,,,,,\n");
+                 QByteArray("7,源,气,1000,3,0.15,有,大于,,10,I,") + Shortest(record.L0).toLatin1()
+                     + ",,,,,,\n");
     }
 }
 
@@ -214,8 +215,8 @@ void CsvWriterTest::a_qc_over_cm_that_overflowed_is_no_number()
     // The overflow leaves L0 empty: it is not Qc/Cm = 0.
     QVERIFY2(csv.contains("\n1,源,1e-38,1000,3,1e-38,无,,慢性,10000,III,,,,,,,\n"),
              csv.constData());
-    QVERIFY2(csv.endsWith("\n2,源,1e-30,1000,3,1e-30,无,,慢性,10000,III,"
-                          + ShortestText(L0).toLatin1() + ",,,,,,\n"),
+    QVERIFY2(csv.endsWith("\n2,源,1e-30,1000,3,1e-30,无,,慢性,10000,III," + Shortest(L0).toLatin1()
+                          + ",,,,,,\n"),
              csv.constData());
     QCOMPARE(test::CheckRowsCsv(RowsCsv(result, CsvFlavour::File), doc, CsvFlavour::File),
              QString());
@@ -237,7 +238,7 @@ void CsvWriterTest::summary_lists_the_same_level_gases_and_leaves_a_blocked_sour
         const QByteArray csv = SummaryCsv(result, CsvFlavour::Stream);
         const QByteArray expected =
             QStringLiteral("车间,3,氨,%1,%2,氨;硫化氢,%3,%4\n")
-                .arg(ShortestText(plant.distance), level,
+                .arg(Shortest(plant.distance), level,
                      rule ? QStringLiteral("yes") : QStringLiteral("no"), adopted)
                 .toUtf8();
         QVERIFY2(csv.contains(expected), csv.constData());
@@ -245,7 +246,7 @@ void CsvWriterTest::summary_lists_the_same_level_gases_and_leaves_a_blocked_sour
         const SourceResult& tanks = result.sources[1];
         const QByteArray blocked =
             QStringLiteral("\"罐区, \"\"北\"\"\",2,非甲烷总烃,%1,%2,非甲烷总烃,no,\n")
-                .arg(ShortestText(tanks.distance), QString::number(tanks.level, 'f', 0))
+                .arg(Shortest(tanks.distance), QString::number(tanks.level, 'f', 0))
                 .toUtf8();
         QVERIFY2(csv.endsWith(blocked), csv.constData());
     }
@@ -287,7 +288,7 @@ void CsvWriterTest::names_with_commas_quotes_and_line_breaks_survive()
             (QStringLiteral("1,") + field + QLatin1Char(',') + field + QLatin1Char(',')).toUtf8()));
         const CsvReading reading = ReadCsv(csv);
         QVERIFY2(!reading.failure,
-                 qPrintable(reading.failure ? reading.failure->message : QString()));
+                 qPrintable(reading.failure ? reading.failure->reason : QString()));
         QCOMPARE(reading.records.size(), std::size_t{1});
         QCOMPARE(reading.records[0].row[Column::Source], name);
         QCOMPARE(reading.records[0].row[Column::Gas], name);

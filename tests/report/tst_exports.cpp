@@ -479,13 +479,8 @@ void ExportsTest::a_full_disk_keeps_every_earlier_export()
         case Export::Csv: return WriteRowsCsvFile(path, result);
         case Export::Xlsx: return WriteProjectXlsx(doc, result, path);
         case Export::ProjectPdf: return WriteProjectPdf(ProjectReport(doc, result), true, path);
-        case Export::SheetPdf: {
-            QString why;
-            const CalcSheet sheet(*result.rows[0].record, RowOrigin(0));
-            if (WriteSheetPdf(sheet, path, &why))
-                return std::nullopt;
-            return why;
-        }
+        case Export::SheetPdf:
+            return WriteSheetPdf(CalcSheet(*result.rows[0].record, RowOrigin(0)), path);
         }
         return std::nullopt;
     });

@@ -381,8 +381,8 @@ private Q_SLOTS:
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
         const QString path = folder.filePath(QStringLiteral("计算书.pdf"));
-        QString error;
-        QVERIFY2(hpd::WriteSheetPdf(sheet, path, &error), qPrintable(error));
+        const hpd::WriteError error = hpd::WriteSheetPdf(sheet, path);
+        QVERIFY2(!error, qPrintable(error.value_or(QString())));
         QCOMPARE(PageCount(path), 1);
         QVERIFY(Run(QStringLiteral("pdfinfo"), {path}).contains(QStringLiteral("(A4)")));
 
@@ -430,8 +430,8 @@ private Q_SLOTS:
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
         const QString path = folder.filePath(QStringLiteral("long.pdf"));
-        QString error;
-        QVERIFY2(hpd::WriteHtmlPdf(QStringLiteral("长表"), html, path, &error), qPrintable(error));
+        const hpd::WriteError error = hpd::WriteHtmlPdf(QStringLiteral("长表"), html, path);
+        QVERIFY2(!error, qPrintable(error.value_or(QString())));
         const int pages = PageCount(path);
         QVERIFY2(pages >= 3, qPrintable(QString::number(pages)));
         for (int page = 1; page <= pages; ++page) {

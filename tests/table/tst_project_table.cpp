@@ -1111,6 +1111,46 @@ private Q_SLOTS:
         QVERIFY(table_->filePath().isEmpty());
     }
 
+    // A refused import names the file and the line once, in the window's words, and
+    // leaves the table as it was.
+    void a_refused_import_names_its_line_once_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        const QByteArray header = "source,gas,area,wind,limit,stack,share,index,emission\r\n";
+        const QByteArray good = "车间,氨,1000,3,0.15,有,大于,,10\r\n";
+        QTest::newRow("a column missing")
+            << QByteArray("source,gas,area,limit,stack,share,index\r\n" + good)
+            << QStringLiteral("第 1 行：表头缺少列 风速(wind)、排放量(emission)");
+        QTest::newRow("a stray quote on line 3")
+            << QByteArray(header + good + "车\"间,氨,1000,3,0.15,有,大于,,10\r\n")
+            << QStringLiteral("第 3 行：引号用法有误（字段中的引号须成对，并用于包住整个字段）");
+        QTest::newRow("a quote left open from line 2")
+            << QByteArray(header + "\"车间,氨,1000\r\n")
+            << QStringLiteral("第 2 行开始的字段缺少结尾的引号");
+    }
+
+    void a_refused_import_names_its_line_once()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        QVERIFY(OpenTable(Workshop()));
+        const QString path = TempPath(QStringLiteral("导入.csv"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), bytes.size());
+        file.close();
+        const hpd::ProjectDocument before = Model().project().Document();
+        QVERIFY(!table_->ImportCsv(path));
+        const auto seen = watcher_->Take();
+        QCOMPARE(seen.size(), 1);
+        QVERIFY2(seen[0].text.contains(QDir::toNativeSeparators(path)), qPrintable(seen[0].text));
+        QVERIFY2(seen[0].text.endsWith(QStringLiteral("\n\n") + reason), qPrintable(seen[0].text));
+        QCOMPARE(seen[0].text.count(QStringLiteral("行")), reason.count(QStringLiteral("行")));
+        QCOMPARE(Model().project().Document(), before);
+        QVERIFY(!table_->isWindowModified());
+    }
+
     // A save or an export that the disk cannot take: the reason is said, the earlier
     // file keeps its bytes, nothing is left beside it, and the document stays modified,
     // so that closing still asks. (A tmpfs as root, a file size limit otherwise.)

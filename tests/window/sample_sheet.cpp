@@ -69,10 +69,10 @@ int main(int argc, char* argv[])
         const hpd::CalcSheet sheet(
             *record,
             {text("Text1_0"), text("Text1_1"), text("Text1_2"), text("Text4"), text("Text5")});
-        QString error;
-        status = hpd::WriteSheetPdf(sheet, file, &error) ? 0 : 1;
-        if (status != 0)
-            std::fprintf(stderr, "hpdcalc_sample_sheet: %s\n", qPrintable(error));
+        const hpd::WriteError error = hpd::WriteSheetPdf(sheet, file);
+        status = error ? 1 : 0;
+        if (error)
+            std::fprintf(stderr, "hpdcalc_sample_sheet: %s\n", qPrintable(*error));
         std::fputs(sheet.PlainText().toUtf8().constData(), stdout);
         QApplication::exit(status);
     });

@@ -771,12 +771,11 @@ private Q_SLOTS:
                     return QStringLiteral("skip: this user may write into a read-only folder");
                 }
             }
-            QString error;
-            const bool written = hpd::WriteSheetPdf(sheet, path, &error);
+            const hpd::WriteError error = hpd::WriteSheetPdf(sheet, path);
             writable();
-            if (written)
+            if (!error)
                 return QStringLiteral("the write was reported as done");
-            if (error.isEmpty())
+            if (error->isEmpty())
                 return QStringLiteral("no reason given");
             if (!earlier.open(QIODevice::ReadOnly))
                 return QStringLiteral("the earlier file is gone");

@@ -8,7 +8,8 @@
 
 namespace hpd {
 
-// The model writes its texts as UTF-8 in standard strings; Qt wants them as QString.
+// The model and the tables of words write their texts as UTF-8 in standard strings and
+// literals; Qt wants them as QString. Every floor above the model converts with this one.
 [[nodiscard]] inline QString Utf8(std::string_view text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));

@@ -1,0 +1,206 @@
+// SPDX-FileCopyrightText: 2026 The hpdcalc developers
+// SPDX-License-Identifier: MIT
+#include "report/terms.h"
+
+#include "model/calc_record.h"
+#include "model/number_text.h"
+#include "project/utf8.h"
+
+namespace hpd {
+
+namespace {
+
+QString Whole(double metres)
+{
+    return QString::number(metres, 'f', 0);
+}
+
+QString TwoDecimals(float value)
+{
+    return Utf8(TwoDecimalsText(value));
+}
+
+QString Num(float value)
+{
+    return Utf8(NumberText(value));
+}
+
+QString ClassOf(const CalcRecord& record)
+{
+    return Utf8(ClassName(record.sourceClass));
+}
+
+QString Join(const QStringList& parts)
+{
+    return parts.join(QStringLiteral("、"));
+}
+
+} // namespace
+
+QString FaultText(FpFault fault)
+{
+    switch (fault) {
+    case FpFault::Overflow: return QStringLiteral("计算结果超出数值范围");
+    case FpFault::InvalidOperation: return QStringLiteral("输入值使公式无效");
+    case FpFault::DivisionByZero: return QStringLiteral("除数为零");
+    }
+    return {};
+}
+
+QString UnsolvedText(const CalcRecord& record)
+{
+    if (record.fault)
+        return FaultText(*record.fault);
+    return Utf8(kNoRootText);
+}
+
+QString FaultNoResultText()
+{
+    return QStringLiteral("计算出错，没有结果");
+}
+
+QString FaultNoResultText(FpFault fault)
+{
+    return QStringLiteral("计算出错：%1，没有结果").arg(FaultText(fault));
+}
+
+QString NoRootNoResultText()
+{
+    return Utf8(kNoRootText) + QStringLiteral("，没有结果");
+}
+
+QString ZeroDistanceText()
+{
+    return QStringLiteral("计算距离为 0，按本方法不给出卫生防护距离");
+}
+
+QString NoLevelText()
+{
+    return QStringLiteral("计算距离不大于 0，没有级别");
+}
+
+QString OutcomeText(const CalcRecord& record)
+{
+    switch (record.outcome) {
+    case Outcome::Fault: return FaultNoResultText();
+    case Outcome::Unsolved: return Utf8(kNoRootText);
+    case Outcome::Result: break;
+    }
+    return ZeroDistanceText();
+}
+
+QString RowName(std::size_t row)
+{
+    return QStringLiteral("第 %1 行").arg(row + 1);
+}
+
+QString ErrorList(const RowOutcome& outcome)
+{
+    QStringList messages;
+    for (const CellError& error : outcome.errors)
+        messages.append(error.Message());
+    return messages.join(QStringLiteral("；"));
+}
+
+QString ResultName(ResultField f)
+{
+    return Utf8(TermsOf(f).name);
+}
+
+QStringList SourceNotes(const SourceResult& source, const QString& name, bool raiseRule,
+                        const ProjectResult& result, const GasName& gas)
+{
+    QStringList notes;
+    QStringList same;
+    for (const std::size_t row : source.sameLevelRows)
+        same.append(gas(row));
+    if (source.raised) {
+        notes.append(
+            QStringLiteral("%1：%2 的计算距离同在 %3 m 级别，卫生防护距离级别提高一级，取 %4 m。"
+                           "依据：“%5”。")
+                .arg(name, Join(same), Whole(source.level), Whole(*source.adopted),
+                     Utf8(kRaiseClause)));
+    } else if (!raiseRule && same.size() >= 2) {
+        notes.append(
+            QStringLiteral("%1：%2 的计算距离同在 %3 m 级别；本项目不采用%4的规定，级别未提高。")
+                .arg(name, Join(same), Whole(source.level), Utf8(kRaiseRuleName)));
+    }
+    if (source.RatioRowDiffers()) {
+        const std::size_t ratio = *source.largestRatioRow;
+        const std::size_t governing = *source.governingRow;
+        const CalcRecord& r = *result.rows[ratio].record;
+        const CalcRecord& g = *result.rows[governing].record;
+        const QString ratioDistance =
+            r.HasResult() ? QStringLiteral("，L = %1 m").arg(TwoDecimals(r.distance)) : QString();
+        notes.append(
+            QStringLiteral("%1：Qc/Cm 最大的是%2 %3（Qc/Cm = %4，%5%6），但%7 %8（Qc/Cm = %9，%10）"
+                           "的计算距离较大（L = %11 m）。两者类别不同，计算系数不同，Qc/Cm 较大者的"
+                           "距离反而较小；按偏于安全的原则，取较大的计算距离，以 %8 为%12。")
+                .arg(name, RowName(ratio), gas(ratio), Num(r.L0), ClassOf(r), ratioDistance,
+                     RowName(governing), gas(governing), Num(g.L0), ClassOf(g),
+                     TwoDecimals(g.distance), Utf8(kGoverningGasName)));
+    }
+    if (!source.adopted && source.blockingRow) {
+        const std::size_t row = *source.blockingRow;
+        const QString why = source.block == SourceBlock::BadRow
+            ? QStringLiteral("输入有误（%1）").arg(ErrorList(result.rows[row]))
+            : OutcomeText(*result.rows[row].record);
+        notes.append(QStringLiteral("%1：%2（%3）%4，不给出卫生防护距离：漏掉任何一种气体，"
+                                    "所得距离都可能偏小。")
+                         .arg(name, RowName(row), gas(row), why));
+    }
+    if (source.areaDiffers)
+        notes.append(
+            QStringLiteral("注意：%1 各行的面积不同。一个污染源只有一个面积，请核对是否输入有误。")
+                .arg(name));
+    if (source.windDiffers)
+        notes.append(
+            QStringLiteral("注意：%1 各行的风速不同。一个厂址只有一个风速，请核对是否输入有误。")
+                .arg(name));
+    return notes;
+}
+
+QString ShortSourceNotes(const SourceResult& source, bool raiseRule, const ProjectResult& result,
+                         const GasName& gas)
+{
+    QStringList notes;
+    if (source.blockingRow) {
+        const std::size_t row = *source.blockingRow;
+        const RowOutcome& outcome = result.rows[row];
+        switch (source.block) {
+        case SourceBlock::None: break;
+        case SourceBlock::BadRow:
+            notes << RowName(row) + QStringLiteral("有误")
+                    + (outcome.errors.empty() ? QString()
+                                              : QStringLiteral("（")
+                               + outcome.errors.front().Message() + QStringLiteral("）"))
+                    + QStringLiteral("，无采用值");
+            break;
+        case SourceBlock::Fault:
+        case SourceBlock::Unsolved:
+            notes << RowName(row) + QStringLiteral("：")
+                    + (outcome.record ? UnsolvedText(*outcome.record) : QString())
+                    + QStringLiteral("，无采用值");
+            break;
+        }
+    }
+    QStringList same;
+    for (const std::size_t row : source.sameLevelRows)
+        same << gas(row);
+    if (source.raised)
+        notes << QStringLiteral("%1 同在 %2 m 级别，按多种有害气体的规定提高一级")
+                     .arg(Join(same), Whole(source.level));
+    else if (same.size() >= 2 && !raiseRule)
+        notes << QStringLiteral("%1 同在 %2 m 级别；未启用%3")
+                     .arg(Join(same), Whole(source.level), Utf8(kRaiseRuleName));
+    if (source.RatioRowDiffers())
+        notes << QStringLiteral("Qc/Cm 最大的是 %1，但 %2 的距离更大，取较大者")
+                     .arg(gas(*source.largestRatioRow), gas(*source.governingRow));
+    if (source.areaDiffers)
+        notes << QStringLiteral("各行面积不一致，请核对");
+    if (source.windDiffers)
+        notes << QStringLiteral("各行风速不一致，请核对");
+    return notes.join(QStringLiteral("；"));
+}
+
+} // namespace hpd

@@ -1,0 +1,139 @@
+// SPDX-FileCopyrightText: 2026 The hpdcalc developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// The words of an outcome and of a summary, for every front end and every writer: the
+// calculator, the table window, the command line, the sheet, the report, the workbook
+// and the CSV take them from here, so that an engineer who checks one output against
+// another meets one name for one thing. The literals are UTF-8; Utf8 (project/utf8.h)
+// makes them QStrings.
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <cstddef>
+#include <functional>
+#include <string_view>
+
+#include "model/calc_record.h"
+#include "model/calculation.h"
+#include "project/columns.h"
+#include "project/project.h"
+
+namespace hpd {
+
+// ---- Outcomes
+
+// Why a calculation stopped on a floating-point fault.
+[[nodiscard]] QString FaultText(FpFault fault);
+// A search that ended without a distance that meets the formula.
+inline constexpr std::string_view kNoRootText = "在搜索范围内未找到卫生防护距离";
+// Why a computed row has no distance, in the table's words: its fault, or no root.
+[[nodiscard]] QString UnsolvedText(const CalcRecord& record);
+// A faulted row, where the summary does not say which fault: 计算出错，没有结果.
+[[nodiscard]] QString FaultNoResultText();
+// A faulted row with its fault: 计算出错：<fault>，没有结果.
+[[nodiscard]] QString FaultNoResultText(FpFault fault);
+// A search without a root, as a row's result: <no root>，没有结果.
+[[nodiscard]] QString NoRootNoResultText();
+// A distance of 0 in the report's words, and in the command line's (which says there is
+// no level).
+[[nodiscard]] QString ZeroDistanceText();
+[[nodiscard]] QString NoLevelText();
+// Why a computed row gives no distance to adopt, in the report's words: a fault, no root,
+// or a root of 0, which has no level.
+[[nodiscard]] QString OutcomeText(const CalcRecord& record);
+
+// ---- Rows and error lists
+
+// 第 N 行 (row 0-based).
+[[nodiscard]] QString RowName(std::size_t row);
+// A bad row's reasons, each with its column, in the report's list.
+[[nodiscard]] QString ErrorList(const RowOutcome& outcome);
+
+// ---- The rule for several gases
+
+// The rule itself, as its switch, the project information and the notes name it.
+inline constexpr std::string_view kRaiseRuleName = "多种气体同级提高一级";
+// The standard's clause, quoted as the basis of a raise.
+inline constexpr std::string_view kRaiseClause =
+    "无组织排放多种有害气体的工业企业，按 Qc/Cm 的最大值计算其所需卫生防护距离；"
+    "但当按两种或两种以上的有害气体的 Qc/Cm 值计算的卫生防护距离在同一级别时，"
+    "该类工业企业的卫生防护距离级别应该高一级";
+
+// ---- Headers
+
+// The row number, as the report, the workbook and the CSV file head it.
+inline constexpr std::string_view kRowNumberName = "行号";
+// The column of notes (说明), in the sheet, the table's summary and the workbook.
+inline constexpr std::string_view kNotesName = "说明";
+// The level, the same words for a row and for a source.
+inline constexpr std::string_view kLevelName = "级别 (m)";
+inline constexpr std::string_view kLevelCsvName = "级别";
+inline constexpr std::string_view kDistanceCsvName = "计算距离L";
+
+// A computed row's result columns, in the order every table writes them.
+enum class ResultField : int { Class, Ratio, A, B, C, D, Distance, Level };
+inline constexpr std::size_t kResultFieldCount = 8;
+
+struct ResultTerms {
+    ResultField field;
+    std::string_view name;    // the table's, the report's and the workbook's header
+    std::string_view tip;     // what the table's header says when pointed at
+    std::string_view csvName; // the CSV file's header
+    std::string_view key;     // the machine CSV's header
+};
+
+inline constexpr std::array<ResultTerms, kResultFieldCount> kResultTerms{{
+    {ResultField::Class, "类别", "污染源类别", "类别", "class"},
+    {ResultField::Ratio, "Qc/Cm", "排放量与浓度限值之比", "Qc/Cm", "L0"},
+    {ResultField::A, "A", "系数 A", "系数A", "A"},
+    {ResultField::B, "B", "系数 B", "系数B", "B"},
+    {ResultField::C, "C", "系数 C", "系数C", "C"},
+    {ResultField::D, "D", "系数 D", "系数D", "D"},
+    {ResultField::Distance, "L (m)", "卫生防护距离计算值（米，两位小数）", kDistanceCsvName,
+     "distance"},
+    {ResultField::Level, kLevelName, "按级差取的级别（米）", kLevelCsvName, "level"},
+}};
+
+[[nodiscard]] constexpr const ResultTerms& TermsOf(ResultField f) noexcept
+{
+    return kResultTerms[static_cast<std::size_t>(f)];
+}
+[[nodiscard]] QString ResultName(ResultField f);
+
+// The per-source summary's columns.
+// The gas whose distance the source takes: the largest L among its gases, which is
+// the largest Qc/Cm while they share a class.
+inline constexpr std::string_view kGoverningGasName = "控制污染物";
+// The number of a source's gases.
+inline constexpr std::string_view kGasCountName = "污染物数";
+// The governing gas's distance, unrounded to the level step, and its level.
+inline constexpr std::string_view kSourceDistanceName = "计算距离 L (m)";
+inline constexpr std::string_view kSourceLevelName = kLevelName;
+// The gases whose distances share the governing level (the CSV's alone).
+inline constexpr std::string_view kSameLevelCsvName = "同级别污染物";
+// Whether the rule for several gases put the source's level one step up: the clause's
+// own words, 级别应该高一级.
+inline constexpr std::string_view kRaisedName = "提高一级";
+// The distance adopted for the source, with its unit and without.
+inline constexpr std::string_view kAdoptedName = "卫生防护距离 (m)";
+inline constexpr std::string_view kAdoptedCsvName = "卫生防护距离";
+
+// ---- A source's notes (说明)
+
+// A row's gas as the output that lists the notes names it.
+using GasName = std::function<QString(std::size_t row)>;
+
+// The long form, for the reports: the rule's basis where it raised the level, or that
+// the switch kept it; the gas of the largest Qc/Cm when another governs; why a source
+// has no adopted distance; the warnings. Each note names its source (name, as shown).
+[[nodiscard]] QStringList SourceNotes(const SourceResult& source, const QString& name,
+                                      bool raiseRule, const ProjectResult& result,
+                                      const GasName& gas);
+// The short form, for the table's summary: the same facts in a line.
+[[nodiscard]] QString ShortSourceNotes(const SourceResult& source, bool raiseRule,
+                                       const ProjectResult& result, const GasName& gas);
+
+} // namespace hpd
