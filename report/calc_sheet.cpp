@@ -11,6 +11,7 @@
 
 #include "model/number_text.h"
 #include "model/search_tolerance.h"
+#include "report/html_writer.h"
 #include "report/pdf.h"
 #include "report/terms.h"
 #include "project/utf8.h"
@@ -415,40 +416,10 @@ void CalcSheet::AddEmissionResult(const CalcRecord& record, bool window)
 
 QString CalcSheet::HtmlBody() const
 {
-    // The header row goes in <thead>: a paginated layout repeats it on every page the
-    // table runs onto. A row with nothing beside its value lets the value run on into
-    // the empty cells, so that texts such as the trigger stay on one line, and a note
-    // with no unit beside it takes the unit's column too.
-    QString html =
-        QStringLiteral("<p align=\"center\" style=\"font-size: 16pt; font-weight: bold; "
-                       "margin-bottom: 6px\">%1</p>"
-                       "<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\" width=\"100%\">"
-                       "<thead><tr><th width=\"25%\">项目</th><th width=\"14%\">数值</th>"
-                       "<th width=\"12%\">单位</th><th width=\"49%\">说明</th></tr></thead>")
-            .arg(Title());
-    for (const Row& row : rows_) {
-        if (row.heading) {
-            html += QStringLiteral("<tr><th colspan=\"4\" align=\"left\">%1</th></tr>")
-                        .arg(row.item.toHtmlEscaped());
-        } else if (!row.html.isEmpty()) {
-            html +=
-                QStringLiteral(
-                    "<tr><td>%1</td><td colspan=\"3\" style=\"white-space: nowrap\">%2</td></tr>")
-                    .arg(row.item.toHtmlEscaped(), row.html);
-        } else if (row.unit.isEmpty() && row.note.isEmpty()) {
-            html += QStringLiteral("<tr><td>%1</td><td colspan=\"3\">%2</td></tr>")
-                        .arg(row.item.toHtmlEscaped(), row.value.toHtmlEscaped());
-        } else if (row.unit.isEmpty()) {
-            html += QStringLiteral("<tr><td>%1</td><td>%2</td><td colspan=\"2\">%3</td></tr>")
-                        .arg(row.item.toHtmlEscaped(), row.value.toHtmlEscaped(),
-                             row.note.toHtmlEscaped());
-        } else {
-            html += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td></tr>")
-                        .arg(row.item.toHtmlEscaped(), row.value.toHtmlEscaped(),
-                             row.unit.toHtmlEscaped(), row.note.toHtmlEscaped());
-        }
-    }
-    html += QStringLiteral("</table>");
+    QString html = QStringLiteral("<p align=\"center\" style=\"font-size: 16pt; font-weight: bold; "
+                                  "margin-bottom: 6px\">%1</p>")
+                       .arg(Title())
+        + SheetTableHtml(rows_);
     // The signature block: a line to sign on for each role, then the date.
     html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"4\" "
                            "style=\"margin-top: 12px\"><tr>");

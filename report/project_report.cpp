@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "model/number_text.h"
+#include "report/html_writer.h"
 #include "report/terms.h"
 #include "project/utf8.h"
 
@@ -76,23 +77,11 @@ QString TableHtml(const ReportTable& table, const QString& style)
     if (table.header.isEmpty())
         return {};
     QString html = QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" "
-                                  "width=\"100%\" style=\"%1\"><thead><tr>")
-                       .arg(style);
-    for (qsizetype c = 0; c < table.header.size(); ++c) {
-        if (c < table.widths.size())
-            html += QStringLiteral("<th width=\"%1%\">%2</th>")
-                        .arg(table.widths[c])
-                        .arg(Escaped(table.header[c]));
-        else
-            html += QStringLiteral("<th>%1</th>").arg(Escaped(table.header[c]));
-    }
-    html += QStringLiteral("</tr></thead><tbody>");
-    for (const QStringList& row : table.rows) {
-        html += QStringLiteral("<tr>");
-        for (const QString& cell : row)
-            html += QStringLiteral("<td>%1</td>").arg(Escaped(cell));
-        html += QStringLiteral("</tr>");
-    }
+                                  "width=\"100%\" style=\"%1\"><thead>")
+                       .arg(style)
+        + HtmlHeaderRow(table.header, table.widths) + QStringLiteral("</thead><tbody>");
+    for (const QStringList& row : table.rows)
+        html += HtmlTextRow(row);
     return html + QStringLiteral("</tbody></table>");
 }
 
@@ -116,34 +105,10 @@ QString SectionHtml(const ReportSection& section, const QString& tableStyle = {}
 // its signature lines: the project's document is signed once, at its end.
 QString SheetHtml(const RowSheet& sheet)
 {
-    QString html =
-        QStringLiteral("<h2 style=\"page-break-before: always\">%1</h2>"
-                       "<p align=\"center\" style=\"font-size: 16pt; font-weight: bold\">%2</p>"
-                       "<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\" width=\"100%\">"
-                       "<thead><tr><th width=\"25%\">项目</th><th width=\"14%\">数值</th>"
-                       "<th width=\"12%\">单位</th><th width=\"49%\">说明</th></tr></thead>")
-            .arg(Escaped(sheet.heading), Escaped(CalcSheet::Title()));
-    for (const CalcSheet::Row& line : sheet.lines) {
-        if (line.heading)
-            html += QStringLiteral("<tr><th colspan=\"4\" align=\"left\">%1</th></tr>")
-                        .arg(Escaped(line.item));
-        else if (!line.html.isEmpty())
-            html +=
-                QStringLiteral(
-                    "<tr><td>%1</td><td colspan=\"3\" style=\"white-space: nowrap\">%2</td></tr>")
-                    .arg(Escaped(line.item), line.html);
-        else if (line.unit.isEmpty() && line.note.isEmpty())
-            html += QStringLiteral("<tr><td>%1</td><td colspan=\"3\">%2</td></tr>")
-                        .arg(Escaped(line.item), Escaped(line.value));
-        else if (line.unit.isEmpty())
-            html += QStringLiteral("<tr><td>%1</td><td>%2</td><td colspan=\"2\">%3</td></tr>")
-                        .arg(Escaped(line.item), Escaped(line.value), Escaped(line.note));
-        else
-            html += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td></tr>")
-                        .arg(Escaped(line.item), Escaped(line.value), Escaped(line.unit),
-                             Escaped(line.note));
-    }
-    return html + QStringLiteral("</table>");
+    return QStringLiteral("<h2 style=\"page-break-before: always\">%1</h2>"
+                          "<p align=\"center\" style=\"font-size: 16pt; font-weight: bold\">%2</p>")
+               .arg(Escaped(sheet.heading), Escaped(CalcSheet::Title()))
+        + SheetTableHtml(sheet.lines);
 }
 
 } // namespace
