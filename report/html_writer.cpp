@@ -54,8 +54,13 @@ QString SheetRowHtml(const CalcSheet::Row& row)
         heading.left = true;
         return HtmlRow({heading});
     }
-    if (!row.html.isEmpty()) {
-        HtmlCell value{row.html, 3};
+    if (!row.formula.isEmpty()) {
+        QString formula;
+        for (const TextRun& run : row.formula)
+            formula += run.superscript
+                ? QStringLiteral("<sup>%1</sup>").arg(run.text.toHtmlEscaped())
+                : run.text.toHtmlEscaped();
+        HtmlCell value(formula, 3);
         value.nowrap = true;
         return HtmlRow({item, value});
     }
@@ -80,6 +85,101 @@ QString SheetTableHtml(const QList<CalcSheet::Row>& rows)
     for (const CalcSheet::Row& row : rows)
         html += SheetRowHtml(row);
     return html + QStringLiteral("</table>");
+}
+
+QString SheetHtmlBody(const CalcSheet& sheet)
+{
+    QString html = QStringLiteral("<p align=\"center\" style=\"font-size: 16pt; font-weight: bold; "
+                                  "margin-bottom: 6px\">%1</p>")
+                       .arg(CalcSheet::Title())
+        + SheetTableHtml(sheet.Rows());
+    // The signature block: a line to sign on for each role, then the date.
+    html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"4\" "
+                           "style=\"margin-top: 12px\"><tr>");
+    for (const QString& role : CalcSheet::Signatures())
+        html += QStringLiteral("<td width=\"24%\">%1:______________</td>").arg(role);
+    html += QStringLiteral("<td width=\"28%\" align=\"right\">日期:%1</td></tr></table>")
+                .arg(sheet.Date().toHtmlEscaped());
+    return html;
+}
+
+QString SheetHtml(const CalcSheet& sheet)
+{
+    return QStringLiteral("<html><head><meta charset=\"utf-8\"><title>%1</title></head><body>%2"
+                          "</body></html>")
+        .arg(CalcSheet::Title(), SheetHtmlBody(sheet));
+}
+
+namespace {
+
+QString Escaped(const QString& text)
+{
+    return text.toHtmlEscaped();
+}
+
+QString TableHtml(const ReportTable& table, const QString& style)
+{
+    if (table.header.isEmpty())
+        return {};
+    QString html = QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" "
+                                  "width=\"100%\" style=\"%1\"><thead>")
+                       .arg(style)
+        + HtmlHeaderRow(table.header, table.widths) + QStringLiteral("</thead><tbody>");
+    for (const QStringList& row : table.rows)
+        html += HtmlTextRow(row);
+    return html + QStringLiteral("</tbody></table>");
+}
+
+QString SectionHtml(const ReportSection& section, const QString& tableStyle = {})
+{
+    QString html = QStringLiteral("<h2>%1</h2>").arg(Escaped(section.title));
+    if (!section.fields.isEmpty()) {
+        html += QStringLiteral("<table cellspacing=\"0\" cellpadding=\"2\">");
+        for (const auto& [label, value] : section.fields)
+            html += QStringLiteral("<tr><td>%1：</td><td>%2</td></tr>")
+                        .arg(Escaped(label), Escaped(value));
+        html += QStringLiteral("</table>");
+    }
+    html += TableHtml(section.table, tableStyle);
+    for (const QString& note : section.notes)
+        html += QStringLiteral("<p>%1</p>").arg(Escaped(note));
+    return html;
+}
+
+// A row's sheet as the calculator's sheet lays it out (CalcSheet::HtmlBody) but without
+// its signature lines: the project's document is signed once, at its end.
+QString RowSheetHtml(const RowSheet& sheet)
+{
+    return QStringLiteral("<h2 style=\"page-break-before: always\">%1</h2>"
+                          "<p align=\"center\" style=\"font-size: 16pt; font-weight: bold\">%2</p>")
+               .arg(Escaped(sheet.heading), Escaped(CalcSheet::Title()))
+        + SheetTableHtml(sheet.lines);
+}
+
+} // namespace
+
+QString ProjectReportHtml(const ProjectReport& report, bool withSheets)
+{
+    const QStringList& signers = report.Signers();
+    QString html =
+        QStringLiteral("<html><head><meta charset=\"utf-8\"><title>%1</title></head><body>"
+                       "<h1 align=\"center\">%1</h1>")
+            .arg(Escaped(ProjectReport::Title()));
+    html += SectionHtml(report.InfoSection());
+    html += SectionHtml(report.SourceSection());
+    // Fourteen columns share the A4 width: a smaller type keeps every number on one line.
+    html += SectionHtml(report.RowSection(), QStringLiteral("font-size: 8pt"));
+    if (withSheets) {
+        for (const RowSheet& sheet : report.Sheets())
+            html += RowSheetHtml(sheet);
+    }
+    html +=
+        QStringLiteral("<p>&nbsp;</p><table cellspacing=\"0\" cellpadding=\"6\" width=\"100%\"><tr>"
+                       "<td>计算：%1</td><td>校核：%2</td><td>审核：%3</td><td>日期：%4</td>"
+                       "</tr></table></body></html>")
+            .arg(Escaped(signers[0]), Escaped(signers[1]), Escaped(signers[2]),
+                 Escaped(signers[3]));
+    return html;
 }
 
 } // namespace hpd

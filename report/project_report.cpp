@@ -5,7 +5,6 @@
 #include <chrono>
 
 #include "model/number_text.h"
-#include "report/html_writer.h"
 #include "report/terms.h"
 #include "project/utf8.h"
 
@@ -65,50 +64,6 @@ QList<CalcSheet::Row> SheetLines(CalcRecord record, std::size_t row,
     if (record.when == std::chrono::system_clock::time_point{})
         record.when = made;
     return CalcSheet(record, RowOrigin(row)).Rows();
-}
-
-QString Escaped(const QString& text)
-{
-    return text.toHtmlEscaped();
-}
-
-QString TableHtml(const ReportTable& table, const QString& style)
-{
-    if (table.header.isEmpty())
-        return {};
-    QString html = QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" "
-                                  "width=\"100%\" style=\"%1\"><thead>")
-                       .arg(style)
-        + HtmlHeaderRow(table.header, table.widths) + QStringLiteral("</thead><tbody>");
-    for (const QStringList& row : table.rows)
-        html += HtmlTextRow(row);
-    return html + QStringLiteral("</tbody></table>");
-}
-
-QString SectionHtml(const ReportSection& section, const QString& tableStyle = {})
-{
-    QString html = QStringLiteral("<h2>%1</h2>").arg(Escaped(section.title));
-    if (!section.fields.isEmpty()) {
-        html += QStringLiteral("<table cellspacing=\"0\" cellpadding=\"2\">");
-        for (const auto& [label, value] : section.fields)
-            html += QStringLiteral("<tr><td>%1：</td><td>%2</td></tr>")
-                        .arg(Escaped(label), Escaped(value));
-        html += QStringLiteral("</table>");
-    }
-    html += TableHtml(section.table, tableStyle);
-    for (const QString& note : section.notes)
-        html += QStringLiteral("<p>%1</p>").arg(Escaped(note));
-    return html;
-}
-
-// A row's sheet as the calculator's sheet lays it out (CalcSheet::HtmlBody) but without
-// its signature lines: the project's document is signed once, at its end.
-QString SheetHtml(const RowSheet& sheet)
-{
-    return QStringLiteral("<h2 style=\"page-break-before: always\">%1</h2>"
-                          "<p align=\"center\" style=\"font-size: 16pt; font-weight: bold\">%2</p>")
-               .arg(Escaped(sheet.heading), Escaped(CalcSheet::Title()))
-        + SheetTableHtml(sheet.lines);
 }
 
 } // namespace
@@ -190,7 +145,8 @@ QStringList RowCells(std::size_t i, const ProjectDocument& document, const Proje
 } // namespace
 
 ProjectReport::ProjectReport(const ProjectDocument& document, const ProjectResult& result)
-    : info_(document.info)
+    : info_(document.info), signers_{InfoText(info_.calculated), InfoText(info_.checked),
+                                     InfoText(info_.approved), InfoText(info_.date)}
 {
     info_section_.title = QStringLiteral("项目信息");
     for (const InfoFieldSpec& field : kInfoFields) {
@@ -237,29 +193,6 @@ ProjectReport::ProjectReport(const ProjectDocument& document, const ProjectResul
                                    .arg(RowName(i), outcome.input->source, outcome.input->gas),
                                SheetLines(*outcome.record, i, made)});
     }
-}
-
-QString ProjectReport::Html(bool withSheets) const
-{
-    QString html =
-        QStringLiteral("<html><head><meta charset=\"utf-8\"><title>%1</title></head><body>"
-                       "<h1 align=\"center\">%1</h1>")
-            .arg(Escaped(Title()));
-    html += SectionHtml(info_section_);
-    html += SectionHtml(sources_);
-    // Fourteen columns share the A4 width: a smaller type keeps every number on one line.
-    html += SectionHtml(rows_, QStringLiteral("font-size: 8pt"));
-    if (withSheets) {
-        for (const RowSheet& sheet : sheets_)
-            html += SheetHtml(sheet);
-    }
-    html +=
-        QStringLiteral("<p>&nbsp;</p><table cellspacing=\"0\" cellpadding=\"6\" width=\"100%\"><tr>"
-                       "<td>计算：%1</td><td>校核：%2</td><td>审核：%3</td><td>日期：%4</td>"
-                       "</tr></table></body></html>")
-            .arg(Escaped(InfoText(info_.calculated)), Escaped(InfoText(info_.checked)),
-                 Escaped(InfoText(info_.approved)), Escaped(InfoText(info_.date)));
-    return html;
 }
 
 } // namespace hpd

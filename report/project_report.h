@@ -3,15 +3,16 @@
 #pragma once
 
 // The report of a whole project as plain data: sections, each with label-value fields,
-// a table and notes, all texts already written. The writers turn it into HTML, the PDF
-// and the printed document (project_pdf.h) and take its notes into the spreadsheet
+// a table and notes, all texts already written. The writers turn it into HTML
+// (html_writer.h), the PDF and the printed document (project_pdf.h) and take its notes into the spreadsheet
 // (xlsx_writer.h); the front ends only choose what to write and where.
 //
 //   ProjectDocument + its ProjectResult
 //     -> ProjectReport: 项目信息, the per-source summary with the rule's basis and the
 //        warnings, the table of rows with every bad cell's reason
-//     -> Html(withSheets): one HTML document; with sheets, each computed row's
-//        calculation sheet follows on a page of its own, then one signature block.
+//     -> ProjectReportHtml(report, withSheets) (html_writer.h): one HTML document; with
+//        sheets, each computed row's calculation sheet follows on a page of its own,
+//        then one signature block.
 
 #include <QList>
 #include <QString>
@@ -56,16 +57,14 @@ public:
 
     [[nodiscard]] const ProjectInfo& Info() const noexcept { return info_; }
     [[nodiscard]] const ReportSection& InfoSection() const noexcept { return info_section_; }
+    // What the signature block that ends the report carries, as shown: 计算, 校核, 审核
+    // and 日期.
+    [[nodiscard]] const QStringList& Signers() const noexcept { return signers_; }
     [[nodiscard]] const ReportSection& SourceSection() const noexcept { return sources_; }
     [[nodiscard]] const ReportSection& RowSection() const noexcept { return rows_; }
     // The sheets of the rows that were computed (their cells good), in row order. A row
     // with a bad cell has none: it has no calculation.
     [[nodiscard]] const std::vector<RowSheet>& Sheets() const noexcept { return sheets_; }
-
-    // The whole report as one HTML document, set for QTextDocument: the tables' header
-    // rows in <thead>, so that a paginated document repeats them on every page; with
-    // sheets, each row's sheet starts a new page. One signature block ends it.
-    [[nodiscard]] QString Html(bool withSheets) const;
 
     // The standard's clause for several gases, quoted as the basis of a raise.
     [[nodiscard]] static QString RaiseClause();
@@ -73,6 +72,7 @@ public:
 private:
     ProjectInfo info_;
     ReportSection info_section_;
+    QStringList signers_;
     ReportSection sources_;
     ReportSection rows_;
     std::vector<RowSheet> sheets_;

@@ -22,6 +22,7 @@
 #include "report/project_report.h"
 #include "report/calc_sheet.h"
 #include "report/csv_writer.h"
+#include "report/html_writer.h"
 #include "report/xlsx_writer.h"
 #include "tests/report/export_checks.h"
 #include "tests/report/fixture.h"
@@ -364,7 +365,7 @@ void ExportsTest::a_name_too_long_to_lay_out_is_cut_and_the_pdf_made_at_once()
     const ProjectResult result = Evaluate(doc.rows, doc.raiseRule);
     QVERIFY(!result.rows[1].Good());
     const ProjectReport report(doc, result);
-    const QString html = report.Html(true);
+    const QString html = ProjectReportHtml(report, true);
     QVERIFY2(html.size() < 200000, qPrintable(QString::number(html.size())));
     QVERIFY(html.contains(ShownText(name).toHtmlEscaped()));
     QVERIFY(AnyContains(report.InfoSection().notes,
@@ -566,7 +567,7 @@ void ExportsTest::a_rows_sheet_shows_the_area_as_read()
         if (row.item.startsWith(QStringLiteral("无组织排放源面积")))
             line = row.value + QLatin1Char(' ') + row.unit;
     QCOMPARE(line, shown + QStringLiteral(" m²"));
-    QVERIFY(!report.Html(true).contains(QStringLiteral("inf")));
+    QVERIFY(!ProjectReportHtml(report, true).contains(QStringLiteral("inf")));
 }
 
 void ExportsTest::example_project_exports_read_back()
