@@ -125,8 +125,8 @@ QString TableHtml(const ReportTable& table, const QString& style)
                                   "width=\"100%\" style=\"%1\"><thead>")
                        .arg(style)
         + HtmlHeaderRow(table.header, table.widths) + QStringLiteral("</thead><tbody>");
-    for (const QStringList& row : table.rows)
-        html += HtmlTextRow(row);
+    for (const QList<ReportCell>& row : table.rows)
+        html += HtmlTextRow(CellTexts(row));
     return html + QStringLiteral("</tbody></table>");
 }
 

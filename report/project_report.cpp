@@ -2,7 +2,9 @@
 // SPDX-License-Identifier: MIT
 #include "report/project_report.h"
 
+#include <charconv>
 #include <chrono>
+#include <string>
 
 #include "model/number_text.h"
 #include "report/terms.h"
@@ -68,6 +70,32 @@ QList<CalcSheet::Row> SheetLines(CalcRecord record, std::size_t row,
 
 } // namespace
 
+QString CellText(const ReportCell& cell)
+{
+    switch (cell.kind) {
+    case ReportCell::Kind::Text: return ShownText(cell.text);
+    case ReportCell::Kind::Number: return cell.text;
+    case ReportCell::Kind::Missing: break;
+    }
+    return kDash;
+}
+
+QStringList CellTexts(const QList<ReportCell>& row)
+{
+    QStringList texts;
+    for (const ReportCell& cell : row)
+        texts.append(CellText(cell));
+    return texts;
+}
+
+double AsWritten(float value)
+{
+    const std::string text = ShortestText(value);
+    double result = 0.0;
+    std::from_chars(text.data(), text.data() + text.size(), result);
+    return result;
+}
+
 QString RowOrigin(std::size_t row)
 {
     return QStringLiteral("项目汇总表第 %1 行").arg(row + 1);
@@ -93,46 +121,71 @@ QStringList NotesOf(const SourceResult& source, bool raiseRule, const ProjectDoc
                        [&](std::size_t row) { return GasOf(document, result, row); });
 }
 
-QStringList SourceCells(const SourceResult& source, const ProjectDocument& document,
-                        const ProjectResult& result)
+QString LengthText(std::size_t count)
+{
+    return QString::number(count);
+}
+
+QList<ReportCell> SourceCells(const SourceResult& source, const ProjectDocument& document,
+                              const ProjectResult& result)
 {
     const bool governed = source.governingRow.has_value();
-    return {NameOf(source),
-            QString::number(source.rows.size()),
-            governed ? GasOf(document, result, *source.governingRow) : kDash,
-            governed ? TwoDecimals(source.distance) : kDash,
-            governed && source.level > 0.0 ? Whole(source.level) : kDash,
-            source.raised ? QStringLiteral("是") : QStringLiteral("否"),
-            source.adopted ? Whole(*source.adopted) : kDash};
+    const auto count = source.rows.size();
+    return {
+        ReportCell::Text(source.name),
+        ReportCell::Number(static_cast<double>(count), LengthText(count), 0),
+        governed ? ReportCell::Text(GasOf(document, result, *source.governingRow))
+                 : ReportCell::Missing(),
+        governed ? ReportCell::Number(AsWritten(source.distance), TwoDecimals(source.distance), 2)
+                 : ReportCell::Missing(),
+        governed && source.level > 0.0 ? ReportCell::Number(source.level, Whole(source.level), 0)
+                                       : ReportCell::Missing(),
+        ReportCell::Text(source.raised ? QStringLiteral("是") : QStringLiteral("否")),
+        source.adopted ? ReportCell::Number(*source.adopted, Whole(*source.adopted), 0)
+                       : ReportCell::Missing()};
+}
+
+ReportCell InputCell(double value)
+{
+    return ReportCell::Number(value, Utf8(ShortestText(value)), -1);
 }
 
 // A row of the table of rows: a good row's values as read, a bad row's cells as typed;
-// its results or "—". Its note, if any, goes to notes.
-QStringList RowCells(std::size_t i, const ProjectDocument& document, const ProjectResult& result,
-                     QStringList& notes)
+// its results or nothing. Its note, if any, goes to notes.
+QList<ReportCell> RowCells(std::size_t i, const ProjectDocument& document,
+                           const ProjectResult& result, QStringList& notes)
 {
     const RowOutcome& outcome = result.rows[i];
-    QStringList cells{QString::number(i + 1)};
+    QList<ReportCell> cells{ReportCell::Number(static_cast<double>(i + 1), LengthText(i + 1), 0)};
     if (outcome.input) {
         const RowInput& in = *outcome.input;
-        cells << in.source << in.gas << Utf8(ShortestText(in.area)) << Utf8(ShortestText(in.wind))
-              << Utf8(ShortestText(in.limit)) << ChoiceText(Column::Stack, in.selections)
-              << ChoiceText(Column::Share, in.selections)
-              << ChoiceText(Column::Index, in.selections) << Utf8(ShortestText(in.emission));
+        cells << ReportCell::Text(in.source) << ReportCell::Text(in.gas) << InputCell(in.area)
+              << InputCell(in.wind) << InputCell(in.limit)
+              << ReportCell::Text(ChoiceText(Column::Stack, in.selections))
+              << ReportCell::Text(ChoiceText(Column::Share, in.selections))
+              << ReportCell::Text(ChoiceText(Column::Index, in.selections))
+              << InputCell(in.emission);
     } else {
         for (const QString& cell : document.rows[i].cells)
-            cells.append(ShownText(cell));
+            cells.append(ReportCell::Text(cell));
     }
     if (!outcome.Good()) {
-        cells << kDash << kDash << kDash << kDash;
+        for (int c = 0; c < 4; ++c)
+            cells.append(ReportCell::Missing());
         notes.append(QStringLiteral("%1：%2").arg(RowName(i), ErrorList(outcome)));
         return cells;
     }
     const CalcRecord& record = *outcome.record;
     const bool solved = record.HasResult();
-    cells << ClassOf(record) << (record.HasRatio() ? Num(record.L0) : kDash)
-          << (solved ? TwoDecimals(record.distance) : kDash)
-          << (solved && record.level.defined ? Whole(record.level.adopted) : kDash);
+    cells << ReportCell::Text(ClassOf(record))
+          << (record.HasRatio() ? ReportCell::Number(AsWritten(record.L0), Num(record.L0), -1)
+                                : ReportCell::Missing())
+          << (solved
+                  ? ReportCell::Number(AsWritten(record.distance), TwoDecimals(record.distance), 2)
+                  : ReportCell::Missing())
+          << (solved && record.level.defined
+                  ? ReportCell::Number(record.level.adopted, Whole(record.level.adopted), 0)
+                  : ReportCell::Missing());
     if (!solved)
         notes.append(QStringLiteral("%1：%2").arg(RowName(i), OutcomeText(record)));
     else if (record.level.nearBoundary)

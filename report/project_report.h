@@ -27,9 +27,39 @@
 
 namespace hpd {
 
+// A cell of a report's table: a text as it is, a number with the text the report shows
+// it as and the decimals that text has, or nothing. Each writer sets it its own way: the
+// HTML cuts a text too long to lay out and writes "—" for nothing, a spreadsheet keeps a
+// number a number.
+struct ReportCell {
+    enum class Kind { Text, Number, Missing };
+
+    [[nodiscard]] static ReportCell Text(const QString& text) { return {Kind::Text, text}; }
+    // decimals: the fixed decimals of shown, or -1 where it has all the digits it needs.
+    [[nodiscard]] static ReportCell Number(double value, const QString& shown, int decimals)
+    {
+        return {Kind::Number, shown, value, decimals};
+    }
+    [[nodiscard]] static ReportCell Missing() { return {}; }
+
+    Kind kind = Kind::Missing;
+    QString text;
+    double value = 0.0; // a number as a spreadsheet stores it
+    int decimals = -1;
+};
+
+// What the report shows of a cell: a text cut when it is too long to lay out
+// (ShownText), a number's text, "—" for nothing.
+[[nodiscard]] QString CellText(const ReportCell& cell);
+[[nodiscard]] QStringList CellTexts(const QList<ReportCell>& row);
+
+// The double a single stands for in a spreadsheet: the one its shortest text reads as,
+// so that 0.036f is kept as 0.036 and not as 0.0359999984.
+[[nodiscard]] double AsWritten(float value);
+
 struct ReportTable {
     QStringList header;
-    QList<QStringList> rows;
+    QList<QList<ReportCell>> rows;
     QList<int> widths; // each column's share of the width in percent; empty: as laid out
 };
 

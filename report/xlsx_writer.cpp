@@ -15,13 +15,10 @@
 #endif
 
 #include <cerrno>
-#include <charconv>
 #include <optional>
-#include <string>
 #include <iterator>
 #include <system_error>
 
-#include "model/number_text.h"
 #include "project/file_io.h"
 #include "report/project_report.h"
 #include "report/terms.h"
@@ -30,17 +27,6 @@
 namespace hpd {
 
 namespace {
-
-// The double a single stands for: the one its shortest text reads as. libxlsxwriter
-// prints a double with 16 significant digits, so the single 0.036f itself would be
-// written 0.03599999845.
-double AsWritten(float value)
-{
-    const std::string text = ShortestText(value);
-    double result = 0.0;
-    std::from_chars(text.data(), text.data() + text.size(), result);
-    return result;
-}
 
 // The most characters a cell holds in Excel, counted as it counts them, in UTF-16 units.
 constexpr qsizetype kMaxCellCharacters = 32767;
