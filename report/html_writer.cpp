@@ -146,7 +146,7 @@ QString SectionHtml(const ReportSection& section, const QString& tableStyle = {}
     return html;
 }
 
-// A row's sheet as the calculator's sheet lays it out (CalcSheet::HtmlBody) but without
+// A row's sheet as the calculator's sheet lays it out (SheetHtmlBody) but without
 // its signature lines: the project's document is signed once, at its end.
 QString RowSheetHtml(const RowSheet& sheet)
 {

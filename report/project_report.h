@@ -3,9 +3,9 @@
 #pragma once
 
 // The report of a whole project as plain data: sections, each with label-value fields,
-// a table and notes, all texts already written. The writers turn it into HTML
-// (html_writer.h), the PDF and the printed document (project_pdf.h) and take its notes into the spreadsheet
-// (xlsx_writer.h); the front ends only choose what to write and where.
+// a table of typed cells and notes. The writers turn it into HTML (html_writer.h), the
+// PDF and the printed document (project_pdf.h), and the workbook (xlsx_writer.h), which
+// writes its tables and notes; the front ends only choose what to write and where.
 //
 //   ProjectDocument + its ProjectResult
 //     -> ProjectReport: 项目信息, the per-source summary with the rule's basis and the
