@@ -2,8 +2,29 @@
 // SPDX-License-Identifier: MIT
 #include "report/html_writer.h"
 
+#include <QList>
+#include <QStringList>
+
+#include <utility>
+
 namespace hpd {
 
+namespace {
+
+// One cell of a table row, its contents already HTML.
+struct HtmlCell {
+    explicit HtmlCell(QString contents, int columns = 1) : html(std::move(contents)), span(columns)
+    {}
+
+    QString html;
+    int span = 1;      // the columns it takes
+    QString width;     // its share of the width, as "25%"; empty: as laid out
+    bool head = false; // a header cell (<th>)
+    bool left = false; // set to the left, as a header cell that heads a section
+    bool nowrap = false;
+};
+
+// One <tr> of the cells.
 QString HtmlRow(const QList<HtmlCell>& cells)
 {
     QString html = QStringLiteral("<tr>");
@@ -23,6 +44,7 @@ QString HtmlRow(const QList<HtmlCell>& cells)
     return html + QStringLiteral("</tr>");
 }
 
+// A header row: each text escaped, with its width in percent where widths has one.
 QString HtmlHeaderRow(const QStringList& header, const QList<int>& widths)
 {
     QList<HtmlCell> cells;
@@ -36,6 +58,7 @@ QString HtmlHeaderRow(const QStringList& header, const QList<int>& widths)
     return HtmlRow(cells);
 }
 
+// A body row of plain texts, each escaped.
 QString HtmlTextRow(const QStringList& cells)
 {
     QList<HtmlCell> row;
@@ -44,6 +67,10 @@ QString HtmlTextRow(const QStringList& cells)
     return HtmlRow(row);
 }
 
+// A line of a calculation sheet as a row of its four columns: a section heading across
+// them all; a value with nothing beside it running on into the empty cells, so that
+// texts such as the trigger stay on one line; a note with no unit beside it taking the
+// unit's column too.
 QString SheetRowHtml(const CalcSheet::Row& row)
 {
     const HtmlCell item{row.item.toHtmlEscaped()};
@@ -73,6 +100,8 @@ QString SheetRowHtml(const CalcSheet::Row& row)
                     HtmlCell{row.note.toHtmlEscaped()}});
 }
 
+// A sheet's table: its header row in <thead>, so that a paginated layout repeats it on
+// every page the table runs onto, then a row per line.
 QString SheetTableHtml(const QList<CalcSheet::Row>& rows)
 {
     QString html =
@@ -86,6 +115,8 @@ QString SheetTableHtml(const QList<CalcSheet::Row>& rows)
         html += SheetRowHtml(row);
     return html + QStringLiteral("</table>");
 }
+
+} // namespace
 
 QString SheetHtmlBody(const CalcSheet& sheet)
 {
