@@ -8,9 +8,11 @@
 #include <chrono>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "model/number_text.h"
 #include "model/search_tolerance.h"
+#include "report/html_writer.h"
 #include "report/pdf.h"
 #include "report/terms.h"
 #include "project/utf8.h"
@@ -180,21 +182,16 @@ void CalcSheet::AddBasis(const CalcRecord& record, const QString& origin)
     Add(QStringLiteral("计算方法"), QStringLiteral("GB/T 13201-91"));
     // Superscripts on paper; in the plain text, which has none for C, D and 0.5, the
     // spreadsheet's own notation.
-    rows_.append(Row{QStringLiteral("计算公式"),
-                     QStringLiteral("Qc/Cm = (1/A)·(B·L^C + 0.25·r²)^0.5·L^D"),
-                     {},
-                     {},
-                     {},
-                     QStringLiteral("Qc/Cm = (1/A)·(B·L<sup>C</sup> + 0.25·r<sup>2</sup>)"
-                                    "<sup>0.5</sup>·L<sup>D</sup>"),
-                     false});
-    rows_.append(Row{QStringLiteral("等效半径"),
-                     QStringLiteral("r = (S/π)^0.5,π 取 3.1415927"),
-                     {},
-                     {},
-                     {},
-                     QStringLiteral("r = (S/π)<sup>0.5</sup>,π 取 3.1415927"),
-                     false});
+    const auto formula = [this](const QString& item, const QString& plain, QList<TextRun> runs) {
+        rows_.append(Row{item, plain, {}, {}, {}, std::move(runs), false});
+    };
+    const auto up = [](const char* text) { return TextRun{QString::fromUtf8(text), true}; };
+    const auto on = [](const char* text) { return TextRun{QString::fromUtf8(text), false}; };
+    formula(QStringLiteral("计算公式"), QStringLiteral("Qc/Cm = (1/A)·(B·L^C + 0.25·r²)^0.5·L^D"),
+            {on("Qc/Cm = (1/A)·(B·L"), up("C"), on(" + 0.25·r"), up("2"), on(")"), up("0.5"),
+             on("·L"), up("D")});
+    formula(QStringLiteral("等效半径"), QStringLiteral("r = (S/π)^0.5,π 取 3.1415927"),
+            {on("r = (S/π)"), up("0.5"), on(",π 取 3.1415927")});
     Add(QStringLiteral("计算时间"), WhenOf(record).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     Add(QStringLiteral("计算程序"),
         QStringLiteral("hpdcalc %1").arg(QCoreApplication::applicationVersion()));
@@ -413,59 +410,6 @@ void CalcSheet::AddEmissionResult(const CalcRecord& record, bool window)
             QStringLiteral("保留两位小数"));
 }
 
-QString CalcSheet::HtmlBody() const
-{
-    // The header row goes in <thead>: a paginated layout repeats it on every page the
-    // table runs onto. A row with nothing beside its value lets the value run on into
-    // the empty cells, so that texts such as the trigger stay on one line, and a note
-    // with no unit beside it takes the unit's column too.
-    QString html =
-        QStringLiteral("<p align=\"center\" style=\"font-size: 16pt; font-weight: bold; "
-                       "margin-bottom: 6px\">%1</p>"
-                       "<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\" width=\"100%\">"
-                       "<thead><tr><th width=\"25%\">项目</th><th width=\"14%\">数值</th>"
-                       "<th width=\"12%\">单位</th><th width=\"49%\">说明</th></tr></thead>")
-            .arg(Title());
-    for (const Row& row : rows_) {
-        if (row.heading) {
-            html += QStringLiteral("<tr><th colspan=\"4\" align=\"left\">%1</th></tr>")
-                        .arg(row.item.toHtmlEscaped());
-        } else if (!row.html.isEmpty()) {
-            html +=
-                QStringLiteral(
-                    "<tr><td>%1</td><td colspan=\"3\" style=\"white-space: nowrap\">%2</td></tr>")
-                    .arg(row.item.toHtmlEscaped(), row.html);
-        } else if (row.unit.isEmpty() && row.note.isEmpty()) {
-            html += QStringLiteral("<tr><td>%1</td><td colspan=\"3\">%2</td></tr>")
-                        .arg(row.item.toHtmlEscaped(), row.value.toHtmlEscaped());
-        } else if (row.unit.isEmpty()) {
-            html += QStringLiteral("<tr><td>%1</td><td>%2</td><td colspan=\"2\">%3</td></tr>")
-                        .arg(row.item.toHtmlEscaped(), row.value.toHtmlEscaped(),
-                             row.note.toHtmlEscaped());
-        } else {
-            html += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td></tr>")
-                        .arg(row.item.toHtmlEscaped(), row.value.toHtmlEscaped(),
-                             row.unit.toHtmlEscaped(), row.note.toHtmlEscaped());
-        }
-    }
-    html += QStringLiteral("</table>");
-    // The signature block: a line to sign on for each role, then the date.
-    html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"4\" "
-                           "style=\"margin-top: 12px\"><tr>");
-    for (const QString& role : Signatures())
-        html += QStringLiteral("<td width=\"24%\">%1:______________</td>").arg(role);
-    html += QStringLiteral("<td width=\"28%\" align=\"right\">日期:%1</td></tr></table>")
-                .arg(date_.toHtmlEscaped());
-    return html;
-}
-
-QString CalcSheet::Html() const
-{
-    return QStringLiteral("<html><head><meta charset=\"utf-8\"><title>%1</title></head><body>%2"
-                          "</body></html>")
-        .arg(Title(), HtmlBody());
-}
-
 QString CalcSheet::PlainText() const
 {
     QStringList lines{Title(), QStringLiteral("项目\t数值\t单位\t说明\t精确值")};
@@ -490,7 +434,7 @@ QString DefaultPdfName(const QDateTime& at)
 
 WriteError WriteSheetPdf(const CalcSheet& sheet, const QString& path)
 {
-    return WriteHtmlPdf(CalcSheet::Title(), sheet.Html(), path);
+    return WriteHtmlPdf(CalcSheet::Title(), SheetHtml(sheet), path);
 }
 
 } // namespace hpd

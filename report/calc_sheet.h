@@ -8,9 +8,9 @@
 //     -> hpd::CalcSheet, the sheet's contents as plain data: a list of rows, each a
 //        section heading or an item with its value, unit and note; every number is
 //        written here, by the model's number texts, and nowhere above
-//     -> the writers, each a function of those rows alone: Html() for word
-//        processors, PlainText() for spreadsheets (QtCore), WriteSheetPdf() for an
-//        A4 PDF set in SheetFont() (QtGui)
+//     -> the writers, each a function of those rows alone: SheetHtml() (html_writer.h)
+//        for word processors, PlainText() for spreadsheets (QtCore), WriteSheetPdf()
+//        for an A4 PDF set in SheetFont() (QtGui)
 //     -> the front ends (window/, cli/), which only choose what to write and where.
 //
 // Nothing here includes a window header: a sheet is made the same way with or
@@ -39,6 +39,12 @@ struct BoxTexts {
     QString distance;
 };
 
+// A stretch of a formula's text, set on the line or raised as a superscript.
+struct TextRun {
+    QString text;
+    bool superscript = false;
+};
+
 class CalcSheet {
 public:
     // The window's sheet, checked against what its boxes show.
@@ -57,9 +63,9 @@ public:
         // The exact single behind a value shown at a report's precision (17.841242
         // behind 17.84), for a checker; only the plain text carries it.
         QString exact;
-        // The value as HTML where plain text cannot set it (superscripts); it then
-        // takes the unit and note columns too.
-        QString html;
+        // The value as set on paper where plain text cannot set it (superscripts); it
+        // then takes the unit and note columns too.
+        QList<TextRun> formula;
         bool heading = false;
     };
 
@@ -73,12 +79,6 @@ public:
     // The date the signature block carries: the day of the calculation.
     [[nodiscard]] QString Date() const { return date_; }
 
-    // The title, one table with a header row and a row per line of the sheet, and the
-    // signature block, as an HTML fragment without <html> and <body>, so that a
-    // document of several sheets can string them together.
-    [[nodiscard]] QString HtmlBody() const;
-    // HtmlBody() as a whole HTML document.
-    [[nodiscard]] QString Html() const;
     // The title, then one line per row, cells separated by tabs (项目, 数值, 单位, 说明,
     // 精确值), trailing empty cells left out, then the signature lines.
     [[nodiscard]] QString PlainText() const;

@@ -2,7 +2,9 @@
 // SPDX-License-Identifier: MIT
 #include "report/project_report.h"
 
+#include <charconv>
 #include <chrono>
+#include <string>
 
 #include "model/number_text.h"
 #include "report/terms.h"
@@ -66,87 +68,33 @@ QList<CalcSheet::Row> SheetLines(CalcRecord record, std::size_t row,
     return CalcSheet(record, RowOrigin(row)).Rows();
 }
 
-QString Escaped(const QString& text)
-{
-    return text.toHtmlEscaped();
-}
-
-QString TableHtml(const ReportTable& table, const QString& style)
-{
-    if (table.header.isEmpty())
-        return {};
-    QString html = QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" "
-                                  "width=\"100%\" style=\"%1\"><thead><tr>")
-                       .arg(style);
-    for (qsizetype c = 0; c < table.header.size(); ++c) {
-        if (c < table.widths.size())
-            html += QStringLiteral("<th width=\"%1%\">%2</th>")
-                        .arg(table.widths[c])
-                        .arg(Escaped(table.header[c]));
-        else
-            html += QStringLiteral("<th>%1</th>").arg(Escaped(table.header[c]));
-    }
-    html += QStringLiteral("</tr></thead><tbody>");
-    for (const QStringList& row : table.rows) {
-        html += QStringLiteral("<tr>");
-        for (const QString& cell : row)
-            html += QStringLiteral("<td>%1</td>").arg(Escaped(cell));
-        html += QStringLiteral("</tr>");
-    }
-    return html + QStringLiteral("</tbody></table>");
-}
-
-QString SectionHtml(const ReportSection& section, const QString& tableStyle = {})
-{
-    QString html = QStringLiteral("<h2>%1</h2>").arg(Escaped(section.title));
-    if (!section.fields.isEmpty()) {
-        html += QStringLiteral("<table cellspacing=\"0\" cellpadding=\"2\">");
-        for (const auto& [label, value] : section.fields)
-            html += QStringLiteral("<tr><td>%1：</td><td>%2</td></tr>")
-                        .arg(Escaped(label), Escaped(value));
-        html += QStringLiteral("</table>");
-    }
-    html += TableHtml(section.table, tableStyle);
-    for (const QString& note : section.notes)
-        html += QStringLiteral("<p>%1</p>").arg(Escaped(note));
-    return html;
-}
-
-// A row's sheet as the calculator's sheet lays it out (CalcSheet::HtmlBody) but without
-// its signature lines: the project's document is signed once, at its end.
-QString SheetHtml(const RowSheet& sheet)
-{
-    QString html =
-        QStringLiteral("<h2 style=\"page-break-before: always\">%1</h2>"
-                       "<p align=\"center\" style=\"font-size: 16pt; font-weight: bold\">%2</p>"
-                       "<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\" width=\"100%\">"
-                       "<thead><tr><th width=\"25%\">项目</th><th width=\"14%\">数值</th>"
-                       "<th width=\"12%\">单位</th><th width=\"49%\">说明</th></tr></thead>")
-            .arg(Escaped(sheet.heading), Escaped(CalcSheet::Title()));
-    for (const CalcSheet::Row& line : sheet.lines) {
-        if (line.heading)
-            html += QStringLiteral("<tr><th colspan=\"4\" align=\"left\">%1</th></tr>")
-                        .arg(Escaped(line.item));
-        else if (!line.html.isEmpty())
-            html +=
-                QStringLiteral(
-                    "<tr><td>%1</td><td colspan=\"3\" style=\"white-space: nowrap\">%2</td></tr>")
-                    .arg(Escaped(line.item), line.html);
-        else if (line.unit.isEmpty() && line.note.isEmpty())
-            html += QStringLiteral("<tr><td>%1</td><td colspan=\"3\">%2</td></tr>")
-                        .arg(Escaped(line.item), Escaped(line.value));
-        else if (line.unit.isEmpty())
-            html += QStringLiteral("<tr><td>%1</td><td>%2</td><td colspan=\"2\">%3</td></tr>")
-                        .arg(Escaped(line.item), Escaped(line.value), Escaped(line.note));
-        else
-            html += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td></tr>")
-                        .arg(Escaped(line.item), Escaped(line.value), Escaped(line.unit),
-                             Escaped(line.note));
-    }
-    return html + QStringLiteral("</table>");
-}
-
 } // namespace
+
+QString CellText(const ReportCell& cell)
+{
+    switch (cell.kind) {
+    case ReportCell::Kind::Text: return ShownText(cell.text);
+    case ReportCell::Kind::Number: return cell.text;
+    case ReportCell::Kind::Missing: break;
+    }
+    return kDash;
+}
+
+QStringList CellTexts(const QList<ReportCell>& row)
+{
+    QStringList texts;
+    for (const ReportCell& cell : row)
+        texts.append(CellText(cell));
+    return texts;
+}
+
+double AsWritten(float value)
+{
+    const std::string text = ShortestText(value);
+    double result = 0.0;
+    std::from_chars(text.data(), text.data() + text.size(), result);
+    return result;
+}
 
 QString RowOrigin(std::size_t row)
 {
@@ -173,46 +121,71 @@ QStringList NotesOf(const SourceResult& source, bool raiseRule, const ProjectDoc
                        [&](std::size_t row) { return GasOf(document, result, row); });
 }
 
-QStringList SourceCells(const SourceResult& source, const ProjectDocument& document,
-                        const ProjectResult& result)
+QString LengthText(std::size_t count)
+{
+    return QString::number(count);
+}
+
+QList<ReportCell> SourceCells(const SourceResult& source, const ProjectDocument& document,
+                              const ProjectResult& result)
 {
     const bool governed = source.governingRow.has_value();
-    return {NameOf(source),
-            QString::number(source.rows.size()),
-            governed ? GasOf(document, result, *source.governingRow) : kDash,
-            governed ? TwoDecimals(source.distance) : kDash,
-            governed && source.level > 0.0 ? Whole(source.level) : kDash,
-            source.raised ? QStringLiteral("是") : QStringLiteral("否"),
-            source.adopted ? Whole(*source.adopted) : kDash};
+    const auto count = source.rows.size();
+    return {
+        ReportCell::Text(source.name),
+        ReportCell::Number(static_cast<double>(count), LengthText(count), 0),
+        governed ? ReportCell::Text(GasOf(document, result, *source.governingRow))
+                 : ReportCell::Missing(),
+        governed ? ReportCell::Number(AsWritten(source.distance), TwoDecimals(source.distance), 2)
+                 : ReportCell::Missing(),
+        governed && source.level > 0.0 ? ReportCell::Number(source.level, Whole(source.level), 0)
+                                       : ReportCell::Missing(),
+        ReportCell::Text(source.raised ? QStringLiteral("是") : QStringLiteral("否")),
+        source.adopted ? ReportCell::Number(*source.adopted, Whole(*source.adopted), 0)
+                       : ReportCell::Missing()};
+}
+
+ReportCell InputCell(double value)
+{
+    return ReportCell::Number(value, Utf8(ShortestText(value)), -1);
 }
 
 // A row of the table of rows: a good row's values as read, a bad row's cells as typed;
-// its results or "—". Its note, if any, goes to notes.
-QStringList RowCells(std::size_t i, const ProjectDocument& document, const ProjectResult& result,
-                     QStringList& notes)
+// its results or nothing. Its note, if any, goes to notes.
+QList<ReportCell> RowCells(std::size_t i, const ProjectDocument& document,
+                           const ProjectResult& result, QStringList& notes)
 {
     const RowOutcome& outcome = result.rows[i];
-    QStringList cells{QString::number(i + 1)};
+    QList<ReportCell> cells{ReportCell::Number(static_cast<double>(i + 1), LengthText(i + 1), 0)};
     if (outcome.input) {
         const RowInput& in = *outcome.input;
-        cells << in.source << in.gas << Utf8(ShortestText(in.area)) << Utf8(ShortestText(in.wind))
-              << Utf8(ShortestText(in.limit)) << ChoiceText(Column::Stack, in.selections)
-              << ChoiceText(Column::Share, in.selections)
-              << ChoiceText(Column::Index, in.selections) << Utf8(ShortestText(in.emission));
+        cells << ReportCell::Text(in.source) << ReportCell::Text(in.gas) << InputCell(in.area)
+              << InputCell(in.wind) << InputCell(in.limit)
+              << ReportCell::Text(ChoiceText(Column::Stack, in.selections))
+              << ReportCell::Text(ChoiceText(Column::Share, in.selections))
+              << ReportCell::Text(ChoiceText(Column::Index, in.selections))
+              << InputCell(in.emission);
     } else {
         for (const QString& cell : document.rows[i].cells)
-            cells.append(ShownText(cell));
+            cells.append(ReportCell::Text(cell));
     }
     if (!outcome.Good()) {
-        cells << kDash << kDash << kDash << kDash;
+        for (int c = 0; c < 4; ++c)
+            cells.append(ReportCell::Missing());
         notes.append(QStringLiteral("%1：%2").arg(RowName(i), ErrorList(outcome)));
         return cells;
     }
     const CalcRecord& record = *outcome.record;
     const bool solved = record.HasResult();
-    cells << ClassOf(record) << (record.HasRatio() ? Num(record.L0) : kDash)
-          << (solved ? TwoDecimals(record.distance) : kDash)
-          << (solved && record.level.defined ? Whole(record.level.adopted) : kDash);
+    cells << ReportCell::Text(ClassOf(record))
+          << (record.HasRatio() ? ReportCell::Number(AsWritten(record.L0), Num(record.L0), -1)
+                                : ReportCell::Missing())
+          << (solved
+                  ? ReportCell::Number(AsWritten(record.distance), TwoDecimals(record.distance), 2)
+                  : ReportCell::Missing())
+          << (solved && record.level.defined
+                  ? ReportCell::Number(record.level.adopted, Whole(record.level.adopted), 0)
+                  : ReportCell::Missing());
     if (!solved)
         notes.append(QStringLiteral("%1：%2").arg(RowName(i), OutcomeText(record)));
     else if (record.level.nearBoundary)
@@ -225,7 +198,8 @@ QStringList RowCells(std::size_t i, const ProjectDocument& document, const Proje
 } // namespace
 
 ProjectReport::ProjectReport(const ProjectDocument& document, const ProjectResult& result)
-    : info_(document.info)
+    : info_(document.info), signers_{InfoText(info_.calculated), InfoText(info_.checked),
+                                     InfoText(info_.approved), InfoText(info_.date)}
 {
     info_section_.title = QStringLiteral("项目信息");
     for (const InfoFieldSpec& field : kInfoFields) {
@@ -272,29 +246,6 @@ ProjectReport::ProjectReport(const ProjectDocument& document, const ProjectResul
                                    .arg(RowName(i), outcome.input->source, outcome.input->gas),
                                SheetLines(*outcome.record, i, made)});
     }
-}
-
-QString ProjectReport::Html(bool withSheets) const
-{
-    QString html =
-        QStringLiteral("<html><head><meta charset=\"utf-8\"><title>%1</title></head><body>"
-                       "<h1 align=\"center\">%1</h1>")
-            .arg(Escaped(Title()));
-    html += SectionHtml(info_section_);
-    html += SectionHtml(sources_);
-    // Fourteen columns share the A4 width: a smaller type keeps every number on one line.
-    html += SectionHtml(rows_, QStringLiteral("font-size: 8pt"));
-    if (withSheets) {
-        for (const RowSheet& sheet : sheets_)
-            html += SheetHtml(sheet);
-    }
-    html +=
-        QStringLiteral("<p>&nbsp;</p><table cellspacing=\"0\" cellpadding=\"6\" width=\"100%\"><tr>"
-                       "<td>计算：%1</td><td>校核：%2</td><td>审核：%3</td><td>日期：%4</td>"
-                       "</tr></table></body></html>")
-            .arg(Escaped(InfoText(info_.calculated)), Escaped(InfoText(info_.checked)),
-                 Escaped(InfoText(info_.approved)), Escaped(InfoText(info_.date)));
-    return html;
 }
 
 } // namespace hpd

@@ -3,15 +3,16 @@
 #pragma once
 
 // The report of a whole project as plain data: sections, each with label-value fields,
-// a table and notes, all texts already written. The writers turn it into HTML, the PDF
-// and the printed document (project_pdf.h) and take its notes into the spreadsheet
-// (xlsx_writer.h); the front ends only choose what to write and where.
+// a table of typed cells and notes. The writers turn it into HTML (html_writer.h), the
+// PDF and the printed document (project_pdf.h), and the workbook (xlsx_writer.h), which
+// writes its tables and notes; the front ends only choose what to write and where.
 //
 //   ProjectDocument + its ProjectResult
 //     -> ProjectReport: 项目信息, the per-source summary with the rule's basis and the
 //        warnings, the table of rows with every bad cell's reason
-//     -> Html(withSheets): one HTML document; with sheets, each computed row's
-//        calculation sheet follows on a page of its own, then one signature block.
+//     -> ProjectReportHtml(report, withSheets) (html_writer.h): one HTML document; with
+//        sheets, each computed row's calculation sheet follows on a page of its own,
+//        then one signature block.
 
 #include <QList>
 #include <QString>
@@ -26,9 +27,39 @@
 
 namespace hpd {
 
+// A cell of a report's table: a text as it is, a number with the text the report shows
+// it as and the decimals that text has, or nothing. Each writer sets it its own way: the
+// HTML cuts a text too long to lay out and writes "—" for nothing, a spreadsheet keeps a
+// number a number.
+struct ReportCell {
+    enum class Kind { Text, Number, Missing };
+
+    [[nodiscard]] static ReportCell Text(const QString& text) { return {Kind::Text, text}; }
+    // decimals: the fixed decimals of shown, or -1 where it has all the digits it needs.
+    [[nodiscard]] static ReportCell Number(double value, const QString& shown, int decimals)
+    {
+        return {Kind::Number, shown, value, decimals};
+    }
+    [[nodiscard]] static ReportCell Missing() { return {}; }
+
+    Kind kind = Kind::Missing;
+    QString text;
+    double value = 0.0; // a number as a spreadsheet stores it
+    int decimals = -1;
+};
+
+// What the report shows of a cell: a text cut when it is too long to lay out
+// (ShownText), a number's text, "—" for nothing.
+[[nodiscard]] QString CellText(const ReportCell& cell);
+[[nodiscard]] QStringList CellTexts(const QList<ReportCell>& row);
+
+// The double a single stands for in a spreadsheet: the one its shortest text reads as,
+// so that 0.036f is kept as 0.036 and not as 0.0359999984.
+[[nodiscard]] double AsWritten(float value);
+
 struct ReportTable {
     QStringList header;
-    QList<QStringList> rows;
+    QList<QList<ReportCell>> rows;
     QList<int> widths; // each column's share of the width in percent; empty: as laid out
 };
 
@@ -56,16 +87,14 @@ public:
 
     [[nodiscard]] const ProjectInfo& Info() const noexcept { return info_; }
     [[nodiscard]] const ReportSection& InfoSection() const noexcept { return info_section_; }
+    // What the signature block that ends the report carries, as shown: 计算, 校核, 审核
+    // and 日期.
+    [[nodiscard]] const QStringList& Signers() const noexcept { return signers_; }
     [[nodiscard]] const ReportSection& SourceSection() const noexcept { return sources_; }
     [[nodiscard]] const ReportSection& RowSection() const noexcept { return rows_; }
     // The sheets of the rows that were computed (their cells good), in row order. A row
     // with a bad cell has none: it has no calculation.
     [[nodiscard]] const std::vector<RowSheet>& Sheets() const noexcept { return sheets_; }
-
-    // The whole report as one HTML document, set for QTextDocument: the tables' header
-    // rows in <thead>, so that a paginated document repeats them on every page; with
-    // sheets, each row's sheet starts a new page. One signature block ends it.
-    [[nodiscard]] QString Html(bool withSheets) const;
 
     // The standard's clause for several gases, quoted as the basis of a raise.
     [[nodiscard]] static QString RaiseClause();
@@ -73,6 +102,7 @@ public:
 private:
     ProjectInfo info_;
     ReportSection info_section_;
+    QStringList signers_;
     ReportSection sources_;
     ReportSection rows_;
     std::vector<RowSheet> sheets_;

@@ -15,13 +15,10 @@
 #endif
 
 #include <cerrno>
-#include <charconv>
 #include <optional>
-#include <string>
 #include <iterator>
 #include <system_error>
 
-#include "model/number_text.h"
 #include "project/file_io.h"
 #include "report/project_report.h"
 #include "report/terms.h"
@@ -30,17 +27,6 @@
 namespace hpd {
 
 namespace {
-
-// The double a single stands for: the one its shortest text reads as. libxlsxwriter
-// prints a double with 16 significant digits, so the single 0.036f itself would be
-// written 0.03599999845.
-double AsWritten(float value)
-{
-    const std::string text = ShortestText(value);
-    double result = 0.0;
-    std::from_chars(text.data(), text.data() + text.size(), result);
-    return result;
-}
 
 // The most characters a cell holds in Excel, counted as it counts them, in UTF-16 units.
 constexpr qsizetype kMaxCellCharacters = 32767;
@@ -155,8 +141,26 @@ void WriteHeader(Sheet& sheet, lxw_row_t row, const QStringList& header, const F
         sheet.Text(row, static_cast<lxw_col_t>(c), header[c], f.header);
 }
 
-void WriteSummary(Sheet& sheet, const ProjectDocument& document, const ProjectResult& result,
-                  const ProjectReport& report, const Formats& f)
+// The report's cells [from, to) from the column at: a text as it is, a number a number
+// with the decimals the report shows, nothing for nothing.
+void WriteCells(Sheet& sheet, lxw_row_t row, const QList<ReportCell>& cells, qsizetype from,
+                qsizetype to, lxw_col_t at, const Formats& f)
+{
+    for (qsizetype c = from; c < to; ++c) {
+        const ReportCell& cell = cells[c];
+        const auto col = static_cast<lxw_col_t>(at + (c - from));
+        if (cell.kind == ReportCell::Kind::Text)
+            sheet.Text(row, col, cell.text);
+        else if (cell.kind == ReportCell::Kind::Number)
+            sheet.Number(row, col, cell.value,
+                         cell.decimals == 0       ? f.whole
+                             : cell.decimals == 2 ? f.twoDecimals
+                                                  : f.general);
+    }
+}
+
+void WriteSummary(Sheet& sheet, const ProjectDocument& document, const ProjectReport& report,
+                  const Formats& f)
 {
     const ProjectInfo& info = document.info;
     sheet.Text(0, 0,
@@ -176,20 +180,8 @@ void WriteSummary(Sheet& sheet, const ProjectDocument& document, const ProjectRe
     WriteHeader(sheet, top, report.SourceSection().table.header, f);
     worksheet_freeze_panes(sheet.Get(), top + 1, 1);
     lxw_row_t row = top + 1;
-    for (const SourceResult& source : result.sources) {
-        sheet.Text(row, 0, source.name);
-        sheet.Number(row, 1, static_cast<double>(source.rows.size()), f.whole);
-        if (source.governingRow) {
-            sheet.Text(row, 2, result.rows[*source.governingRow].input->gas);
-            sheet.Number(row, 3, AsWritten(source.distance), f.twoDecimals);
-            if (source.level > 0.0)
-                sheet.Number(row, 4, source.level, f.whole);
-        }
-        sheet.Text(row, 5, source.raised ? QStringLiteral("是") : QStringLiteral("否"));
-        if (source.adopted)
-            sheet.Number(row, 6, *source.adopted, f.whole);
-        ++row;
-    }
+    for (const QList<ReportCell>& cells : report.SourceSection().table.rows)
+        WriteCells(sheet, row++, cells, 0, cells.size(), 0, f);
     ++row;
     for (const QString& note : report.SourceSection().notes)
         sheet.Text(row++, 0, note);
@@ -198,36 +190,19 @@ void WriteSummary(Sheet& sheet, const ProjectDocument& document, const ProjectRe
         sheet.Width(static_cast<lxw_col_t>(c), widths[c]);
 }
 
-// A computed row's class and results, columns K to R; why it has none goes to notes.
-void WriteResults(Sheet& sheet, lxw_row_t row, const CalcRecord& r, const Formats& f,
-                  QStringList& notes)
-{
-    sheet.Text(row, 10, Utf8(ClassName(r.sourceClass)));
-    if (r.HasRatio())
-        sheet.Number(row, 11, AsWritten(r.L0), f.general);
-    if (!r.HasResult()) {
-        notes.append(r.outcome == Outcome::Fault ? FaultNoResultText() : Utf8(kNoRootText));
-        return;
-    }
-    sheet.Number(row, 12, AsWritten(r.coefficients.A), f.general);
-    sheet.Number(row, 13, AsWritten(r.coefficients.B), f.general);
-    sheet.Number(row, 14, AsWritten(r.coefficients.C), f.general);
-    sheet.Number(row, 15, AsWritten(r.coefficients.D), f.general);
-    sheet.Number(row, 16, AsWritten(r.distance), f.twoDecimals);
-    if (r.level.defined)
-        sheet.Number(row, 17, r.level.adopted, f.whole);
-}
-
-void WriteRows(Sheet& sheet, const ProjectDocument& document, const ProjectResult& result,
+// The table of rows as the report has it, the coefficients A to D set between its Qc/Cm
+// and its L, and each row's reasons in a last column.
+void WriteRows(Sheet& sheet, const ProjectResult& result, const ProjectReport& report,
                const Formats& f)
 {
-    QStringList header{Utf8(kRowNumberName), ColumnName(Column::Source), ColumnName(Column::Gas)};
-    for (const Column c : {Column::Area, Column::Wind, Column::Limit, Column::Stack, Column::Share,
-                           Column::Index, Column::Emission})
-        header.append(ColumnHeader(c));
-    for (const ResultTerms& terms : kResultTerms)
-        header.append(Utf8(terms.name));
-    header << Utf8(kNotesName);
+    // The report's columns up to Qc/Cm, then A to D, then its L and level.
+    constexpr qsizetype kBeforeCoefficients = 12;
+    constexpr lxw_col_t kCoefficientCount = 4;
+    const ReportTable& table = report.RowSection().table;
+    QStringList header = table.header.mid(0, kBeforeCoefficients);
+    for (const ResultField c : {ResultField::A, ResultField::B, ResultField::C, ResultField::D})
+        header.append(ResultName(c));
+    header << table.header.mid(kBeforeCoefficients) << Utf8(kNotesName);
     sheet.SetHeader(header);
     WriteHeader(sheet, 0, header, f);
     worksheet_freeze_panes(sheet.Get(), 1, 3);
@@ -235,29 +210,26 @@ void WriteRows(Sheet& sheet, const ProjectDocument& document, const ProjectResul
     for (std::size_t i = 0; i < result.rows.size(); ++i) {
         const auto row = static_cast<lxw_row_t>(i + 1);
         const RowOutcome& outcome = result.rows[i];
-        sheet.Number(row, 0, static_cast<double>(i + 1), f.whole);
+        const QList<ReportCell>& cells = table.rows[static_cast<qsizetype>(i)];
+        WriteCells(sheet, row, cells, 0, kBeforeCoefficients, 0, f);
+        WriteCells(sheet, row, cells, kBeforeCoefficients, cells.size(),
+                   kBeforeCoefficients + kCoefficientCount, f);
         QStringList notes;
         for (const CellError& error : outcome.errors)
             notes.append(error.Message());
-        if (outcome.input) {
-            const RowInput& in = *outcome.input;
-            sheet.Text(row, 1, in.source);
-            sheet.Text(row, 2, in.gas);
-            sheet.Number(row, 3, in.area, f.general);
-            sheet.Number(row, 4, in.wind, f.general);
-            sheet.Number(row, 5, in.limit, f.general);
-            sheet.Text(row, 6, ChoiceText(Column::Stack, in.selections));
-            sheet.Text(row, 7, ChoiceText(Column::Share, in.selections));
-            sheet.Text(row, 8, ChoiceText(Column::Index, in.selections));
-            sheet.Number(row, 9, in.emission, f.general);
-        } else {
-            // The cells as typed, so that the sheet shows what to mend.
-            for (std::size_t c = 0; c < kColumnCount; ++c)
-                sheet.Text(row, static_cast<lxw_col_t>(c + 1), document.rows[i].cells[c]);
+        if (outcome.Good()) {
+            const CalcRecord& r = *outcome.record;
+            if (r.HasResult()) {
+                const Coefficients& c = r.coefficients;
+                lxw_col_t col = kBeforeCoefficients;
+                for (const float value : {c.A, c.B, c.C, c.D})
+                    sheet.Number(row, col++, AsWritten(value), f.general);
+            } else {
+                notes.append(r.outcome == Outcome::Fault ? FaultNoResultText() : Utf8(kNoRootText));
+            }
         }
-        if (outcome.Good())
-            WriteResults(sheet, row, *outcome.record, f, notes);
-        sheet.Text(row, 18, notes.join(QStringLiteral("；")));
+        sheet.Text(row, static_cast<lxw_col_t>(header.size() - 1),
+                   notes.join(QStringLiteral("；")));
     }
     const double widths[] = {6, 16, 14, 11, 10, 14, 8,  11, 10, 13,
                              6, 11, 10, 10, 10, 10, 11, 9,  30};
@@ -394,8 +366,8 @@ std::optional<QString> WriteProjectXlsx(const ProjectDocument& document,
     Sheet rows(book, "计算明细", RowsCell);
     QString failure;
     if (summary.Valid() && rows.Valid()) {
-        WriteSummary(summary, document, result, report, formats);
-        WriteRows(rows, document, result, formats);
+        WriteSummary(summary, document, report, formats);
+        WriteRows(rows, result, report, formats);
         failure = !summary.Failure().isEmpty() ? summary.Failure() : rows.Failure();
     } else {
         failure = LibraryFailure(LXW_ERROR_MEMORY_MALLOC_FAILED, 0);

@@ -11,7 +11,8 @@
 
 namespace hpd {
 
-// The project as an Excel workbook (libxlsxwriter), in two worksheets:
+// The project as an Excel workbook (libxlsxwriter), written from its report's tables
+// (project_report.h), in two worksheets:
 // - 汇总: the project information, a row per source (governing gas, L, level, raised,
 //   adopted distance), then the notes of the report (the rule's basis, blocked sources,
 //   warnings);

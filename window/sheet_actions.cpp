@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "report/calc_sheet.h"
+#include "report/html_writer.h"
 
 namespace hpd {
 
@@ -93,7 +94,7 @@ void SheetActions::CopySheet()
         return;
     const CalcSheet sheet = Sheet();
     auto mime = std::make_unique<QMimeData>();
-    mime->setHtml(sheet.Html());
+    mime->setHtml(SheetHtml(sheet));
     mime->setText(sheet.PlainText());
     QApplication::clipboard()->setMimeData(mime.release());
 }

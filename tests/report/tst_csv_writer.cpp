@@ -16,6 +16,7 @@
 
 #include "project/csv_reader.h"
 #include "report/csv_writer.h"
+#include "report/html_writer.h"
 #include "report/project_report.h"
 #include "tests/report/export_checks.h"
 #include "tests/report/fixture.h"
@@ -434,7 +435,7 @@ void CsvWriterTest::rows_that_do_not_count_have_no_line_and_no_sheet()
     const ProjectReport report(doc, result);
     QCOMPARE(report.Sheets().size(), std::size_t{1});
     QCOMPARE(report.Sheets()[0].row, std::size_t{0});
-    QVERIFY(!report.Html(true).contains(RowOrigin(1)));
+    QVERIFY(!ProjectReportHtml(report, true).contains(RowOrigin(1)));
 }
 
 } // namespace

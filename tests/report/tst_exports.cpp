@@ -22,6 +22,7 @@
 #include "report/project_report.h"
 #include "report/calc_sheet.h"
 #include "report/csv_writer.h"
+#include "report/html_writer.h"
 #include "report/xlsx_writer.h"
 #include "tests/report/export_checks.h"
 #include "tests/report/fixture.h"
@@ -91,13 +92,13 @@ void ExportsTest::report_states_the_rule_basis_the_blocked_row_and_the_switch()
     QVERIFY(AnyContains(notes, ProjectReport::RaiseClause()));
     // The tank farm: no adopted distance, with the row and the reason.
     QVERIFY(AnyContains(notes, QStringLiteral("第 5 行（苯）输入有误（风速须大于 0）")));
-    QCOMPARE(report.SourceSection().table.rows[1].last(), QStringLiteral("—"));
+    QCOMPARE(CellText(report.SourceSection().table.rows[1].last()), QStringLiteral("—"));
     QCOMPARE(report.InfoSection().fields.last().second, QStringLiteral("采用"));
     // The summary gives the level the gases share, before the raise, and then the
     // distance adopted a level above it: the level of 氨's row, which 硫化氢 shares.
-    const QStringList plant = report.SourceSection().table.rows[0];
-    const QString shared = report.RowSection().table.rows[0].last();
-    QCOMPARE(report.RowSection().table.rows[1].last(), shared);
+    const QStringList plant = CellTexts(report.SourceSection().table.rows[0]);
+    const QString shared = CellText(report.RowSection().table.rows[0].last());
+    QCOMPARE(CellText(report.RowSection().table.rows[1].last()), shared);
     QCOMPARE(plant[4], shared);
     QCOMPARE(plant[6], QString::number(LevelAbove(shared.toDouble()), 'f', 0));
     QVERIFY(plant[4] != plant[6]);
@@ -268,13 +269,15 @@ void ExportsTest::rows_without_a_distance_show_no_false_figures()
     const ProjectDocument doc = test::FaultProject();
     const ProjectResult result = Evaluate(doc.rows, doc.raiseRule);
     const ProjectReport report(doc, result);
-    const QList<QStringList>& rows = report.RowSection().table.rows;
+    QList<QStringList> rows;
+    for (const QList<ReportCell>& row : report.RowSection().table.rows)
+        rows.append(CellTexts(row));
     QCOMPARE(rows.size(), 2);
     QCOMPARE(rows[0].mid(10),
              (QStringList{QStringLiteral("III类"), QStringLiteral("—"), QStringLiteral("—"),
                           QStringLiteral("—")}));
     QVERIFY(rows[1][11] != QStringLiteral("—")); // the unsolved row keeps its L0
-    QCOMPARE(report.SourceSection().table.rows[0].last(), QStringLiteral("—"));
+    QCOMPARE(CellText(report.SourceSection().table.rows[0].last()), QStringLiteral("—"));
     QVERIFY(AnyContains(report.SourceSection().notes, QStringLiteral("第 1 行（1e-38）计算出错")));
 
     // An area so wide (1e30 m², r = 5.6e14 m) that L = 0 solves the equation: a root was
@@ -364,7 +367,7 @@ void ExportsTest::a_name_too_long_to_lay_out_is_cut_and_the_pdf_made_at_once()
     const ProjectResult result = Evaluate(doc.rows, doc.raiseRule);
     QVERIFY(!result.rows[1].Good());
     const ProjectReport report(doc, result);
-    const QString html = report.Html(true);
+    const QString html = ProjectReportHtml(report, true);
     QVERIFY2(html.size() < 200000, qPrintable(QString::number(html.size())));
     QVERIFY(html.contains(ShownText(name).toHtmlEscaped()));
     QVERIFY(AnyContains(report.InfoSection().notes,
@@ -566,7 +569,7 @@ void ExportsTest::a_rows_sheet_shows_the_area_as_read()
         if (row.item.startsWith(QStringLiteral("无组织排放源面积")))
             line = row.value + QLatin1Char(' ') + row.unit;
     QCOMPARE(line, shown + QStringLiteral(" m²"));
-    QVERIFY(!report.Html(true).contains(QStringLiteral("inf")));
+    QVERIFY(!ProjectReportHtml(report, true).contains(QStringLiteral("inf")));
 }
 
 void ExportsTest::example_project_exports_read_back()
