@@ -21,11 +21,6 @@ namespace hpd {
 
 namespace {
 
-QString Num(float value)
-{
-    return Utf8(NumberText(value));
-}
-
 QString Exact(float value)
 {
     return Utf8(ExactText(value));
@@ -34,17 +29,6 @@ QString Exact(float value)
 QString Exact(double value)
 {
     return Utf8(ExactText(value));
-}
-
-QString TwoDecimals(float value)
-{
-    return Utf8(TwoDecimalsText(value));
-}
-
-// A level is a whole number of metres.
-QString Whole(double value)
-{
-    return QString::number(value, 'f', 0);
 }
 
 const QString kMetre = QStringLiteral("m");
@@ -73,7 +57,7 @@ QString RangeText(float L)
 QString CoefficientsText(const Coefficients& c)
 {
     return QStringLiteral("A = %1, B = %2, C = %3, D = %4")
-        .arg(Num(c.A), Num(c.B), Num(c.C), Num(c.D));
+        .arg(ShownSingle(c.A), ShownSingle(c.B), ShownSingle(c.C), ShownSingle(c.D));
 }
 
 // The rows of the 注意 section.
@@ -223,7 +207,7 @@ void CalcSheet::AddNotice(const CalcRecord& record, const BoxTexts* boxes)
         check(box, text, BoxAgrees(text.toStdString(), stored, NumberText(stored)),
               QStringLiteral("框中的值与本次计算所用的 %1 %2 不同,"
                              "尚未采用。")
-                  .arg(Num(stored), unit));
+                  .arg(ShownSingle(stored), unit));
     };
     if (boxes) {
         // The area is kept as read, in double: the radius is computed from that value.
@@ -245,7 +229,7 @@ void CalcSheet::AddNotice(const CalcRecord& record, const BoxTexts* boxes)
                 agrees(boxes->emission, record.emission, EmissionText(record.emission)),
                 QStringLiteral("框中的值与本次距离计算所用的已存储排放量 %1 kg/h 不同:"
                                "参数或类别变更后的重算按已存储的排放量进行,按“→”才按框中的值计算。")
-                    .arg(Num(record.emission)));
+                    .arg(ShownSingle(record.emission)));
             if (record.HasResult() && !agrees(boxes->distance, record.distance, ShownText(record)))
                 notice.Add(QStringLiteral("距离框"), boxes->distance,
                            QStringLiteral("框中的值不是本次计算的结果 %1 m。")
@@ -255,11 +239,11 @@ void CalcSheet::AddNotice(const CalcRecord& record, const BoxTexts* boxes)
                 && !agrees(boxes->emission, record.emission, EmissionText(record.emission)))
                 notice.Add(QStringLiteral("排放量框"), boxes->emission,
                            QStringLiteral("框中的值不是本次由距离算得的允许排放量 %1 kg/h。")
-                               .arg(Num(record.emission)));
+                               .arg(ShownSingle(record.emission)));
             check(QStringLiteral("距离框"), boxes->distance,
                   agrees(boxes->distance, record.distance, NumberText(record.distance)),
                   QStringLiteral("框中的值与本次计算所用的距离 %1 m 不同。")
-                      .arg(Num(record.distance)));
+                      .arg(ShownSingle(record.distance)));
         }
     }
 
@@ -268,11 +252,11 @@ void CalcSheet::AddNotice(const CalcRecord& record, const BoxTexts* boxes)
     const bool distanceKnown = record.IsDistance() ? record.HasResult() : true;
     if (const float boundary = distanceKnown ? BoundaryNear(record, record.distance) : 0.0f;
         boundary > 0.0f)
-        notice.Add(QStringLiteral("系数分段边界"), Num(boundary) + QStringLiteral(" m"),
+        notice.Add(QStringLiteral("系数分段边界"), ShownSingle(boundary) + QStringLiteral(" m"),
                    QStringLiteral("L = %1 m 与分段边界 %2 m 之差在搜索容差(1 m 或 0.1%)以内,"
                                   "边界两侧系数不同:按“←”与“→”互算的距离可相差数米,"
                                   "为本方法分段取系数所致。")
-                       .arg(TwoDecimals(record.distance), Num(boundary)));
+                       .arg(TwoDecimalsOf(record.distance), ShownSingle(boundary)));
     if (notes.isEmpty())
         return;
     notice_ = true;
@@ -286,13 +270,16 @@ void CalcSheet::AddInputs(const CalcRecord& record)
     // As read: an area past the range of a single (1e40) is still the value the radius
     // was computed from.
     Add(QStringLiteral("无组织排放源面积 S"), Exact(record.area), QStringLiteral("m²"));
-    Add(QStringLiteral("等效半径 r"), TwoDecimals(record.radius), kMetre, {}, Exact(record.radius));
-    Add(QStringLiteral("近五年平均风速 u"), Num(record.windSpeed), QStringLiteral("m/s"));
-    Add(QStringLiteral("环境标准浓度限值 Cm"), Num(record.stdLimit), QStringLiteral("mg/m³"));
+    Add(QStringLiteral("等效半径 r"), TwoDecimalsOf(record.radius), kMetre, {},
+        Exact(record.radius));
+    Add(QStringLiteral("近五年平均风速 u"), ShownSingle(record.windSpeed), QStringLiteral("m/s"));
+    Add(QStringLiteral("环境标准浓度限值 Cm"), ShownSingle(record.stdLimit),
+        QStringLiteral("mg/m³"));
     if (record.IsDistance())
-        Add(QStringLiteral("无组织排放量 Qc"), Num(record.emission), QStringLiteral("kg/h"));
+        Add(QStringLiteral("无组织排放量 Qc"), ShownSingle(record.emission),
+            QStringLiteral("kg/h"));
     else
-        Add(QStringLiteral("卫生防护距离 L(给定)"), Num(record.distance), kMetre);
+        Add(QStringLiteral("卫生防护距离 L(给定)"), ShownSingle(record.distance), kMetre);
 }
 
 void CalcSheet::AddClass(const CalcRecord& record)
@@ -311,7 +298,7 @@ void CalcSheet::AddClass(const CalcRecord& record)
     Add(QStringLiteral("污染源类别"), Utf8(ClassName(record.sourceClass)), {},
         Utf8(ClassReason(s)));
     Add(QStringLiteral("风速分级"), Utf8(WindClassRange(record.windClass)), QStringLiteral("m/s"),
-        QStringLiteral("u = %1 m/s").arg(Num(record.windSpeed)));
+        QStringLiteral("u = %1 m/s").arg(ShownSingle(record.windSpeed)));
 }
 
 void CalcSheet::AddDistanceWorking(const CalcRecord& record)
@@ -334,15 +321,15 @@ void CalcSheet::AddDistanceWorking(const CalcRecord& record)
         // A stage hands on when its result lies above its own range.
         const float upper = stage.representative > 1000.0f ? 2000.0f : 1000.0f;
         if (!last)
-            outcome = QStringLiteral("大于 %1 m,进入第%2级").arg(Num(upper)).arg(i + 2);
+            outcome = QStringLiteral("大于 %1 m,进入第%2级").arg(ShownSingle(upper)).arg(i + 2);
         else if (record.outcome == Outcome::Unsolved)
             outcome = QStringLiteral("搜索止于此处,未达到方程的根");
         else
             outcome = QStringLiteral("取为计算结果,所用系数即本级系数");
-        Add(QStringLiteral("第%1级搜索").arg(i + 1), TwoDecimals(stage.result), kMetre,
+        Add(QStringLiteral("第%1级搜索").arg(i + 1), TwoDecimalsOf(stage.result), kMetre,
             QStringLiteral("%1系数 %2;自 %3 m 起搜索;%4")
                 .arg(RangeText(stage.representative), CoefficientsText(stage.coefficients),
-                     Num(stage.start), outcome),
+                     ShownSingle(stage.start), outcome),
             Exact(stage.result));
     }
 }
@@ -351,7 +338,7 @@ void CalcSheet::AddEmissionWorking(const CalcRecord& record)
 {
     Heading(QStringLiteral("三、计算过程"));
     Add(QStringLiteral("距离分段"), RangeText(record.distance), {},
-        QStringLiteral("按给定距离 %1 m 取系数").arg(Num(record.distance)));
+        QStringLiteral("按给定距离 %1 m 取系数").arg(ShownSingle(record.distance)));
     Add(QStringLiteral("系数"), CoefficientsText(record.coefficients));
     if (record.outcome == Outcome::Result)
         Add(QStringLiteral("L0 = Qc/Cm"), Utf8(SixSignificantText(record.L0)),
@@ -370,7 +357,7 @@ void CalcSheet::AddDistanceResult(const CalcRecord& record, bool window)
         Add(QStringLiteral("卫生防护距离"), QStringLiteral("无"), {}, Utf8(kNoRootText));
         return;
     }
-    Add(QStringLiteral("卫生防护距离计算值 L"), TwoDecimals(record.distance), kMetre,
+    Add(QStringLiteral("卫生防护距离计算值 L"), TwoDecimalsOf(record.distance), kMetre,
         QStringLiteral("未修约"), Exact(record.distance));
     // What the window's distance box shows; a sheet made without a window has no box.
     if (window)
@@ -390,9 +377,9 @@ void CalcSheet::AddDistanceResult(const CalcRecord& record, bool window)
     if (level.nearBoundary)
         note = QStringLiteral("计算值接近级差边界:根可在 ±1 m 或 ±0.1% 内偏离计算值,"
                               "采用值可能为 %1 m 至 %2 m,请复核。")
-                   .arg(Whole(level.lowestLevel), Whole(level.highestLevel))
+                   .arg(WholeMetres(level.lowestLevel), WholeMetres(level.highestLevel))
             + note;
-    Add(QStringLiteral("卫生防护距离采用值"), Whole(level.adopted), kMetre, note);
+    Add(QStringLiteral("卫生防护距离采用值"), WholeMetres(level.adopted), kMetre, note);
 }
 
 void CalcSheet::AddEmissionResult(const CalcRecord& record, bool window)
@@ -403,7 +390,7 @@ void CalcSheet::AddEmissionResult(const CalcRecord& record, bool window)
             QStringLiteral("计算出错:%1,没有结果").arg(FaultText(*record.fault)));
         return;
     }
-    Add(QStringLiteral("允许排放量 Qc"), Num(record.emission), QStringLiteral("kg/h"),
+    Add(QStringLiteral("允许排放量 Qc"), ShownSingle(record.emission), QStringLiteral("kg/h"),
         QStringLiteral("7 位有效数字"), Exact(record.emission));
     if (window)
         Add(QStringLiteral("排放量框显示值"), Utf8(ShownText(record)), QStringLiteral("kg/h"),

@@ -22,11 +22,6 @@ namespace hpd {
 
 namespace {
 
-QString Whole(double metres)
-{
-    return QString::number(metres, 'f', 0);
-}
-
 std::string_view ClassWord(SourceClass k)
 {
     switch (k) {
@@ -127,7 +122,7 @@ public:
             cursor_ = end;
     }
 
-    // Whole metres as Whole() writes them.
+    // Whole metres as WholeMetres() writes them.
     void Metres(double metres)
     {
         // Levels and adopted distances are whole numbers of metres, which print as the
@@ -138,7 +133,7 @@ public:
             return;
         }
         Separator();
-        Bytes(Whole(metres).toLatin1());
+        Bytes(WholeMetres(metres).toLatin1());
     }
 
     void Empty() { Separator(); }
@@ -293,10 +288,10 @@ QByteArray CsvSummaryLine(const SourceResult& source, const ProjectResult& resul
     return Line({text(source.name), QString::number(source.rows.size()),
                  governed ? text(gas(*source.governingRow)) : QString(),
                  governed ? Utf8(ShortestText(source.distance)) : QString(),
-                 governed && source.level > 0.0 ? Whole(source.level) : QString(),
+                 governed && source.level > 0.0 ? WholeMetres(source.level) : QString(),
                  text(same.join(QLatin1Char(';'))),
                  source.raised ? QStringLiteral("yes") : QStringLiteral("no"),
-                 source.adopted ? Whole(*source.adopted) : QString()},
+                 source.adopted ? WholeMetres(*source.adopted) : QString()},
                 flavour);
 }
 

@@ -16,26 +16,6 @@ namespace {
 
 const QString kDash = QStringLiteral("—");
 
-QString Whole(double metres)
-{
-    return QString::number(metres, 'f', 0);
-}
-
-QString TwoDecimals(float value)
-{
-    return Utf8(TwoDecimalsText(value));
-}
-
-QString Num(float value)
-{
-    return Utf8(NumberText(value));
-}
-
-QString ClassOf(const CalcRecord& record)
-{
-    return Utf8(ClassName(record.sourceClass));
-}
-
 // A row's gas as the report names it: the trimmed name of a good row, else as typed,
 // cut when it is too long to lay out (a flagged cell).
 QString GasOf(const ProjectDocument& document, const ProjectResult& result, std::size_t row)
@@ -131,18 +111,19 @@ QList<ReportCell> SourceCells(const SourceResult& source, const ProjectDocument&
 {
     const bool governed = source.governingRow.has_value();
     const auto count = source.rows.size();
-    return {
-        ReportCell::Text(source.name),
-        ReportCell::Number(static_cast<double>(count), LengthText(count), 0),
-        governed ? ReportCell::Text(GasOf(document, result, *source.governingRow))
-                 : ReportCell::Missing(),
-        governed ? ReportCell::Number(AsWritten(source.distance), TwoDecimals(source.distance), 2)
-                 : ReportCell::Missing(),
-        governed && source.level > 0.0 ? ReportCell::Number(source.level, Whole(source.level), 0)
-                                       : ReportCell::Missing(),
-        ReportCell::Text(source.raised ? QStringLiteral("是") : QStringLiteral("否")),
-        source.adopted ? ReportCell::Number(*source.adopted, Whole(*source.adopted), 0)
-                       : ReportCell::Missing()};
+    return {ReportCell::Text(source.name),
+            ReportCell::Number(static_cast<double>(count), LengthText(count), 0),
+            governed ? ReportCell::Text(GasOf(document, result, *source.governingRow))
+                     : ReportCell::Missing(),
+            governed
+                ? ReportCell::Number(AsWritten(source.distance), TwoDecimalsOf(source.distance), 2)
+                : ReportCell::Missing(),
+            governed && source.level > 0.0
+                ? ReportCell::Number(source.level, WholeMetres(source.level), 0)
+                : ReportCell::Missing(),
+            ReportCell::Text(source.raised ? QStringLiteral("是") : QStringLiteral("否")),
+            source.adopted ? ReportCell::Number(*source.adopted, WholeMetres(*source.adopted), 0)
+                           : ReportCell::Missing()};
 }
 
 ReportCell InputCell(double value)
@@ -177,21 +158,22 @@ QList<ReportCell> RowCells(std::size_t i, const ProjectDocument& document,
     }
     const CalcRecord& record = *outcome.record;
     const bool solved = record.HasResult();
-    cells << ReportCell::Text(ClassOf(record))
-          << (record.HasRatio() ? ReportCell::Number(AsWritten(record.L0), Num(record.L0), -1)
-                                : ReportCell::Missing())
-          << (solved
-                  ? ReportCell::Number(AsWritten(record.distance), TwoDecimals(record.distance), 2)
+    cells << ReportCell::Text(ClassNameOf(record))
+          << (record.HasRatio()
+                  ? ReportCell::Number(AsWritten(record.L0), ShownSingle(record.L0), -1)
                   : ReportCell::Missing())
+          << (solved ? ReportCell::Number(AsWritten(record.distance),
+                                          TwoDecimalsOf(record.distance), 2)
+                     : ReportCell::Missing())
           << (solved && record.level.defined
-                  ? ReportCell::Number(record.level.adopted, Whole(record.level.adopted), 0)
+                  ? ReportCell::Number(record.level.adopted, WholeMetres(record.level.adopted), 0)
                   : ReportCell::Missing());
     if (!solved)
         notes.append(QStringLiteral("%1：%2").arg(RowName(i), OutcomeText(record)));
     else if (record.level.nearBoundary)
         notes.append(QStringLiteral("%1：计算距离接近级差边界，采用值可能为 %2 m 至 %3 m，请复核。")
-                         .arg(RowName(i), Whole(record.level.lowestLevel),
-                              Whole(record.level.highestLevel)));
+                         .arg(RowName(i), WholeMetres(record.level.lowestLevel),
+                              WholeMetres(record.level.highestLevel)));
     return cells;
 }
 

@@ -8,27 +8,27 @@
 
 namespace hpd {
 
-namespace {
-
-QString Whole(double metres)
+QString WholeMetres(double metres)
 {
     return QString::number(metres, 'f', 0);
 }
 
-QString TwoDecimals(float value)
-{
-    return Utf8(TwoDecimalsText(value));
-}
-
-QString Num(float value)
+QString ShownSingle(float value)
 {
     return Utf8(NumberText(value));
 }
 
-QString ClassOf(const CalcRecord& record)
+QString TwoDecimalsOf(float value)
+{
+    return Utf8(TwoDecimalsText(value));
+}
+
+QString ClassNameOf(const CalcRecord& record)
 {
     return Utf8(ClassName(record.sourceClass));
 }
+
+namespace {
 
 QString Join(const QStringList& parts)
 {
@@ -118,12 +118,12 @@ QStringList SourceNotes(const SourceResult& source, const QString& name, bool ra
         notes.append(
             QStringLiteral("%1：%2 的计算距离同在 %3 m 级别，卫生防护距离级别提高一级，取 %4 m。"
                            "依据：“%5”。")
-                .arg(name, Join(same), Whole(source.level), Whole(*source.adopted),
+                .arg(name, Join(same), WholeMetres(source.level), WholeMetres(*source.adopted),
                      Utf8(kRaiseClause)));
     } else if (!raiseRule && same.size() >= 2) {
         notes.append(
             QStringLiteral("%1：%2 的计算距离同在 %3 m 级别；本项目不采用%4的规定，级别未提高。")
-                .arg(name, Join(same), Whole(source.level), Utf8(kRaiseRuleName)));
+                .arg(name, Join(same), WholeMetres(source.level), Utf8(kRaiseRuleName)));
     }
     if (source.RatioRowDiffers()) {
         const std::size_t ratio = *source.largestRatioRow;
@@ -131,14 +131,14 @@ QStringList SourceNotes(const SourceResult& source, const QString& name, bool ra
         const CalcRecord& r = *result.rows[ratio].record;
         const CalcRecord& g = *result.rows[governing].record;
         const QString ratioDistance =
-            r.HasResult() ? QStringLiteral("，L = %1 m").arg(TwoDecimals(r.distance)) : QString();
+            r.HasResult() ? QStringLiteral("，L = %1 m").arg(TwoDecimalsOf(r.distance)) : QString();
         notes.append(
             QStringLiteral("%1：Qc/Cm 最大的是%2 %3（Qc/Cm = %4，%5%6），但%7 %8（Qc/Cm = %9，%10）"
                            "的计算距离较大（L = %11 m）。两者类别不同，计算系数不同，Qc/Cm 较大者的"
                            "距离反而较小；按偏于安全的原则，取较大的计算距离，以 %8 为%12。")
-                .arg(name, RowName(ratio), gas(ratio), Num(r.L0), ClassOf(r), ratioDistance,
-                     RowName(governing), gas(governing), Num(g.L0), ClassOf(g),
-                     TwoDecimals(g.distance), Utf8(kGoverningGasName)));
+                .arg(name, RowName(ratio), gas(ratio), ShownSingle(r.L0), ClassNameOf(r),
+                     ratioDistance, RowName(governing), gas(governing), ShownSingle(g.L0),
+                     ClassNameOf(g), TwoDecimalsOf(g.distance), Utf8(kGoverningGasName)));
     }
     if (!source.adopted && source.blockingRow) {
         const std::size_t row = *source.blockingRow;
@@ -189,10 +189,10 @@ QString ShortSourceNotes(const SourceResult& source, bool raiseRule, const Proje
         same << gas(row);
     if (source.raised)
         notes << QStringLiteral("%1 同在 %2 m 级别，按多种有害气体的规定提高一级")
-                     .arg(Join(same), Whole(source.level));
+                     .arg(Join(same), WholeMetres(source.level));
     else if (same.size() >= 2 && !raiseRule)
         notes << QStringLiteral("%1 同在 %2 m 级别；未启用%3")
-                     .arg(Join(same), Whole(source.level), Utf8(kRaiseRuleName));
+                     .arg(Join(same), WholeMetres(source.level), Utf8(kRaiseRuleName));
     if (source.RatioRowDiffers())
         notes << QStringLiteral("Qc/Cm 最大的是 %1，但 %2 的距离更大，取较大者")
                      .arg(gas(*source.largestRatioRow), gas(*source.governingRow));

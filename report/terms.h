@@ -23,6 +23,14 @@
 
 namespace hpd {
 
+// The number texts every output of the report floor shows: whole metres (a level, an
+// adopted distance), a single's shortest text, two decimals (a computed L, a radius),
+// and a record's source class.
+[[nodiscard]] QString WholeMetres(double metres);
+[[nodiscard]] QString ShownSingle(float value);
+[[nodiscard]] QString TwoDecimalsOf(float value);
+[[nodiscard]] QString ClassNameOf(const CalcRecord& record);
+
 // ---- Outcomes
 
 // Why a calculation stopped on a floating-point fault.
