@@ -63,6 +63,10 @@ void RowPipeline::Add(qint64 line, Row row)
 void RowPipeline::SetCsvHeader(QByteArray header, qint64 lineEnds)
 {
     header_ = std::move(header);
+    // A header ended by a CR alone would join a piece's leading LF into one CR LF, and
+    // every line of that piece would be counted one short: as CR LF it ends the same.
+    if (header_.endsWith('\r'))
+        header_.append('\n');
     headerLines_ = lineEnds;
 }
 
