@@ -43,7 +43,7 @@ CalcRecord RecordDistance(Trigger trigger, const StoredInputs& inputs, Selection
     r.L0 = trace.L0;
     if (r.HasResult()) {
         r.distance = result.value;
-        r.level = LevelStepOf(result.value);
+        r.level = DecideLevel(result.value, {Qc, r.radius, r.windSpeed, r.stdLimit, r.sourceClass});
     }
     return r;
 }

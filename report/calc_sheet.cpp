@@ -367,18 +367,15 @@ void CalcSheet::AddDistanceResult(const CalcRecord& record, bool window)
     const LevelStep& level = record.level;
     if (!level.defined) {
         Add(QStringLiteral("卫生防护距离采用值"), QStringLiteral("无"), {},
-            record.emission > 0.0f
-                ? QStringLiteral("计算距离为 0,按本方法不给出卫生防护距离,不取级差")
-                : QStringLiteral("排放量为零,按本方法不存在卫生防护距离,不取级差"));
+            QStringLiteral("排放量为零,按本方法不存在卫生防护距离,不取级差"));
         return;
     }
     QString note = QStringLiteral("取偏宽的一级(级差:100 m 以内 50 m,1000 m 以内 100 m,"
                                   "以上 200 m)");
-    if (level.nearBoundary)
-        note = QStringLiteral("计算值接近级差边界:根可在 ±1 m 或 ±0.1% 内偏离计算值,"
-                              "采用值可能为 %1 m 至 %2 m,请复核。")
-                   .arg(WholeMetres(level.lowestLevel), WholeMetres(level.highestLevel))
-            + note;
+    // Within the search's tolerance of a boundary the closed formula decided the level.
+    if (level.DecidedAtBoundary())
+        note = QStringLiteral("计算值在级差边界的搜索容差内(±1 m 或 ±0.1%),按公式核算:")
+            + BoundaryCheckText(level) + QStringLiteral("。") + note;
     Add(QStringLiteral("卫生防护距离采用值"), WholeMetres(level.adopted), kMetre, note);
 }
 

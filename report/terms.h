@@ -45,13 +45,18 @@ inline constexpr std::string_view kNoRootText = "在搜索范围内未找到卫�
 [[nodiscard]] QString FaultNoResultText(FpFault fault);
 // A search without a root, as a row's result: <no root>，没有结果.
 [[nodiscard]] QString NoRootNoResultText();
-// A distance of 0 in the report's words, and in the command line's (which says there is
-// no level).
-[[nodiscard]] QString ZeroDistanceText();
+// A distance computed for an emission of 0 or less, which has no level, in the report's
+// words and in the command line's. A row's checks refuse such an emission; the words
+// stand for a record made otherwise.
+[[nodiscard]] QString NoEmissionText();
 [[nodiscard]] QString NoLevelText();
 // Why a computed row gives no distance to adopt, in the report's words: a fault, no root,
-// or a root of 0, which has no level.
+// or no emission.
 [[nodiscard]] QString OutcomeText(const CalcRecord& record);
+// How the closed formula decided a level at the boundaries in the band around a solved
+// distance: "100 m 处允许排放量 1.40943 kg/h < Qc 1.4095 kg/h，取 200 m". Only for a level
+// with checks (LevelStep::DecidedAtBoundary).
+[[nodiscard]] QString BoundaryCheckText(const LevelStep& level);
 
 // ---- Rows and error lists
 
