@@ -84,16 +84,6 @@ std::string_view ClassName(SourceClass k) noexcept
     return {};
 }
 
-std::string_view WindClassRange(WindClass w) noexcept
-{
-    switch (w) {
-    case WindClass::Low: return "u < 2";
-    case WindClass::Middle: return "2 ≤ u < 4";
-    case WindClass::High: return "u ≥ 4";
-    }
-    return {};
-}
-
 std::string ShownText(const CalcRecord& record)
 {
     if (!record.HasResult())

@@ -33,27 +33,6 @@ QString Exact(double value)
 
 const QString kMetre = QStringLiteral("m");
 
-QString TriggerText(Trigger trigger)
-{
-    switch (trigger) {
-    case Trigger::Activation: return QStringLiteral("由排放量计算卫生防护距离(程序启动时)");
-    case Trigger::Forward: return QStringLiteral("由排放量计算卫生防护距离(按“→”)");
-    case Trigger::Recalculation:
-        return QStringLiteral("由排放量计算卫生防护距离(参数或类别变更后按已存储的排放量重算)");
-    case Trigger::Backward: return QStringLiteral("由距离计算允许排放量(按“←”)");
-    }
-    return {};
-}
-
-QString RangeText(float L)
-{
-    if (L > 2000.0f)
-        return QStringLiteral("L > 2000 m 段");
-    if (L > 1000.0f)
-        return QStringLiteral("1000 m < L ≤ 2000 m 段");
-    return QStringLiteral("L ≤ 1000 m 段");
-}
-
 QString CoefficientsText(const Coefficients& c)
 {
     return QStringLiteral("A = %1, B = %2, C = %3, D = %4")
@@ -297,7 +276,7 @@ void CalcSheet::AddClass(const CalcRecord& record)
                          : QStringLiteral("按慢性反应指标确定"));
     Add(QStringLiteral("污染源类别"), Utf8(ClassName(record.sourceClass)), {},
         Utf8(ClassReason(s)));
-    Add(QStringLiteral("风速分级"), Utf8(WindClassRange(record.windClass)), QStringLiteral("m/s"),
+    Add(QStringLiteral("风速分级"), WindClassText(record.windClass), QStringLiteral("m/s"),
         QStringLiteral("u = %1 m/s").arg(ShownSingle(record.windSpeed)));
 }
 
@@ -350,7 +329,7 @@ void CalcSheet::AddDistanceResult(const CalcRecord& record, bool window)
     Heading(QStringLiteral("四、计算结果"));
     if (record.outcome == Outcome::Fault) {
         Add(QStringLiteral("卫生防护距离"), QStringLiteral("无"), {},
-            QStringLiteral("计算出错:%1,没有结果").arg(FaultText(*record.fault)));
+            FaultNoResultText(*record.fault));
         return;
     }
     if (record.outcome == Outcome::Unsolved) {
@@ -384,7 +363,7 @@ void CalcSheet::AddEmissionResult(const CalcRecord& record, bool window)
     Heading(QStringLiteral("四、计算结果"));
     if (record.outcome != Outcome::Result) {
         Add(QStringLiteral("允许排放量 Qc"), QStringLiteral("无"), {},
-            QStringLiteral("计算出错:%1,没有结果").arg(FaultText(*record.fault)));
+            FaultNoResultText(*record.fault));
         return;
     }
     Add(QStringLiteral("允许排放量 Qc"), ShownSingle(record.emission), QStringLiteral("kg/h"),

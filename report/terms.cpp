@@ -143,6 +143,37 @@ QString OutcomeText(const CalcRecord& record)
     return NoEmissionText();
 }
 
+QString TriggerText(Trigger trigger)
+{
+    switch (trigger) {
+    case Trigger::Activation: return QStringLiteral("由排放量计算卫生防护距离(程序启动时)");
+    case Trigger::Forward: return QStringLiteral("由排放量计算卫生防护距离(按“→”)");
+    case Trigger::Recalculation:
+        return QStringLiteral("由排放量计算卫生防护距离(参数或类别变更后按已存储的排放量重算)");
+    case Trigger::Backward: return QStringLiteral("由距离计算允许排放量(按“←”)");
+    }
+    return {};
+}
+
+QString RangeText(float L)
+{
+    if (L > 2000.0f)
+        return QStringLiteral("L > 2000 m 段");
+    if (L > 1000.0f)
+        return QStringLiteral("1000 m < L ≤ 2000 m 段");
+    return QStringLiteral("L ≤ 1000 m 段");
+}
+
+QString WindClassText(WindClass w)
+{
+    switch (w) {
+    case WindClass::Low: return QStringLiteral("u < 2");
+    case WindClass::Middle: return QStringLiteral("2 ≤ u < 4");
+    case WindClass::High: return QStringLiteral("u ≥ 4");
+    }
+    return {};
+}
+
 QString RowName(std::size_t row)
 {
     return QStringLiteral("第 %1 行").arg(row + 1);

@@ -58,6 +58,15 @@ inline constexpr std::string_view kNoRootText = "在搜索范围内未找到卫�
 // with checks (LevelStep::DecidedAtBoundary).
 [[nodiscard]] QString BoundaryCheckText(const LevelStep& level);
 
+// ---- A calculation's own words, as its sheet gives them
+
+// What started it: "由排放量计算卫生防护距离(按“→”)".
+[[nodiscard]] QString TriggerText(Trigger trigger);
+// The coefficient range of a distance: "1000 m < L ≤ 2000 m 段".
+[[nodiscard]] QString RangeText(float L);
+// The wind class: "u < 2", "2 ≤ u < 4", "u ≥ 4".
+[[nodiscard]] QString WindClassText(WindClass w);
+
 // ---- Rows and error lists
 
 // 第 N 行 (row 0-based).
