@@ -43,7 +43,7 @@ CalcRecord RecordDistance(Trigger trigger, const StoredInputs& inputs, Selection
     r.L0 = trace.L0;
     if (r.HasResult()) {
         r.distance = result.value;
-        r.level = LevelStepOf(result.value);
+        r.level = DecideLevel(result.value, {Qc, r.radius, r.windSpeed, r.stdLimit, r.sourceClass});
     }
     return r;
 }
@@ -80,16 +80,6 @@ std::string_view ClassName(SourceClass k) noexcept
     case SourceClass::I: return "I类";
     case SourceClass::II: return "II类";
     case SourceClass::III: return "III类";
-    }
-    return {};
-}
-
-std::string_view WindClassRange(WindClass w) noexcept
-{
-    switch (w) {
-    case WindClass::Low: return "u < 2";
-    case WindClass::Middle: return "2 ≤ u < 4";
-    case WindClass::High: return "u ≥ 4";
     }
     return {};
 }

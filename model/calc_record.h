@@ -86,9 +86,6 @@ struct StoredInputs {
 // "I类", "II类", "III类".
 [[nodiscard]] std::string_view ClassName(SourceClass k) noexcept;
 
-// "u < 2", "2 ≤ u < 4", "u ≥ 4".
-[[nodiscard]] std::string_view WindClassRange(WindClass w) noexcept;
-
 // The result as the window showed it in its box: a distance rounded or by its whole
 // part as the trigger gave, an emission rate as "#.##". Empty without a result.
 [[nodiscard]] std::string ShownText(const CalcRecord& record);

@@ -50,27 +50,36 @@ bool SolvesEquation(const RootEquation& eq, float L) noexcept
 
 } // namespace
 
-CalcResult EmissionFromDistance(CalcState& state, CalcPort& window, float L)
+CalcResult AdmissibleEmission(float L, float radius, float stdLimit, const Coefficients& c) noexcept
 {
-    SelectCoefficients(state, window, L);
-    const double r = state.Radius;
-    const double p = Pow(static_cast<double>(L), static_cast<double>(state.C));
-    const double sum = p * state.B + (r * 0.25) * r;
+    const double r = radius;
+    const double p = Pow(static_cast<double>(L), static_cast<double>(c.C));
+    const double sum = p * c.B + (r * 0.25) * r;
     if (const auto fault = FaultOf(sum))
         return Fault(*fault);
     const double s = std::sqrt(sum);
-    if (state.A == 0.0f)
+    if (c.A == 0.0f)
         return Fault(FpFault::DivisionByZero);
-    const double inverseA = 1.0 / state.A;
+    const double inverseA = 1.0 / c.A;
     if (const auto fault = FaultOf(inverseA))
         return Fault(*fault);
-    const double qc = Pow(static_cast<double>(L), static_cast<double>(state.D)) * (inverseA * s)
-        * static_cast<double>(state.StdLimit);
+    const double qc = Pow(static_cast<double>(L), static_cast<double>(c.D)) * (inverseA * s)
+        * static_cast<double>(stdLimit);
     const auto emission = static_cast<float>(qc);
     if (const auto fault = FaultOf(emission))
         return Fault(*fault);
-    Report(window, state);
     return CalcResult{emission, std::nullopt, true};
+}
+
+CalcResult EmissionFromDistance(CalcState& state, CalcPort& window, float L)
+{
+    SelectCoefficients(state, window, L);
+    const CalcResult result =
+        AdmissibleEmission(L, state.Radius, state.StdLimit, {state.A, state.B, state.C, state.D});
+    if (result.fault)
+        return result;
+    Report(window, state);
+    return result;
 }
 
 CalcResult DistanceFromEmission(CalcState& state, CalcPort& window, UniformSource& random, float Qc,

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "model/calc_state.h"
+#include "model/coefficients.h"
 #include "model/stage_trace.h"
 
 namespace hpd {
@@ -45,6 +46,11 @@ struct [[nodiscard]] CalcResult {
 
     [[nodiscard]] bool ok() const noexcept { return !fault && solved; }
 };
+
+// Admissible emission rate Qc [kg/h] for distance L [m] by the closed formula, with the
+// coefficients c, radius r [m] and limit Cm [mg/m^3] given: what "←" computes, to the bit.
+[[nodiscard]] CalcResult AdmissibleEmission(float L, float radius, float stdLimit,
+                                            const Coefficients& c) noexcept;
 
 // Admissible emission rate Qc [kg/h] for distance L [m] (the closed formula), with
 // the coefficients selected for L left in state.A..D and the coefficient report

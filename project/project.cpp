@@ -24,8 +24,8 @@ SourceBlock BlockOf(const RowOutcome& row)
     case Outcome::Unsolved: return SourceBlock::Unsolved;
     case Outcome::Result: break;
     }
-    // A solved distance of 0 or less would have no level; a positive emission over a
-    // positive limit never gives one, but such a row adopts nothing all the same.
+    // A solved distance has a level, 0 m included; a row without one (no emission to
+    // keep a distance from, which a row's checks refuse) adopts nothing.
     return row.record->level.defined ? SourceBlock::None : SourceBlock::Unsolved;
 }
 
@@ -51,8 +51,15 @@ void ScanRows(SourceResult& source, const std::vector<RowOutcome>& rows)
         if (!row.Solved())
             continue;
         const CalcRecord& record = *row.record;
-        // Strictly larger: the first row keeps a tie.
-        if (!source.governingRow || record.distance > rows[*source.governingRow].record->distance)
+        // The highest level, then the largest L within it; strictly larger, so the first
+        // row keeps a tie. A level decided at a boundary can put a row of smaller L above
+        // one of larger L, and the level is what the source adopts.
+        const auto above = [&](const CalcRecord& other) {
+            if (record.level.adopted != other.level.adopted)
+                return record.level.adopted > other.level.adopted;
+            return record.distance > other.distance;
+        };
+        if (!source.governingRow || above(*rows[*source.governingRow].record))
             source.governingRow = r;
         if (!source.largestRatioRow || record.L0 > rows[*source.largestRatioRow].record->L0)
             source.largestRatioRow = r;

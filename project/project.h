@@ -67,12 +67,13 @@ struct SourceResult {
     QString name;
     std::vector<std::size_t> rows; // in row order
 
-    // The governing gas: the largest L among the solved rows, the first row on a tie.
+    // The governing gas: among the solved rows, the one of the highest level and within it
+    // the largest L, the first row on a tie.
     // Filled whenever one row is solved, even when the source is blocked, for showing;
     // only adopted tells whether the source has a distance.
     std::optional<std::size_t> governingRow;
     float distance = 0.0f; // its L [m]
-    double level = 0.0;    // its level by LevelStep, before any raise [m]
+    double level = 0.0;    // its level, the highest of the rows', before any raise [m]
 
     // The solved rows whose level equals level, the governing row included, in row
     // order: the gases the several-gases rule looks at.

@@ -33,27 +33,6 @@ QString Exact(double value)
 
 const QString kMetre = QStringLiteral("m");
 
-QString TriggerText(Trigger trigger)
-{
-    switch (trigger) {
-    case Trigger::Activation: return QStringLiteral("由排放量计算卫生防护距离(程序启动时)");
-    case Trigger::Forward: return QStringLiteral("由排放量计算卫生防护距离(按“→”)");
-    case Trigger::Recalculation:
-        return QStringLiteral("由排放量计算卫生防护距离(参数或类别变更后按已存储的排放量重算)");
-    case Trigger::Backward: return QStringLiteral("由距离计算允许排放量(按“←”)");
-    }
-    return {};
-}
-
-QString RangeText(float L)
-{
-    if (L > 2000.0f)
-        return QStringLiteral("L > 2000 m 段");
-    if (L > 1000.0f)
-        return QStringLiteral("1000 m < L ≤ 2000 m 段");
-    return QStringLiteral("L ≤ 1000 m 段");
-}
-
 QString CoefficientsText(const Coefficients& c)
 {
     return QStringLiteral("A = %1, B = %2, C = %3, D = %4")
@@ -297,7 +276,7 @@ void CalcSheet::AddClass(const CalcRecord& record)
                          : QStringLiteral("按慢性反应指标确定"));
     Add(QStringLiteral("污染源类别"), Utf8(ClassName(record.sourceClass)), {},
         Utf8(ClassReason(s)));
-    Add(QStringLiteral("风速分级"), Utf8(WindClassRange(record.windClass)), QStringLiteral("m/s"),
+    Add(QStringLiteral("风速分级"), WindClassText(record.windClass), QStringLiteral("m/s"),
         QStringLiteral("u = %1 m/s").arg(ShownSingle(record.windSpeed)));
 }
 
@@ -350,7 +329,7 @@ void CalcSheet::AddDistanceResult(const CalcRecord& record, bool window)
     Heading(QStringLiteral("四、计算结果"));
     if (record.outcome == Outcome::Fault) {
         Add(QStringLiteral("卫生防护距离"), QStringLiteral("无"), {},
-            QStringLiteral("计算出错:%1,没有结果").arg(FaultText(*record.fault)));
+            FaultNoResultText(*record.fault));
         return;
     }
     if (record.outcome == Outcome::Unsolved) {
@@ -367,18 +346,15 @@ void CalcSheet::AddDistanceResult(const CalcRecord& record, bool window)
     const LevelStep& level = record.level;
     if (!level.defined) {
         Add(QStringLiteral("卫生防护距离采用值"), QStringLiteral("无"), {},
-            record.emission > 0.0f
-                ? QStringLiteral("计算距离为 0,按本方法不给出卫生防护距离,不取级差")
-                : QStringLiteral("排放量为零,按本方法不存在卫生防护距离,不取级差"));
+            QStringLiteral("排放量为零,按本方法不存在卫生防护距离,不取级差"));
         return;
     }
     QString note = QStringLiteral("取偏宽的一级(级差:100 m 以内 50 m,1000 m 以内 100 m,"
                                   "以上 200 m)");
-    if (level.nearBoundary)
-        note = QStringLiteral("计算值接近级差边界:根可在 ±1 m 或 ±0.1% 内偏离计算值,"
-                              "采用值可能为 %1 m 至 %2 m,请复核。")
-                   .arg(WholeMetres(level.lowestLevel), WholeMetres(level.highestLevel))
-            + note;
+    // Within the search's tolerance of a boundary the closed formula decided the level.
+    if (level.DecidedAtBoundary())
+        note = QStringLiteral("计算值在级差边界的搜索容差内(±1 m 或 ±0.1%),按公式核算:")
+            + BoundaryCheckText(level) + QStringLiteral("。") + note;
     Add(QStringLiteral("卫生防护距离采用值"), WholeMetres(level.adopted), kMetre, note);
 }
 
@@ -387,7 +363,7 @@ void CalcSheet::AddEmissionResult(const CalcRecord& record, bool window)
     Heading(QStringLiteral("四、计算结果"));
     if (record.outcome != Outcome::Result) {
         Add(QStringLiteral("允许排放量 Qc"), QStringLiteral("无"), {},
-            QStringLiteral("计算出错:%1,没有结果").arg(FaultText(*record.fault)));
+            FaultNoResultText(*record.fault));
         return;
     }
     Add(QStringLiteral("允许排放量 Qc"), ShownSingle(record.emission), QStringLiteral("kg/h"),

@@ -116,14 +116,19 @@ QString SheetTableHtml(const QList<CalcSheet::Row>& rows)
     return html + QStringLiteral("</table>");
 }
 
+// The sheet's title, the same over the calculator's sheet and over each of a project's.
+QString SheetTitleHtml()
+{
+    return QStringLiteral("<p align=\"center\" style=\"font-size: 16pt; font-weight: bold; "
+                          "margin-bottom: 6px\">%1</p>")
+        .arg(CalcSheet::Title().toHtmlEscaped());
+}
+
 } // namespace
 
 QString SheetHtmlBody(const CalcSheet& sheet)
 {
-    QString html = QStringLiteral("<p align=\"center\" style=\"font-size: 16pt; font-weight: bold; "
-                                  "margin-bottom: 6px\">%1</p>")
-                       .arg(CalcSheet::Title())
-        + SheetTableHtml(sheet.Rows());
+    QString html = SheetTitleHtml() + SheetTableHtml(sheet.Rows());
     // The signature block: a line to sign on for each role, then the date.
     html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"4\" "
                            "style=\"margin-top: 12px\"><tr>");
@@ -181,10 +186,9 @@ QString SectionHtml(const ReportSection& section, const QString& tableStyle = {}
 // its signature lines: the project's document is signed once, at its end.
 QString RowSheetHtml(const RowSheet& sheet)
 {
-    return QStringLiteral("<h2 style=\"page-break-before: always\">%1</h2>"
-                          "<p align=\"center\" style=\"font-size: 16pt; font-weight: bold\">%2</p>")
-               .arg(Escaped(sheet.heading), Escaped(CalcSheet::Title()))
-        + SheetTableHtml(sheet.lines);
+    return QStringLiteral("<h2 style=\"page-break-before: always\">%1</h2>")
+               .arg(sheet.heading.toHtmlEscaped())
+        + SheetTitleHtml() + SheetTableHtml(sheet.lines);
 }
 
 } // namespace

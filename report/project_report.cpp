@@ -170,10 +170,9 @@ QList<ReportCell> RowCells(std::size_t i, const ProjectDocument& document,
                   : ReportCell::Missing());
     if (!solved)
         notes.append(QStringLiteral("%1：%2").arg(RowName(i), OutcomeText(record)));
-    else if (record.level.nearBoundary)
-        notes.append(QStringLiteral("%1：计算距离接近级差边界，采用值可能为 %2 m 至 %3 m，请复核。")
-                         .arg(RowName(i), WholeMetres(record.level.lowestLevel),
-                              WholeMetres(record.level.highestLevel)));
+    else if (record.level.DecidedAtBoundary())
+        notes.append(QStringLiteral("%1：计算距离在级差边界的搜索容差内，按公式核算：%2。")
+                         .arg(RowName(i), BoundaryCheckText(record.level)));
     return cells;
 }
 

@@ -2,6 +2,9 @@
 // SPDX-License-Identifier: MIT
 #include "report/terms.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "model/calc_record.h"
 #include "model/number_text.h"
 #include "project/utf8.h"
@@ -69,14 +72,65 @@ QString NoRootNoResultText()
     return Utf8(kNoRootText) + QStringLiteral("，没有结果");
 }
 
-QString ZeroDistanceText()
+QString NoEmissionText()
 {
-    return QStringLiteral("计算距离为 0，按本方法不给出卫生防护距离");
+    return QStringLiteral("排放量不大于 0，按本方法不给出卫生防护距离");
 }
 
 QString NoLevelText()
 {
-    return QStringLiteral("计算距离不大于 0，没有级别");
+    return QStringLiteral("排放量不大于 0，没有级别");
+}
+
+namespace {
+
+// q with `digits` significant digits in plain decimals, trailing zeros dropped.
+QString Significant(float q, int digits)
+{
+    const double v = q;
+    const int magnitude = v == 0.0 ? 0 : static_cast<int>(std::floor(std::log10(std::fabs(v))));
+    QString text = QString::number(v, 'f', std::max(0, digits - 1 - magnitude));
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    return text;
+}
+
+// The admissible emission as short as it can be while it still reads on the same side
+// of Qc as the single itself: six significant digits, more where Qc is that close.
+QString AdmissibleText(float q, float emission)
+{
+    const bool admits = q >= emission;
+    for (int digits = 6; digits < 9; ++digits) {
+        const QString text = Significant(q, digits);
+        const float read = text.toFloat();
+        if ((read >= emission) == admits && (read == emission) == (q == emission))
+            return text;
+    }
+    return Significant(q, 9);
+}
+
+} // namespace
+
+QString BoundaryCheckText(const LevelStep& level)
+{
+    QStringList checks;
+    for (const BoundaryCheck& check : level.checks) {
+        if (!check.admissible) {
+            checks << QStringLiteral("%1 m 处允许排放量无法计算").arg(WholeMetres(check.boundary));
+            continue;
+        }
+        checks << QStringLiteral("%1 m 处允许排放量 %2 kg/h %3 Qc %4 kg/h")
+                      .arg(WholeMetres(check.boundary),
+                           AdmissibleText(*check.admissible, check.emission),
+                           check.admits ? QStringLiteral("≥") : QStringLiteral("<"),
+                           ShownSingle(check.emission));
+    }
+    return checks.join(QStringLiteral("；"))
+        + QStringLiteral("，取 %1 m").arg(WholeMetres(level.adopted));
 }
 
 QString OutcomeText(const CalcRecord& record)
@@ -86,7 +140,38 @@ QString OutcomeText(const CalcRecord& record)
     case Outcome::Unsolved: return Utf8(kNoRootText);
     case Outcome::Result: break;
     }
-    return ZeroDistanceText();
+    return NoEmissionText();
+}
+
+QString TriggerText(Trigger trigger)
+{
+    switch (trigger) {
+    case Trigger::Activation: return QStringLiteral("由排放量计算卫生防护距离(程序启动时)");
+    case Trigger::Forward: return QStringLiteral("由排放量计算卫生防护距离(按“→”)");
+    case Trigger::Recalculation:
+        return QStringLiteral("由排放量计算卫生防护距离(参数或类别变更后按已存储的排放量重算)");
+    case Trigger::Backward: return QStringLiteral("由距离计算允许排放量(按“←”)");
+    }
+    return {};
+}
+
+QString RangeText(float L)
+{
+    if (L > 2000.0f)
+        return QStringLiteral("L > 2000 m 段");
+    if (L > 1000.0f)
+        return QStringLiteral("1000 m < L ≤ 2000 m 段");
+    return QStringLiteral("L ≤ 1000 m 段");
+}
+
+QString WindClassText(WindClass w)
+{
+    switch (w) {
+    case WindClass::Low: return QStringLiteral("u < 2");
+    case WindClass::Middle: return QStringLiteral("2 ≤ u < 4");
+    case WindClass::High: return QStringLiteral("u ≥ 4");
+    }
+    return {};
 }
 
 QString RowName(std::size_t row)

@@ -45,13 +45,27 @@ inline constexpr std::string_view kNoRootText = "在搜索范围内未找到卫�
 [[nodiscard]] QString FaultNoResultText(FpFault fault);
 // A search without a root, as a row's result: <no root>，没有结果.
 [[nodiscard]] QString NoRootNoResultText();
-// A distance of 0 in the report's words, and in the command line's (which says there is
-// no level).
-[[nodiscard]] QString ZeroDistanceText();
+// A distance computed for an emission of 0 or less, which has no level, in the report's
+// words and in the command line's. A row's checks refuse such an emission; the words
+// stand for a record made otherwise.
+[[nodiscard]] QString NoEmissionText();
 [[nodiscard]] QString NoLevelText();
 // Why a computed row gives no distance to adopt, in the report's words: a fault, no root,
-// or a root of 0, which has no level.
+// or no emission.
 [[nodiscard]] QString OutcomeText(const CalcRecord& record);
+// How the closed formula decided a level at the boundaries in the band around a solved
+// distance: "100 m 处允许排放量 1.40943 kg/h < Qc 1.4095 kg/h，取 200 m". Only for a level
+// with checks (LevelStep::DecidedAtBoundary).
+[[nodiscard]] QString BoundaryCheckText(const LevelStep& level);
+
+// ---- A calculation's own words, as its sheet gives them
+
+// What started it: "由排放量计算卫生防护距离(按“→”)".
+[[nodiscard]] QString TriggerText(Trigger trigger);
+// The coefficient range of a distance: "1000 m < L ≤ 2000 m 段".
+[[nodiscard]] QString RangeText(float L);
+// The wind class: "u < 2", "2 ≤ u < 4", "u ≥ 4".
+[[nodiscard]] QString WindClassText(WindClass w);
 
 // ---- Rows and error lists
 

@@ -159,10 +159,10 @@ QVariant ProjectTableModel::ResultData(std::size_t row, ResultColumn c, int role
         const QString problem = CellProblem(row, kInputColumnCount + static_cast<int>(c));
         if (!problem.isEmpty())
             return problem;
-        if (c == ResultColumn::Level && outcome.Solved() && outcome.record->level.nearBoundary)
-            return QStringLiteral("距离在搜索容差内跨越级别：可能为 %1 m 或 %2 m 级")
-                .arg(LevelText(outcome.record->level.lowestLevel),
-                     LevelText(outcome.record->level.highestLevel));
+        if (c == ResultColumn::Level && outcome.Solved()
+            && outcome.record->level.DecidedAtBoundary())
+            return QStringLiteral("距离在级差边界的搜索容差内，按公式核算：")
+                + BoundaryCheckText(outcome.record->level);
         return {};
     }
     if (role == Qt::TextAlignmentRole)

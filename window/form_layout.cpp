@@ -27,6 +27,7 @@
 #include "model/level_step.h"
 #include "model/number_text.h"
 #include "project/utf8.h"
+#include "report/terms.h"
 #include "window/app_info.h"
 #include "window/control_table.h"
 #include "window/fonts.h"
@@ -349,7 +350,7 @@ void DescribeControls(const FormControls& c)
         option->setAccessibleDescription(c.Frame3[0]->title());
     for (QRadioButton* option : c.Option3)
         option->setAccessibleDescription(c.Frame3[1]->title());
-    DescribeDistance(*c.Text5, DistanceFrom::Search, std::nullopt);
+    DescribeDistance(*c.Text5, DistanceFrom::Search, std::nullopt, {});
 
     // The arrows are named by what they do; their visible text stays the arrow.
     for (QPushButton* arrow : c.Command1)
@@ -414,13 +415,13 @@ FormControls BuildForm(QWidget* window)
     return c;
 }
 
-void DescribeDistance(QLineEdit& box, DistanceFrom from, std::optional<float> L)
+void DescribeDistance(QLineEdit& box, DistanceFrom from, std::optional<float> L,
+                      const LevelStep& step)
 {
     QString level;
     if (!L) {
         level = QStringLiteral("无计算值");
     } else {
-        const LevelStep step = LevelStepOf(*L);
         const QString value = from == DistanceFrom::Search
             ? QStringLiteral("计算值 %1 m").arg(QString::fromStdString(TwoDecimalsText(*L)))
             : QStringLiteral("输入值 %1 m").arg(QString::fromStdString(NumberText(*L)));
@@ -429,6 +430,8 @@ void DescribeDistance(QLineEdit& box, DistanceFrom from, std::optional<float> L)
                                    .arg(LevelSpacing(step.adopted), 0, 'f', 0)
                                    .arg(value)
                              : value + QStringLiteral("，不取级差");
+        if (step.DecidedAtBoundary())
+            level += QStringLiteral("；按公式核算：") + BoundaryCheckText(step);
     }
     box.setToolTip(level);
     // Where the box's distance comes from and goes to, then what the tooltip shows.

@@ -11,6 +11,8 @@
 #include <array>
 #include <optional>
 
+#include "model/level_step.h"
+
 class QGroupBox;
 class QLabel;
 class QMessageBox;
@@ -53,8 +55,10 @@ struct FormControls {
 enum class DistanceFrom { Search, Entry };
 
 // Tells in the distance box's tooltip and accessible description the level (级差) its
-// distance L is adopted at, and L itself; without L, that there is no distance.
-void DescribeDistance(QLineEdit& box, DistanceFrom from, std::optional<float> L);
+// distance L is adopted at (level, as the calculation decided it), and L itself; without
+// L, that there is no distance.
+void DescribeDistance(QLineEdit& box, DistanceFrom from, std::optional<float> L,
+                      const LevelStep& level);
 
 // Widens a message box, whose width Qt takes from its text, so that its title bar holds
 // its title beside the window manager's icon and buttons.

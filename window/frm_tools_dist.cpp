@@ -249,7 +249,8 @@ void frmToolsDist::Command1_Click(int index)
         const auto distance = static_cast<float>(Read(Text5));
         if (std::isfinite(distance))
             state_.Distance = distance;
-        hpd::DescribeDistance(*Text5, hpd::DistanceFrom::Entry, distance);
+        hpd::DescribeDistance(*Text5, hpd::DistanceFrom::Entry, distance,
+                              hpd::LevelStepOf(distance));
         const auto result = hpd::EmissionFromDistance(state_, *this, distance);
         KeepEmission(distance, result);
         if (result.fault) {
@@ -356,9 +357,11 @@ void frmToolsDist::Recalculate()
 
 bool frmToolsDist::AcceptDistance(const hpd::CalcResult& result)
 {
+    // The latest record is this calculation's: it holds the level as decided.
     hpd::DescribeDistance(*Text5, hpd::DistanceFrom::Search,
                           result.fault || !result.solved ? std::nullopt
-                                                         : std::optional<float>(result.value));
+                                                         : std::optional<float>(result.value),
+                          sheet_->Latest() ? sheet_->Latest()->level : hpd::LevelStep{});
     if (result.fault) {
         ShowFault(*result.fault);
         return false;

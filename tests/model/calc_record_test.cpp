@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The hpdcalc developers
 // SPDX-License-Identifier: MIT
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -121,6 +122,42 @@ TEST(CalcRecord, shows_a_recalculated_distance_by_its_whole_part)
     EXPECT_EQ(ShownText(forward), "1056");
     EXPECT_EQ(ShownText(again), "1055");
     EXPECT_EQ(again.level.adopted, 1200.0);
+}
+
+// Where the search's L lies within its tolerance of a level boundary, the level is the
+// one the closed formula gives at that boundary (Q(100 m) = 1.40943 kg/h for 2400 m2,
+// 1.5 m/s, 1 mg/m3 in class I; see level_step_test), and a root below the search's
+// resolution, returned as 0, has the first level.
+TEST(CalcRecord, a_distance_near_a_level_boundary_or_of_zero_gets_the_exact_level)
+{
+    struct Case {
+        const char* name;
+        double area;
+        float wind, limit;
+        Selections selections;
+        float emission;
+        double L; // roughly where the search ends
+        double level;
+    };
+    const Case cases[] = {
+        {"below_100_yet_200", 2400, 1.5f, 1, kClassI, 1.4095f, 99.9987, 200},
+        {"above_100_yet_100", 2400, 1.5f, 1, kClassI, 1.40936f, 100.001, 100},
+        {"stage_3_in_range_2", 1000, 3, 0.15f, kClassIIByStack, 30.5f, 1991.93, 2000},
+        {"band_reaches_2000", 1000, 3, 0.15f, kClassIIByStack, 30.68f, 1999.08, 2200},
+        {"root_below_resolution", 24.5, 2, 4.87f, kClassIIByStack, 0.0004073f, 0, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CalcState state = StartUpState();
+        state.Radius = static_cast<float>(std::sqrt(c.area / 3.1415927));
+        state.WindSpeed = c.wind;
+        state.StdLimit = c.limit;
+        const CalcRecord r = Distance(state, c.selections, c.emission);
+        ASSERT_EQ(r.outcome, Outcome::Result);
+        EXPECT_NEAR(r.distance, c.L, 0.01);
+        EXPECT_TRUE(r.level.defined);
+        EXPECT_EQ(r.level.adopted, c.level);
+    }
 }
 
 TEST(CalcRecord, a_zero_emission_has_a_zero_distance_and_no_level)

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "model/calculation.h"
+#include "model/level_step.h"
 #include "model/random_source.h"
 #include "project/project.h"
 #include "project/repeated_pairs.h"
@@ -307,6 +308,61 @@ TEST(ProjectSource, the_larger_distance_governs_where_the_larger_ratio_has_the_l
     EXPECT_EQ(s.governingRow, 1u);
     EXPECT_TRUE(s.RatioRowDiffers());
     EXPECT_EQ(s.adopted, 1000.0);
+}
+
+// A level decided at a boundary (see the model's level tests: at 2400 m2, 1.5 m/s and
+// 1 mg/m3 in class I, 100 m admits 1.40943 kg/h) can put the gas of the smaller L in the
+// higher level. The source takes the highest level, and its governing gas is the row of
+// that level, whatever the other's L.
+TEST(ProjectSource, the_governing_gas_is_the_one_of_the_highest_level)
+{
+    const std::vector<Row> rows{
+        MakeRow("车间", "甲苯", "2400", "1.5", "1", "有", "大于", "", "1.40936"), // 100.0013 m
+        MakeRow("车间", "苯", "2400", "1.5", "1", "有", "大于", "", "1.4095"),    // 99.9987 m
+    };
+    const ProjectResult result = Evaluate(rows, true);
+    ASSERT_TRUE(result.rows[0].Solved() && result.rows[1].Solved());
+    // The premise: the first gas has the larger L, the second the higher level.
+    ASSERT_GT(result.rows[0].record->distance, result.rows[1].record->distance);
+    ASSERT_EQ(result.rows[0].record->level.adopted, 100.0);
+    ASSERT_EQ(result.rows[1].record->level.adopted, 200.0);
+    const SourceResult& s = result.sources.at(0);
+    EXPECT_EQ(s.governingRow, 1u);
+    EXPECT_EQ(s.distance, result.rows[1].record->distance);
+    EXPECT_EQ(s.level, 200.0);
+    // Only the gases of the source's level count for the rule: one, so no raise.
+    EXPECT_EQ(s.sameLevelRows, (std::vector<std::size_t>{1}));
+    EXPECT_FALSE(s.raised);
+    EXPECT_EQ(s.adopted, 200.0);
+}
+
+// A root below the search's resolution comes back as 0 m (Qc 0.0004073 kg/h over 4.87
+// mg/m3 from 24.5 m2 at 2 m/s, class II by its stack): the first level, which keeps its
+// source from nothing.
+TEST(ProjectSource, a_distance_of_zero_is_the_first_level_and_blocks_nothing)
+{
+    const Row zero = MakeRow("车间", "氨", "24.5", "2", "4.87", "有", "小于", "", "0.0004073");
+    const Row large = MakeRow("车间", "TVOC", "24.5", "2", "0.6", "有", "小于", "", "50");
+    for (const bool withOther : {false, true}) {
+        SCOPED_TRACE(withOther ? "with a gas of a larger distance" : "alone");
+        std::vector<Row> rows{zero};
+        if (withOther)
+            rows.push_back(large);
+        const ProjectResult result = Evaluate(rows, true);
+        ASSERT_TRUE(result.rows[0].Solved());
+        EXPECT_EQ(result.rows[0].record->distance, 0.0f);
+        EXPECT_EQ(result.rows[0].record->level.adopted, 50.0);
+        const SourceResult& s = result.sources.at(0);
+        EXPECT_EQ(s.block, SourceBlock::None);
+        ASSERT_TRUE(s.adopted);
+        if (withOther) {
+            ASSERT_TRUE(result.rows[1].Solved());
+            EXPECT_EQ(s.governingRow, 1u);
+            EXPECT_EQ(*s.adopted, AdoptedLevel(result.rows[1].record->distance));
+        } else {
+            EXPECT_EQ(*s.adopted, 50.0);
+        }
+    }
 }
 
 TEST(ProjectSource, has_no_adopted_distance_with_a_bad_faulted_or_unsolved_row)

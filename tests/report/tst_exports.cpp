@@ -281,20 +281,17 @@ void ExportsTest::rows_without_a_distance_show_no_false_figures()
     QVERIFY(AnyContains(report.SourceSection().notes, QStringLiteral("第 1 行（1e-38）计算出错")));
 
     // An area so wide (1e30 m², r = 5.6e14 m) that L = 0 solves the equation: a root was
-    // found, and the source is blocked because a distance of 0 has no level, not because
-    // none was found.
+    // found, below the search's resolution, and a distance of 0 is the first level.
     ProjectDocument wide;
     wide.rows = {
         test::MakeRow({QStringLiteral("场地"), QStringLiteral("氨"), QStringLiteral("1e30"),
                        QStringLiteral("3"), QStringLiteral("0.1"), QStringLiteral("无"), QString(),
                        QStringLiteral("慢性"), QStringLiteral("1")})};
     const ProjectResult wideResult = Evaluate(wide.rows, wide.raiseRule);
-    QVERIFY(wideResult.rows[0].Solved()
-            && !wideResult.rows[0].record->level.defined); // the premise
+    QVERIFY(wideResult.rows[0].Solved() && wideResult.rows[0].record->distance == 0.0f);
+    QCOMPARE(wideResult.rows[0].record->level.adopted, 50.0);
     const ProjectReport wideReport(wide, wideResult);
-    QVERIFY2(
-        AnyContains(wideReport.SourceSection().notes, QStringLiteral("第 1 行（氨）计算距离为 0")),
-        qPrintable(wideReport.SourceSection().notes.join(QLatin1Char('\n'))));
+    QCOMPARE(CellText(wideReport.SourceSection().table.rows[0].last()), QStringLiteral("50"));
     QVERIFY(!AnyContains(wideReport.SourceSection().notes, QStringLiteral("未找到")));
     if (!test::UnzipAvailable())
         QSKIP("unzip is not here");

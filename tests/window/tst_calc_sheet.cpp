@@ -5,6 +5,8 @@
 // and the save dialog driven by real events on the X server, then the clipboard's two
 // formats and the written PDF read back by independent tools (QTextDocument's HTML
 // parser, poppler's pdftotext, pdffonts and pdfinfo).
+#include <cmath>
+
 #include <QClipboard>
 #include <QCompleter>
 #include <QAbstractItemView>
@@ -801,9 +803,9 @@ private Q_SLOTS:
         QTest::addColumn<bool>("computedRow");
         QTest::newRow("zero emission") << "无"
                                        << "排放量为零,按本方法不存在卫生防护距离" << true;
-        // 1000.4 lies within 1 m of the boundary 1000: its root may be adopted at either level.
+        // 1000.4 lies within 1 m of the boundary 1000, where the closed formula decides.
         QTest::newRow("near a level boundary") << "1200"
-                                               << "计算值接近级差边界" << true;
+                                               << "按公式核算" << true;
         QTest::newRow("fault") << "无"
                                << "除数为零" << false;
         QTest::newRow("root out of reach") << "无"
@@ -827,7 +829,8 @@ private Q_SLOTS:
         } else if (tag == QLatin1String("near a level boundary")) {
             record.emission = 10;
             record.distance = 1000.4f;
-            record.level = hpd::LevelStepOf(1000.4f);
+            record.level =
+                hpd::DecideLevel(1000.4f, {10, 17.841242f, 3, 0.15f, hpd::SourceClass::I});
         } else if (tag == QLatin1String("fault")) {
             record.emission = 10;
             record.outcome = hpd::Outcome::Fault;
@@ -848,8 +851,18 @@ private Q_SLOTS:
                 resultLine = line;
         QCOMPARE(resultLine.split(QLatin1Char('\t')).value(1), adoptedValue);
         QVERIFY2(resultLine.contains(note), qPrintable(resultLine));
-        if (tag == QLatin1String("near a level boundary"))
-            QVERIFY(resultLine.contains(QStringLiteral("1000 m 至 1200 m")));
+        if (tag == QLatin1String("near a level boundary")) {
+            // Q(1000 m) = 0.15 / 700 * (0.021 * 1000^1.85 + 17.841242^2 / 4)^0.5 * 1000^0.84
+            // = 6.158 kg/h, less than Qc: the root lies above 1000 m.
+            const double q = 0.15 / 700
+                * std::sqrt(0.021 * std::pow(1000.0, 1.85) + 17.841242 * 17.841242 / 4)
+                * std::pow(1000.0, 0.84);
+            QVERIFY(std::abs(q - 6.158) < 0.001);
+            QVERIFY2(resultLine.contains(
+                         QStringLiteral("1000 m 处允许排放量 %1 kg/h < Qc 10 kg/h，取 1200 m")
+                             .arg(q, 0, 'f', 5)),
+                     qPrintable(resultLine));
+        }
         bool computed = false;
         for (const QString& line : lines)
             computed = computed || line.startsWith(QStringLiteral("卫生防护距离计算值 L\t"));
