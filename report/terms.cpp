@@ -105,7 +105,7 @@ QString AdmissibleText(float q, float emission)
 {
     const bool admits = q >= emission;
     for (int digits = 6; digits < 9; ++digits) {
-        const QString text = Significant(q, digits);
+        QString text = Significant(q, digits);
         const float read = text.toFloat();
         if ((read >= emission) == admits && (read == emission) == (q == emission))
             return text;

@@ -55,10 +55,10 @@ struct FormControls {
 enum class DistanceFrom { Search, Entry };
 
 // Tells in the distance box's tooltip and accessible description the level (级差) its
-// distance L is adopted at (level, as the calculation decided it), and L itself; without
+// distance L is adopted at (step, as the calculation decided it), and L itself; without
 // L, that there is no distance.
 void DescribeDistance(QLineEdit& box, DistanceFrom from, std::optional<float> L,
-                      const LevelStep& level);
+                      const LevelStep& step);
 
 // Widens a message box, whose width Qt takes from its text, so that its title bar holds
 // its title beside the window manager's icon and buttons.
