@@ -7,13 +7,17 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "model/calc_state.h"
 #include "model/number_text.h"
 #include "project/utf8.h"
+#include "report/terms.h"
 #include "table/project_window.h"
 #include "window/frm_tools_dist.h"
 
@@ -36,31 +40,72 @@ bool SameBits(float a, float b)
     return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
 }
 
-// The text for a value the calculator stores as a single: the box's own text when it
-// reads strictly as that very single (so "1000" stays "1000"), else the single's
-// shortest text, else the exact decimal of the single, which always reads back to it.
-QString SingleText(const QString& boxText, float stored)
+// A text the table reads as exactly this single: its shortest text where that reads
+// back to it, else the exact decimal of the single, which always does.
+QString ExactSingleText(float value)
 {
-    QString typed = boxText.trimmed();
-    if (const auto v = Strict(typed); v && SameBits(static_cast<float>(*v), stored))
-        return typed;
-    QString shortest = Utf8(ShortestText(stored));
-    if (const auto v = Strict(shortest); v && SameBits(static_cast<float>(*v), stored))
+    QString shortest = Utf8(ShortestText(value));
+    if (const auto v = Strict(shortest); v && SameBits(static_cast<float>(*v), value))
         return shortest;
-    return Utf8(ShortestText(static_cast<double>(stored)));
+    return Utf8(ShortestText(static_cast<double>(value)));
 }
 
-// The area: the box's text when it gives the stored radius, as the area box's handler
-// computes it from the double read; else the stored area itself.
-QString AreaText(const QString& boxText, float radius, double area)
+// The calculator's inputs as a row with no names yet.
+Row RowOf(const CalculatorInputs& inputs)
 {
-    QString typed = boxText.trimmed();
-    if (const auto v = Strict(typed); v && SameBits(RadiusFromArea(*v), radius))
-        return typed;
-    QString shortest = Utf8(ShortestText(static_cast<float>(area)));
-    if (const auto v = Strict(shortest); v && *v == area)
-        return shortest;
-    return Utf8(ShortestText(area));
+    Row row;
+    row[Column::Area] = inputs.areaText;
+    row[Column::Wind] = inputs.windText;
+    row[Column::Limit] = inputs.limitText;
+    // The box's two decimals of ← would compute another distance than the one it came
+    // from; the exact result behind them is what the calculator computes with.
+    row[Column::Emission] =
+        inputs.emissionResult ? ExactSingleText(*inputs.emissionResult) : inputs.emissionText;
+    for (const Column c : {Column::Stack, Column::Share, Column::Index})
+        row[c] = ChoiceText(c, inputs.selections);
+    return row;
+}
+
+// The boxes whose texts the table reads otherwise than the calculator computed with,
+// or does not take at all, each with both values. The calculator reads a box
+// leniently ("1,000" as 1), the table as it reads a typed cell; and an emission typed
+// but not yet computed with is not what the calculator's result is for.
+QStringList Differences(const Row& row, const CalculatorInputs& inputs)
+{
+    Row named = row;
+    named[Column::Source] = named[Column::Gas] = QStringLiteral("计算器");
+    const RowCheck check = CheckRow(named);
+    const CalcState& state = inputs.state;
+    struct Box {
+        Column column;
+        float stored; // for the area, the radius
+        QString value;
+    };
+    const std::array<Box, 4> boxes{{
+        {Column::Area, state.Radius, Utf8(ShortestText(inputs.area))},
+        {Column::Wind, state.WindSpeed, Utf8(ShortestText(state.WindSpeed))},
+        {Column::Limit, state.StdLimit, Utf8(ShortestText(state.StdLimit))},
+        {Column::Emission, state.Emission, Utf8(ShortestText(state.Emission))},
+    }};
+    QStringList differences;
+    for (const Box& box : boxes) {
+        const QString& text = row[box.column];
+        const auto error = std::find_if(check.errors.begin(), check.errors.end(),
+                                        [&](const CellError& e) { return e.column == box.column; });
+        if (error != check.errors.end()) {
+            differences << BoxRefusedText(*error, text, box.value);
+            continue;
+        }
+        const std::optional<double> v = Strict(text.trimmed());
+        if (!v)
+            continue; // the table took it, so it reads
+        const bool area = box.column == Column::Area;
+        const float single = area ? RadiusFromArea(*v) : static_cast<float>(*v);
+        if (!SameBits(single, box.stored))
+            differences << BoxReadOtherwiseText(
+                box.column, text, Utf8(area ? ShortestText(*v) : ShortestText(single)), box.value);
+    }
+    return differences;
 }
 
 } // namespace
@@ -146,28 +191,26 @@ bool ProjectLink::OpenFile(const QString& path)
 
 Row ProjectLink::CalculatorRow() const
 {
-    const CalculatorInputs inputs = calculator_->Inputs();
-    const CalcState& state = inputs.state;
-    Row row;
-    row[Column::Area] = AreaText(inputs.areaText, state.Radius, inputs.area);
-    row[Column::Wind] = SingleText(inputs.windText, state.WindSpeed);
-    row[Column::Limit] = SingleText(inputs.limitText, state.StdLimit);
-    row[Column::Emission] = SingleText(inputs.emissionText, state.Emission);
-    for (const Column c : {Column::Stack, Column::Share, Column::Index})
-        row[c] = ChoiceText(c, inputs.selections);
-    return row;
+    return RowOf(calculator_->Inputs());
 }
 
 void ProjectLink::AddCalculatorInputs()
 {
-    const Row row = CalculatorRow();
+    // The box being typed in is checked first, as Enter or an arrow checks it: an area
+    // typed is stored and computed with, and a refusal, said in the calculator, adds
+    // nothing.
+    if (!calculator_->CommitFocusedBox())
+        return;
+    const CalculatorInputs inputs = calculator_->Inputs();
+    const Row row = RowOf(inputs);
+    const QStringList differences = Differences(row, inputs);
     ProjectWindow* table = Table();
     QString notice;
-    if (!toldFresh_) {
+    if (!differences.isEmpty()) {
+        notice = AddedDiffersText(differences);
+    } else if (!toldFresh_) {
         toldFresh_ = true;
-        notice = QStringLiteral(
-            "已加入计算器的输入：该行用自己的随机数序列重新计算，其 L 与计算器所示可能相差搜索容差"
-            "（1 m 或 0.1%），在级别边界附近级别也可能不同");
+        notice = AddedFreshText();
     }
     table->AddRow(row, notice);
     table->raise();

@@ -42,9 +42,14 @@ public:
     // table opens for it.
     bool OpenFile(const QString& path);
 
-    // The calculator's inputs as the values it stores, as a row with no names yet.
+    // The calculator's inputs as a row with no names yet: each box's text as it shows
+    // it, but the exact emission behind the rounded result of ←, and the class
+    // selections of the last calculation.
     [[nodiscard]] Row CalculatorRow() const;
-    // Appends CalculatorRow to the table and puts the cursor in its 污染源 cell.
+    // Checks the calculator's focused box as Enter would, then appends CalculatorRow to
+    // the table and puts the cursor in its 污染源 cell; nothing after a refusal. The
+    // table's status bar names every box the table reads otherwise than the calculator
+    // computed with, and once that a row is computed afresh.
     void AddCalculatorInputs();
 
 protected:

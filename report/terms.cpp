@@ -187,6 +187,45 @@ QString ErrorList(const RowOutcome& outcome)
     return messages.join(QStringLiteral("；"));
 }
 
+QString AddedFreshText()
+{
+    return QStringLiteral("已加入计算器的输入。表中每一行都按它自己的输入单独重新计算，"
+                          "其 L 与计算器所示可能相差搜索容差（1 m 或 0.1%），"
+                          "级别则与计算器相同");
+}
+
+namespace {
+
+// A box's text as a message quotes it: a long one cut short.
+QString QuotedBox(Column c, const QString& text)
+{
+    constexpr qsizetype kShown = 24;
+    const QString shown = text.size() > kShown ? text.left(kShown) + QStringLiteral("…") : text;
+    return ColumnName(c) + QStringLiteral("框“") + shown + QStringLiteral("”：");
+}
+
+} // namespace
+
+QString BoxReadOtherwiseText(Column c, const QString& boxText, const QString& tableValue,
+                             const QString& calculatorValue)
+{
+    return QuotedBox(c, boxText)
+        + QStringLiteral("表中按 %1 计算，计算器按 %2 计算").arg(tableValue, calculatorValue);
+}
+
+QString BoxRefusedText(const CellError& error, const QString& boxText,
+                       const QString& calculatorValue)
+{
+    return QuotedBox(error.column, boxText) + QStringLiteral("表中") + error.Message()
+        + QStringLiteral("，计算器按 %1 计算").arg(calculatorValue);
+}
+
+QString AddedDiffersText(const QStringList& boxes)
+{
+    return QStringLiteral("已加入计算器的输入，但表中读到的值与计算器计算所用的不同：")
+        + boxes.join(QStringLiteral("；"));
+}
+
 QString ResultName(ResultField f)
 {
     return Utf8(TermsOf(f).name);

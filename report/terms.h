@@ -74,6 +74,23 @@ inline constexpr std::string_view kNoRootText = "在搜索范围内未找到卫�
 // A bad row's reasons, each with its column, in the report's list.
 [[nodiscard]] QString ErrorList(const RowOutcome& outcome);
 
+// ---- Rows from the calculator
+
+// Said when the calculator's inputs first come into a table: the row is computed on its
+// own, and its L may differ from the calculator's within the search's tolerance.
+[[nodiscard]] QString AddedFreshText();
+// A box whose text the table reads as another value than the calculator computed with:
+// 排放量框“0.42”：表中按 0.42 计算，计算器按 10 计算. The values come as texts, exact.
+[[nodiscard]] QString BoxReadOtherwiseText(Column c, const QString& boxText,
+                                           const QString& tableValue,
+                                           const QString& calculatorValue);
+// A box whose text the table does not take, with the cell's error:
+// 面积框“1,000”：表中面积须为一个数，计算器按 1 计算.
+[[nodiscard]] QString BoxRefusedText(const CellError& error, const QString& boxText,
+                                     const QString& calculatorValue);
+// The status bar's message for a row added with such boxes, each named as above.
+[[nodiscard]] QString AddedDiffersText(const QStringList& boxes);
+
 // ---- The rule for several gases
 
 // The rule itself, as its switch, the project information and the notes name it.

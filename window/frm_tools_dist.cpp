@@ -145,7 +145,22 @@ hpd::CalculatorInputs frmToolsDist::Inputs() const
             .emissionText = Text4->text(),
             .state = state_,
             .selections = latest ? latest->selections : hpd::Selections{},
-            .area = latest ? latest->area : 0.0};
+            .area = latest ? latest->area : 0.0,
+            .emissionResult =
+                emissionResult_ && Text4->text() == Utf8(hpd::EmissionText(*emissionResult_))
+                ? emissionResult_
+                : std::nullopt};
+}
+
+bool frmToolsDist::CommitFocusedBox()
+{
+    // The window's focus child, which keeps its box while a menu or another window is
+    // active.
+    QWidget* focused = focusWidget();
+    for (QLineEdit* box : {Text1[0], Text1[1], Text1[2], Text4, Text5})
+        if (focused == box)
+            return checks_->CheckBefore(box);
+    return checks_->RunPending();
 }
 
 void frmToolsDist::Load()
@@ -240,6 +255,7 @@ void frmToolsDist::Command1_Click(int index)
         const auto emission = static_cast<float>(Read(Text4));
         if (std::isfinite(emission))
             state_.Emission = emission;
+        emissionResult_.reset();
         hpd::StageTrace trace;
         const auto result = hpd::DistanceFromEmission(state_, *this, random_, emission, &trace);
         KeepDistance(hpd::Trigger::Forward, emission, result, trace);
@@ -258,6 +274,7 @@ void frmToolsDist::Command1_Click(int index)
             return;
         }
         state_.Emission = result.value;
+        emissionResult_ = result.value;
         Text4->setText(Utf8(hpd::EmissionText(state_.Emission)));
     }
 }

@@ -22,6 +22,7 @@
 #include <QWidget>
 
 #include <array>
+#include <optional>
 #include <string_view>
 
 #include "model/calc_state.h"
@@ -46,6 +47,9 @@ struct CalculatorInputs {
     CalcState state;
     Selections selections;
     double area = 0.0;
+    // While the emission box shows the rounded result of ← that the calculator computes
+    // with, the exact single behind that text; none once the box shows anything else.
+    std::optional<float> emissionResult;
 };
 } // namespace hpd
 
@@ -71,6 +75,11 @@ public:
     [[nodiscard]] hpd::SheetActions& sheet() const noexcept { return *sheet_; }
     // The inputs as they stand now.
     [[nodiscard]] hpd::CalculatorInputs Inputs() const;
+    // Runs the checks still due and then that of the box with the focus, as Enter or an
+    // arrow does before it acts, so that what the box shows is what the calculator
+    // holds: a parameter box's check stores its value and recalculates. False when an
+    // entry was refused, the refusal shown already.
+    bool CommitFocusedBox();
 
     // Converts a length in twips (1/1440 inch) into pixels for this window's screen.
     [[nodiscard]] int Twips(int twips) const;
@@ -126,6 +135,8 @@ private:
     hpd::RandomSource random_;
     // The last accepted area S: the state keeps only the radius, the sheet reports both.
     double area_ = 0.0;
+    // The emission ← last wrote into its box while the state holds it; → clears it.
+    std::optional<float> emissionResult_;
     hpd::SheetActions* sheet_ = nullptr;
     hpd::FocusCheck* checks_ = nullptr;
     hpd::ControlEvents* events_ = nullptr;

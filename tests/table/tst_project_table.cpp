@@ -21,6 +21,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -51,6 +52,7 @@
 #include "tests/window/window_test_support.h"
 #include "window/app_info.h"
 #include "window/frm_tools_dist.h"
+#include "window/sheet_actions.h"
 #include "app/project_link.h"
 #include "table/project_table_model.h"
 #include "table/project_window.h"
@@ -968,9 +970,8 @@ private Q_SLOTS:
         QCOMPARE(gases(), left);
     }
 
-    // The calculator's stored inputs after a new wind and class III: the row reads
-    // back as the very singles the calculator holds, and its distance is a fresh
-    // program's for them.
+    // The calculator's inputs after a new wind and class III: the row reads back as the
+    // very singles the calculator holds, and its distance is a fresh program's for them.
     void the_calculators_inputs_become_a_new_row()
     {
         watcher_.reset();
@@ -985,8 +986,6 @@ private Q_SLOTS:
             QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(6, option->height() / 2));
             QTRY_VERIFY(option->isChecked());
         }
-        // A new emission typed but not computed from: the stored 10 kg/h is the input.
-        QVERIFY(hpd::test::TypeInto(calculator.Box(QStringLiteral("Text4")), QStringLiteral("12")));
 
         hpd::ProjectLink* link = calculator.link();
         QVERIFY(link);
@@ -1005,7 +1004,11 @@ private Q_SLOTS:
         QCOMPARE(row[Column::Share], QString());
         QCOMPARE(row[Column::Index], QStringLiteral("慢性"));
         QCOMPARE(table->rowsView()->currentIndex(), table->model().index(0, int(Column::Source)));
-        QVERIFY(table->statusBar()->currentMessage().contains(QStringLiteral("随机数")));
+        // Said plainly: computed afresh, within the search's tolerance of the calculator.
+        const QString fresh = table->statusBar()->currentMessage();
+        QVERIFY(fresh.contains(QStringLiteral("单独重新计算")));
+        QVERIFY(fresh.contains(QStringLiteral("搜索容差（1 m 或 0.1%）")));
+        QVERIFY(!fresh.contains(QStringLiteral("随机数")));
 
         const hpd::RowCheck check = hpd::CheckRow([&] {
             hpd::Row named = row;
@@ -1038,13 +1041,219 @@ private Q_SLOTS:
         table->statusBar()->clearMessage();
         link->AddAction()->trigger();
         QCOMPARE(table->model().rowCount(), 2);
-        QVERIFY(!table->statusBar()->currentMessage().contains(QStringLiteral("随机数")));
+        QVERIFY(!table->statusBar()->currentMessage().contains(QStringLiteral("重新计算")));
         // Ctrl+T in the calculator brings the same table.
         calculator.window()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(calculator.window()));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::ControlModifier);
         QCOMPARE(link->OpenedTable(), table);
 
+        table->CloseWithoutAsking();
+        QVERIFY(calculator.Close());
+    }
+
+    // Ctrl+Shift+A in a box still being typed in: the box is checked first, as Enter
+    // checks it, and the row takes the text the box shows. The table reads it as a typed
+    // cell; where that is not what the calculator computed with, its status bar names
+    // the box and both values. The calculator starts from area 1000, wind 3, limit 0.15
+    // and emission 10, and a parameter box's check stores its value and recalculates.
+    void a_row_from_the_calculator_is_what_its_boxes_show_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("column");
+        // The calculator's radius after the check, from the area it read.
+        QTest::addColumn<double>("calculatorArea");
+        QTest::addColumn<float>("calculatorEmission");
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<QString>("cellProblem");
+
+        // Typed but not computed with: the calculator's result is still for 10.
+        QTest::newRow("an emission typed, not computed with")
+            << "Text4"
+            << "0.42" << int(Column::Emission) << 1000.0 << 10.0f
+            << QStringLiteral("已加入计算器的输入，但表中读到的值与计算器计算所用的不同："
+                              "排放量框“0.42”：表中按 0.42 计算，计算器按 10 计算")
+            << QString();
+        // The area box's check stores 5000 and recalculates, so both read it alike.
+        QTest::newRow("an area typed without leaving the box")
+            << "Text1_0"
+            << "5000" << int(Column::Area) << 5000.0 << 10.0f
+            << QStringLiteral("已加入计算器的输入。表中每一行都按它自己的输入单独重新计算，"
+                              "其 L 与计算器所示可能相差搜索容差（1 m 或 0.1%），"
+                              "级别则与计算器相同")
+            << QString();
+        // The calculator reads the leading 1 and goes on with it; the table, as for a
+        // typed cell, takes no number from it.
+        QTest::newRow("a thousands separator in the area box")
+            << "Text1_0"
+            << "1,000" << int(Column::Area) << 1.0 << 10.0f
+            << QStringLiteral("已加入计算器的输入，但表中读到的值与计算器计算所用的不同："
+                              "面积框“1,000”：表中面积须为一个数，计算器按 1 计算")
+            << QStringLiteral("面积须为一个数");
+    }
+
+    void a_row_from_the_calculator_is_what_its_boxes_show()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(int, column);
+        QFETCH(double, calculatorArea);
+        QFETCH(float, calculatorEmission);
+        QFETCH(QString, notice);
+        QFETCH(QString, cellProblem);
+        watcher_.reset();
+        hpd::test::WindowUnderTest calculator;
+        QVERIFY(calculator.Open());
+        // An area accepted before, so that a typed one not taken would show as 2400.
+        QLineEdit* area = calculator.Box(QStringLiteral("Text1_0"));
+        QVERIFY(hpd::test::TypeInto(area, QStringLiteral("2400")));
+        QTest::keyClick(area, Qt::Key_Tab);
+        QTRY_COMPARE(Bits(calculator.window()->state().Radius), Bits(hpd::RadiusFromArea(2400.0)));
+        QVERIFY(hpd::test::TypeInto(area, QStringLiteral("1000")));
+        QTest::keyClick(area, Qt::Key_Tab);
+        QTRY_COMPARE(Bits(calculator.window()->state().Radius), Bits(hpd::RadiusFromArea(1000.0)));
+
+        QLineEdit* typedInto = calculator.Box(box);
+        QVERIFY(hpd::test::TypeInto(typedInto, typed));
+        QVERIFY(typedInto->hasFocus());
+        QTest::keyClick(typedInto, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_VERIFY(calculator.link()->OpenedTable());
+        hpd::ProjectWindow* table = calculator.link()->OpenedTable();
+        QCOMPARE(table->model().rowCount(), 1);
+        const hpd::Row& row = table->model().project().RowAt(0);
+        QCOMPARE(row[Column(column)], typed);
+        QCOMPARE(table->statusBar()->currentMessage(), notice);
+
+        // The calculator kept its own reading of the box, and computed with it.
+        const hpd::CalcState& state = calculator.window()->state();
+        QCOMPARE(Bits(state.Radius), Bits(hpd::RadiusFromArea(calculatorArea)));
+        QCOMPARE(Bits(state.Emission), Bits(calculatorEmission));
+        QCOMPARE(calculator.window()->sheet().Latest()->area, calculatorArea);
+
+        // Named, the row is read as a typed cell: computed from the text, or flagged.
+        hpd::Row named = row;
+        named[Column::Source] = QStringLiteral("车间");
+        named[Column::Gas] = QStringLiteral("氨");
+        const hpd::RowCheck check = hpd::CheckRow(named);
+        if (cellProblem.isEmpty()) {
+            QVERIFY(check.input);
+            const hpd::CalcState read = hpd::StateOf(*check.input);
+            const float emission = Column(column) == Column::Emission ? 0.42f : 10.0f;
+            const double rowArea = Column(column) == Column::Area ? 5000.0 : 1000.0;
+            QCOMPARE(Bits(read.Radius), Bits(hpd::RadiusFromArea(rowArea)));
+            QCOMPARE(Bits(read.Emission), Bits(emission));
+        } else {
+            QCOMPARE(check.errors.size(), 1u);
+            QCOMPARE(check.errors.back().Message(), cellProblem);
+            const QModelIndex cell = table->model().index(0, column);
+            QCOMPARE(cell.data(Qt::ToolTipRole).toString(), cellProblem);
+        }
+        QVERIFY(calculator.watcher().Take().isEmpty());
+        table->CloseWithoutAsking();
+        QVERIFY(calculator.Close());
+    }
+
+    // A box that its check refuses adds nothing: the calculator's own refusal, the
+    // focus back in the box, and no table opened for it.
+    void a_refused_box_adds_nothing_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("no wind") << "Text1_1"
+                                 << "0";
+        QTest::newRow("an area that is no number") << "Text1_0"
+                                                   << "abc";
+        QTest::newRow("an emission above 10000") << "Text4"
+                                                 << "10001";
+        QTest::newRow("a distance of 0") << "Text5"
+                                         << "0";
+    }
+
+    void a_refused_box_adds_nothing()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        watcher_.reset();
+        hpd::test::WindowUnderTest calculator;
+        QVERIFY(calculator.Open());
+        QLineEdit* typedInto = calculator.Box(box);
+        QVERIFY(hpd::test::TypeInto(typedInto, typed));
+        // The box left for it has been checked and computed with.
+        QCoreApplication::processEvents();
+        const hpd::CalcState before = calculator.window()->state();
+        QTest::keyClick(typedInto, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+        const auto seen = calculator.watcher().Take();
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(seen[0].text, hpd::test::kRefusal);
+        QVERIFY(!calculator.link()->OpenedTable());
+        QVERIFY(hpd::test::SameState(calculator.window()->state(), before));
+        QTRY_VERIFY(typedInto->hasFocus());
+
+        // With the table open already, it gains no row either.
+        calculator.link()->Table();
+        calculator.window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(calculator.window()));
+        typedInto->setFocus();
+        calculator.link()->AddAction()->trigger();
+        QCOMPARE(calculator.watcher().Take().size(), 1);
+        QCOMPARE(calculator.link()->OpenedTable()->model().rowCount(), 0);
+        calculator.link()->OpenedTable()->CloseWithoutAsking();
+        QVERIFY(calculator.Close());
+    }
+
+    // After ← the emission box shows two decimals of the emission computed from the
+    // distance; the row takes that exact single, so that it gives the distance it came
+    // from, and the table finds nothing to name. Once → has computed with the two
+    // decimals, they are what the row takes.
+    void after_the_left_arrow_the_row_takes_the_exact_emission()
+    {
+        watcher_.reset();
+        hpd::test::WindowUnderTest calculator;
+        QVERIFY(calculator.Open());
+        QVERIFY(
+            hpd::test::TypeInto(calculator.Box(QStringLiteral("Text5")), QStringLiteral("1331")));
+        QTest::mouseClick(calculator.Control<QPushButton>(QStringLiteral("Command1_1")),
+                          Qt::LeftButton);
+        QTRY_COMPARE(calculator.Box(QStringLiteral("Text4"))->text(), QStringLiteral("9.99"));
+
+        // The emission for L = 1331 m of the start-up inputs, class I.
+        hpd::CalcState start;
+        start.Radius = hpd::RadiusFromArea(1000.0);
+        start.WindSpeed = 3.0f;
+        start.StdLimit = 0.15f;
+        FixedSelections classI(hpd::Selections{});
+        const hpd::CalcResult exact = hpd::EmissionFromDistance(start, classI, 1331.0f);
+        QVERIFY(exact.ok());
+        QVERIFY(exact.value != 9.99f);
+
+        QLineEdit* emissionBox = calculator.Box(QStringLiteral("Text4"));
+        emissionBox->setFocus();
+        QTRY_VERIFY(emissionBox->hasFocus());
+        QTest::keyClick(emissionBox, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_VERIFY(calculator.link()->OpenedTable());
+        hpd::ProjectWindow* table = calculator.link()->OpenedTable();
+        QCOMPARE(table->model().rowCount(), 1);
+        const auto emissionOf = [&](int r) {
+            hpd::Row named = table->model().project().RowAt(static_cast<std::size_t>(r));
+            named[Column::Source] = QStringLiteral("车间");
+            named[Column::Gas] = QStringLiteral("氨");
+            const hpd::RowCheck check = hpd::CheckRow(named);
+            return check.input ? hpd::StateOf(*check.input).Emission : -1.0f;
+        };
+        QCOMPARE(Bits(emissionOf(0)), Bits(exact.value));
+        QVERIFY(!table->statusBar()->currentMessage().contains(QStringLiteral("计算所用的不同")));
+
+        // → computes with the box's 9.99: that is the calculator's emission now.
+        calculator.window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(calculator.window()));
+        QTest::mouseClick(calculator.Control<QPushButton>(QStringLiteral("Command1_0")),
+                          Qt::LeftButton);
+        QTRY_COMPARE(Bits(calculator.window()->state().Emission), Bits(9.99f));
+        calculator.link()->AddAction()->trigger();
+        QCOMPARE(table->model().rowCount(), 2);
+        QCOMPARE(table->model().project().RowAt(1)[Column::Emission], QStringLiteral("9.99"));
+        QVERIFY(!table->statusBar()->currentMessage().contains(QStringLiteral("计算所用的不同")));
         table->CloseWithoutAsking();
         QVERIFY(calculator.Close());
     }
