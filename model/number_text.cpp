@@ -265,6 +265,124 @@ std::string Shortest(T value)
 
 } // namespace
 
+namespace {
+
+// The lowest and highest power of ten of a leading digit that DecimalText writes in plain
+// decimals; at the top, only 1e15 itself.
+constexpr int kLowestPlainExponent = -6;
+constexpr int kHighestPlainExponent = 15;
+
+// The text outside the plain range: to_chars's shortest, or NumberText's with digits.
+template <typename T>
+char* WriteOutsideRange(char* first, char* last, T value, int digits) noexcept
+{
+    if (digits <= 0)
+        return std::to_chars(first, last, value).ptr;
+    if (value == T{0})
+        return std::copy_n("0", 1, first);
+    return std::to_chars(first, last, static_cast<double>(value), std::chars_format::general,
+                         digits)
+        .ptr;
+}
+
+// Writes value in plain decimals when its rounded digits lie in the plain range. The
+// digits and their power of ten come from to_chars's scientific form, so that a plain
+// text holds the very digits an exponent form would.
+template <typename T>
+char* WritePlain(char* first, char* last, T value, int digits) noexcept
+{
+    if (!std::isfinite(value) || value == T{0})
+        return WriteOutsideRange(first, last, value, digits);
+    std::array<char, 48> scientific{};
+    const auto [end, error] = digits > 0
+        ? std::to_chars(scientific.begin(), scientific.end(), static_cast<double>(value),
+                        std::chars_format::scientific, digits - 1)
+        : std::to_chars(scientific.begin(), scientific.end(), value, std::chars_format::scientific);
+    if (error != std::errc{})
+        return first;
+    // "-d.ddde-XX": the sign, the significant digits, the power of ten.
+    const std::string_view text(scientific.data(),
+                                static_cast<std::size_t>(end - scientific.data()));
+    const bool negative = text.front() == '-';
+    const std::size_t e = text.find('e');
+    std::array<char, 40> mantissa{};
+    std::size_t count = 0;
+    for (std::size_t i = negative ? 1 : 0; i < e; ++i) {
+        if (IsDigit(text[i]))
+            mantissa[count++] = text[i];
+    }
+    while (count > 1 && mantissa[count - 1] == '0')
+        --count;
+    int exponent = 0;
+    std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(),
+                    exponent);
+    const bool plain = exponent >= kLowestPlainExponent
+        && (exponent < kHighestPlainExponent
+            || (exponent == kHighestPlainExponent && count == 1 && mantissa[0] == '1'));
+    if (!plain)
+        return WriteOutsideRange(first, last, value, digits);
+
+    char* out = first;
+    const auto put = [&](char c) {
+        if (out != last)
+            *out++ = c;
+    };
+    if (negative)
+        put('-');
+    if (exponent < 0) {
+        put('0');
+        put('.');
+        for (int i = exponent + 1; i < 0; ++i)
+            put('0');
+        for (std::size_t i = 0; i < count; ++i)
+            put(mantissa[i]);
+        return out;
+    }
+    const auto whole = static_cast<std::size_t>(exponent) + 1;
+    for (std::size_t i = 0; i < std::max(whole, count); ++i) {
+        if (i == whole)
+            put('.');
+        put(i < count ? mantissa[i] : '0');
+    }
+    return out;
+}
+
+} // namespace
+
+char* WriteDecimalText(char* first, char* last, double value) noexcept
+{
+    return WritePlain(first, last, value, 0);
+}
+
+char* WriteDecimalText(char* first, char* last, float value) noexcept
+{
+    return WritePlain(first, last, value, 0);
+}
+
+char* WriteDecimalText(char* first, char* last, float value, int digits) noexcept
+{
+    return WritePlain(first, last, value, std::clamp(digits, 1, 17));
+}
+
+std::string DecimalText(double value)
+{
+    std::array<char, kDecimalTextRoom> buffer{};
+    return {buffer.data(), WriteDecimalText(buffer.data(), buffer.data() + buffer.size(), value)};
+}
+
+std::string DecimalText(float value)
+{
+    std::array<char, kDecimalTextRoom> buffer{};
+    return {buffer.data(), WriteDecimalText(buffer.data(), buffer.data() + buffer.size(), value)};
+}
+
+std::string DecimalText(float value, int digits)
+{
+    std::array<char, kDecimalTextRoom> buffer{};
+    return {buffer.data(),
+            WriteDecimalText(buffer.data(), buffer.data() + buffer.size(), value, digits)};
+}
+
 std::string ShortestText(double value)
 {
     return Shortest(value);
