@@ -11,6 +11,7 @@
 #include <cmath>
 #include <string_view>
 #include <system_error>
+#include <type_traits>
 
 #include "model/number_text.h"
 #include "project/csv_reader.h"
@@ -109,18 +110,30 @@ public:
         Bytes(QByteArrayView(utf8.data(), static_cast<qsizetype>(utf8.size())));
     }
 
-    // The shortest text that reads back as value, or a whole number: digits, a sign,
-    // a point and an exponent, none of which needs quotes.
+    // The shortest text that reads back as value (DecimalText), or a whole number:
+    // digits, a sign, a point and an exponent, none of which needs quotes.
     template <typename T>
     void Number(T value)
     {
         Separator();
-        // 32 characters hold any double's shortest form ("-2.2250738585072014e-308").
-        constexpr qsizetype kLongest = 32;
+        constexpr auto kLongest = static_cast<qsizetype>(kDecimalTextRoom);
         Room(kLongest);
-        const auto [end, ec] = std::to_chars(cursor_, cursor_ + kLongest, value);
-        if (ec == std::errc())
-            cursor_ = end;
+        if constexpr (std::is_integral_v<T>) {
+            const auto [end, ec] = std::to_chars(cursor_, cursor_ + kLongest, value);
+            if (ec == std::errc())
+                cursor_ = end;
+        } else {
+            cursor_ = WriteDecimalText(cursor_, cursor_ + kLongest, value);
+        }
+    }
+
+    // A computed single as the table shows it, to kShownDigits.
+    void Shown(float value)
+    {
+        Separator();
+        constexpr auto kLongest = static_cast<qsizetype>(kDecimalTextRoom);
+        Room(kLongest);
+        cursor_ = WriteDecimalText(cursor_, cursor_ + kLongest, value, kShownDigits);
     }
 
     // Whole metres as WholeMetres() writes them.
@@ -201,10 +214,14 @@ void AppendRowLine(QByteArray& out, int line, const RowInput& input, const CalcR
     b.Word(ChoiceUtf8(Column::Index, s));
     b.Number(input.emission);
     b.Word(ClassWord(record.sourceClass));
-    if (record.HasRatio())
-        b.Number(record.L0);
-    else
+    // Qc/Cm is a quotient of two typed numbers: a file for people has it as the table
+    // shows it (1.3, where the single is 1.3000001), standard output keeps it exactly.
+    if (!record.HasRatio())
         b.Empty();
+    else if (flavour == CsvFlavour::File)
+        b.Shown(record.L0);
+    else
+        b.Number(record.L0);
     if (record.HasResult()) {
         const Coefficients& c = record.coefficients;
         b.Number(c.A);

@@ -126,7 +126,7 @@ QList<ReportCell> SourceCells(const SourceResult& source, const GasName& gas)
         set(SourceField::GoverningGas, ReportCell::Text(gas(*source.governingRow)));
         set(SourceField::Distance,
             ReportCell::Number(AsWritten(source.distance), TwoDecimalsOf(source.distance), 2,
-                               Utf8(ShortestText(source.distance))));
+                               Utf8(DecimalText(source.distance))));
     }
     if (governed && source.level > 0.0)
         set(SourceField::Level, ReportCell::Number(source.level, WholeMetres(source.level), 0));
@@ -144,7 +144,19 @@ namespace {
 
 ReportCell InputCell(double value)
 {
-    return ReportCell::Number(value, Utf8(ShortestText(value)), -1);
+    return ReportCell::Number(value, Utf8(DecimalText(value)), -1);
+}
+
+// Qc/Cm as the table shows it, to kShownDigits, over the value that reads back as the
+// single: a spreadsheet keeps the exact quotient and shows the table's digits.
+ReportCell RatioCell(float ratio)
+{
+    const QString shown = ShownSingle(ratio);
+    const qsizetype point = shown.indexOf(QLatin1Char('.'));
+    const int decimals = shown.contains(QLatin1Char('e')) ? -1
+        : point < 0                                       ? 0
+                    : static_cast<int>(shown.size() - point - 1);
+    return ReportCell::Number(AsWritten(ratio), shown, decimals, Utf8(DecimalText(ratio)));
 }
 
 // A row of the table of rows: a good row's values as read, a bad row's cells as typed;
@@ -175,9 +187,7 @@ QList<ReportCell> RowCells(std::size_t i, const ProjectDocument& document,
     const CalcRecord& record = *outcome.record;
     const bool solved = record.HasResult();
     cells << ReportCell::Text(ClassNameOf(record))
-          << (record.HasRatio()
-                  ? ReportCell::Number(AsWritten(record.L0), ShownSingle(record.L0), -1)
-                  : ReportCell::Missing())
+          << (record.HasRatio() ? RatioCell(record.L0) : ReportCell::Missing())
           << (solved ? ReportCell::Number(AsWritten(record.distance),
                                           TwoDecimalsOf(record.distance), 2)
                      : ReportCell::Missing())

@@ -14,7 +14,9 @@
 #include <unistd.h>
 #endif
 
+#include <array>
 #include <cerrno>
+#include <string>
 #include <optional>
 #include <iterator>
 #include <system_error>
@@ -106,17 +108,42 @@ QString RowsCell(lxw_row_t row, lxw_col_t col, const QStringList& header)
         .arg(header.value(static_cast<qsizetype>(col)), CellName(row, col));
 }
 
+// The most decimals a fixed format is made for: Qc/Cm to seven digits from 1e-6 has 12.
+constexpr int kMostDecimals = 24;
+
 struct Formats {
+    lxw_workbook* book;
     lxw_format* title;
     lxw_format* header;
-    lxw_format* general;     // inputs, Qc/Cm, A-D: all their digits, as the table shows them
+    lxw_format* general;     // inputs, A-D: all their digits, as the table shows them
     lxw_format* twoDecimals; // L
     lxw_format* whole;       // levels and distances adopted
+    // Qc/Cm: the exact quotient, shown with the decimals of the table's text; made as
+    // they are first needed.
+    mutable std::array<lxw_format*, kMostDecimals + 1> fixed{};
+
+    [[nodiscard]] lxw_format* Decimals(int decimals) const
+    {
+        if (decimals == 0)
+            return whole;
+        if (decimals == 2)
+            return twoDecimals;
+        if (decimals < 0 || decimals > kMostDecimals)
+            return general;
+        auto& format = fixed[static_cast<std::size_t>(decimals)];
+        if (format == nullptr) {
+            format = workbook_add_format(book);
+            const std::string code = "0." + std::string(static_cast<std::size_t>(decimals), '0');
+            format_set_num_format(format, code.c_str());
+        }
+        return format;
+    }
 };
 
 Formats MakeFormats(lxw_workbook* book)
 {
     Formats f{};
+    f.book = book;
     f.title = workbook_add_format(book);
     format_set_bold(f.title);
     format_set_font_size(f.title, 14);
@@ -152,10 +179,7 @@ void WriteCells(Sheet& sheet, lxw_row_t row, const QList<ReportCell>& cells, qsi
         if (cell.kind == ReportCell::Kind::Text)
             sheet.Text(row, col, cell.text);
         else if (cell.kind == ReportCell::Kind::Number)
-            sheet.Number(row, col, cell.value,
-                         cell.decimals == 0       ? f.whole
-                             : cell.decimals == 2 ? f.twoDecimals
-                                                  : f.general);
+            sheet.Number(row, col, cell.value, f.Decimals(cell.decimals));
     }
 }
 

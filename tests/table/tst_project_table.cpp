@@ -365,7 +365,7 @@ private Q_SLOTS:
         QCOMPARE(Summary(0, S::Governing), QStringLiteral("甲苯"));
         QCOMPARE(Summary(0, S::Distance), QString::number(toluene, 'f', 2));
         QVERIFY(Summary(0, S::Remarks)
-                    .contains(QStringLiteral("Qc/Cm 最大的是 苯，但 甲苯 的距离更大")));
+                    .contains(QStringLiteral("Qc/Cm 最大的是苯，但甲苯的距离更大")));
         QCOMPARE(Bits(Result().sources[0].distance), Bits(toluene));
     }
 
