@@ -285,6 +285,71 @@ char* WriteOutsideRange(char* first, char* last, T value, int digits) noexcept
         .ptr;
 }
 
+// A finite non-zero number's decimal digits as to_chars's scientific form gives them:
+// its sign, its significant digits without trailing zeros, and the power of ten of the
+// first.
+struct DecimalDigits {
+    bool negative = false;
+    std::array<char, 40> digits{};
+    std::size_t count = 0;
+    int exponent = 0;
+
+    // Whether the number lies in the range written in plain decimals.
+    [[nodiscard]] bool Plain() const noexcept
+    {
+        return exponent >= kLowestPlainExponent
+            && (exponent < kHighestPlainExponent
+                || (exponent == kHighestPlainExponent && count == 1 && digits[0] == '1'));
+    }
+};
+
+// Reads "-d.ddde-XX"; false when the text is not of that form.
+bool ReadScientific(std::string_view text, DecimalDigits& out) noexcept
+{
+    const std::size_t e = text.find('e');
+    if (text.empty() || e == std::string_view::npos || e + 1 >= text.size())
+        return false;
+    out.negative = text.front() == '-';
+    for (std::size_t i = out.negative ? 1 : 0; i < e && out.count < out.digits.size(); ++i) {
+        if (IsDigit(text[i]))
+            out.digits[out.count++] = text[i];
+    }
+    while (out.count > 1 && out.digits[out.count - 1] == '0')
+        --out.count;
+    const char* from = text.data() + e + 1;
+    if (*from == '+')
+        ++from;
+    return std::from_chars(from, text.data() + text.size(), out.exponent).ec == std::errc{};
+}
+
+// Lays the digits out without an exponent: "0.000ddd", "ddd.dd", "ddd000".
+char* WritePlainDigits(char* first, const char* last, const DecimalDigits& d) noexcept
+{
+    char* out = first;
+    const auto put = [&](char c) {
+        if (out != last)
+            *out++ = c;
+    };
+    if (d.negative)
+        put('-');
+    if (d.exponent < 0) {
+        put('0');
+        put('.');
+        for (int i = d.exponent + 1; i < 0; ++i)
+            put('0');
+        for (std::size_t i = 0; i < d.count; ++i)
+            put(d.digits[i]);
+        return out;
+    }
+    const auto whole = static_cast<std::size_t>(d.exponent) + 1;
+    for (std::size_t i = 0; i < std::max(whole, d.count); ++i) {
+        if (i == whole)
+            put('.');
+        put(i < d.count ? d.digits[i] : '0');
+    }
+    return out;
+}
+
 // Writes value in plain decimals when its rounded digits lie in the plain range. The
 // digits and their power of ten come from to_chars's scientific form, so that a plain
 // text holds the very digits an exponent form would.
@@ -294,57 +359,19 @@ char* WritePlain(char* first, char* last, T value, int digits) noexcept
     if (!std::isfinite(value) || value == T{0})
         return WriteOutsideRange(first, last, value, digits);
     std::array<char, 48> scientific{};
-    const auto [end, error] = digits > 0
-        ? std::to_chars(scientific.begin(), scientific.end(), static_cast<double>(value),
-                        std::chars_format::scientific, digits - 1)
-        : std::to_chars(scientific.begin(), scientific.end(), value, std::chars_format::scientific);
-    if (error != std::errc{})
-        return first;
-    // "-d.ddde-XX": the sign, the significant digits, the power of ten.
-    const std::string_view text(scientific.data(),
-                                static_cast<std::size_t>(end - scientific.data()));
-    const bool negative = text.front() == '-';
-    const std::size_t e = text.find('e');
-    std::array<char, 40> mantissa{};
-    std::size_t count = 0;
-    for (std::size_t i = negative ? 1 : 0; i < e; ++i) {
-        if (IsDigit(text[i]))
-            mantissa[count++] = text[i];
-    }
-    while (count > 1 && mantissa[count - 1] == '0')
-        --count;
-    int exponent = 0;
-    std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(),
-                    exponent);
-    const bool plain = exponent >= kLowestPlainExponent
-        && (exponent < kHighestPlainExponent
-            || (exponent == kHighestPlainExponent && count == 1 && mantissa[0] == '1'));
-    if (!plain)
+    char* const begin = scientific.data();
+    char* const end = begin + scientific.size();
+    const std::to_chars_result written = digits > 0
+        ? std::to_chars(begin, end, static_cast<double>(value), std::chars_format::scientific,
+                        digits - 1)
+        : std::to_chars(begin, end, value, std::chars_format::scientific);
+    DecimalDigits d;
+    if (written.ec != std::errc{}
+        || !ReadScientific(std::string_view(begin, static_cast<std::size_t>(written.ptr - begin)),
+                           d)
+        || !d.Plain())
         return WriteOutsideRange(first, last, value, digits);
-
-    char* out = first;
-    const auto put = [&](char c) {
-        if (out != last)
-            *out++ = c;
-    };
-    if (negative)
-        put('-');
-    if (exponent < 0) {
-        put('0');
-        put('.');
-        for (int i = exponent + 1; i < 0; ++i)
-            put('0');
-        for (std::size_t i = 0; i < count; ++i)
-            put(mantissa[i]);
-        return out;
-    }
-    const auto whole = static_cast<std::size_t>(exponent) + 1;
-    for (std::size_t i = 0; i < std::max(whole, count); ++i) {
-        if (i == whole)
-            put('.');
-        put(i < count ? mantissa[i] : '0');
-    }
-    return out;
+    return WritePlainDigits(first, last, d);
 }
 
 } // namespace
