@@ -72,6 +72,7 @@ private:
     bool keep_; // the rows are kept for the summary and the files
     int status_ = kAllGood;
     bool headerWritten_ = false;
+    qint64 rowNumber_ = 0; // the delivered row's number in the table, from 1
 
     ProjectInfo info_;
     bool raiseRule_ = true;
@@ -107,8 +108,10 @@ void Runner::Prepare(PipelineItem& item) const
     const CalcRecord& record = *item.outcome.record;
     if (!options_.summary)
         item.streamLine = RowLine(item.line, input, record, CsvFlavour::Stream);
+    // The file's 行号 is the row's number in the table, which only the delivery in
+    // input order knows: the line is written with 0 there, and Deliver puts it in.
     if (files_.Csv() != nullptr)
-        item.fileLine = RowLine(item.line, input, record, CsvFlavour::File);
+        item.fileLine = CsvRowLine(0, input, record, CsvFlavour::File);
 }
 
 void Runner::WriteOut(const QByteArray& bytes)
@@ -132,6 +135,7 @@ void Runner::WriteStreamHeader()
 
 void Runner::Deliver(PipelineItem&& item)
 {
+    ++rowNumber_;
     const Row& row = item.row;
     for (const CellError& error : item.outcome.errors) {
         Message(Where(item.line) + QStringLiteral(": ") + ColumnName(error.column)
@@ -159,7 +163,8 @@ void Runner::Deliver(PipelineItem&& item)
             WriteOut(item.streamLine);
         }
         if (files_.Csv() != nullptr) {
-            files_.Csv()->Write(item.fileLine);
+            files_.Csv()->Write(QByteArray::number(rowNumber_));
+            files_.Csv()->Write(QByteArrayView(item.fileLine).sliced(1));
             if (files_.Csv()->Error() != 0)
                 outputFailed_.store(true);
         }

@@ -265,6 +265,151 @@ std::string Shortest(T value)
 
 } // namespace
 
+namespace {
+
+// The lowest and highest power of ten of a leading digit that DecimalText writes in plain
+// decimals; at the top, only 1e15 itself.
+constexpr int kLowestPlainExponent = -6;
+constexpr int kHighestPlainExponent = 15;
+
+// The text outside the plain range: to_chars's shortest, or NumberText's with digits.
+template <typename T>
+char* WriteOutsideRange(char* first, char* last, T value, int digits) noexcept
+{
+    if (digits <= 0)
+        return std::to_chars(first, last, value).ptr;
+    if (value == T{0})
+        return std::copy_n("0", 1, first);
+    return std::to_chars(first, last, static_cast<double>(value), std::chars_format::general,
+                         digits)
+        .ptr;
+}
+
+// A finite non-zero number's decimal digits as to_chars's scientific form gives them:
+// its sign, its significant digits without trailing zeros, and the power of ten of the
+// first.
+struct DecimalDigits {
+    bool negative = false;
+    std::array<char, 40> digits{};
+    std::size_t count = 0;
+    int exponent = 0;
+
+    // Whether the number lies in the range written in plain decimals.
+    [[nodiscard]] bool Plain() const noexcept
+    {
+        return exponent >= kLowestPlainExponent
+            && (exponent < kHighestPlainExponent
+                || (exponent == kHighestPlainExponent && count == 1 && digits[0] == '1'));
+    }
+};
+
+// Reads "-d.ddde-XX"; false when the text is not of that form.
+bool ReadScientific(std::string_view text, DecimalDigits& out) noexcept
+{
+    const std::size_t e = text.find('e');
+    if (text.empty() || e == std::string_view::npos || e + 1 >= text.size())
+        return false;
+    out.negative = text.front() == '-';
+    for (std::size_t i = out.negative ? 1 : 0; i < e && out.count < out.digits.size(); ++i) {
+        if (IsDigit(text[i]))
+            out.digits[out.count++] = text[i];
+    }
+    while (out.count > 1 && out.digits[out.count - 1] == '0')
+        --out.count;
+    const char* from = text.data() + e + 1;
+    if (*from == '+')
+        ++from;
+    return std::from_chars(from, text.data() + text.size(), out.exponent).ec == std::errc{};
+}
+
+// Lays the digits out without an exponent: "0.000ddd", "ddd.dd", "ddd000".
+char* WritePlainDigits(char* first, const char* last, const DecimalDigits& d) noexcept
+{
+    char* out = first;
+    const auto put = [&](char c) {
+        if (out != last)
+            *out++ = c;
+    };
+    if (d.negative)
+        put('-');
+    if (d.exponent < 0) {
+        put('0');
+        put('.');
+        for (int i = d.exponent + 1; i < 0; ++i)
+            put('0');
+        for (std::size_t i = 0; i < d.count; ++i)
+            put(d.digits[i]);
+        return out;
+    }
+    const auto whole = static_cast<std::size_t>(d.exponent) + 1;
+    for (std::size_t i = 0; i < std::max(whole, d.count); ++i) {
+        if (i == whole)
+            put('.');
+        put(i < d.count ? d.digits[i] : '0');
+    }
+    return out;
+}
+
+// Writes value in plain decimals when its rounded digits lie in the plain range. The
+// digits and their power of ten come from to_chars's scientific form, so that a plain
+// text holds the very digits an exponent form would.
+template <typename T>
+char* WritePlain(char* first, char* last, T value, int digits) noexcept
+{
+    if (!std::isfinite(value) || value == T{0})
+        return WriteOutsideRange(first, last, value, digits);
+    std::array<char, 48> scientific{};
+    char* const begin = scientific.data();
+    char* const end = begin + scientific.size();
+    const std::to_chars_result written = digits > 0
+        ? std::to_chars(begin, end, static_cast<double>(value), std::chars_format::scientific,
+                        digits - 1)
+        : std::to_chars(begin, end, value, std::chars_format::scientific);
+    DecimalDigits d;
+    if (written.ec != std::errc{}
+        || !ReadScientific(std::string_view(begin, static_cast<std::size_t>(written.ptr - begin)),
+                           d)
+        || !d.Plain())
+        return WriteOutsideRange(first, last, value, digits);
+    return WritePlainDigits(first, last, d);
+}
+
+} // namespace
+
+char* WriteDecimalText(char* first, char* last, double value) noexcept
+{
+    return WritePlain(first, last, value, 0);
+}
+
+char* WriteDecimalText(char* first, char* last, float value) noexcept
+{
+    return WritePlain(first, last, value, 0);
+}
+
+char* WriteDecimalText(char* first, char* last, float value, int digits) noexcept
+{
+    return WritePlain(first, last, value, std::clamp(digits, 1, 17));
+}
+
+std::string DecimalText(double value)
+{
+    std::array<char, kDecimalTextRoom> buffer{};
+    return {buffer.data(), WriteDecimalText(buffer.data(), buffer.data() + buffer.size(), value)};
+}
+
+std::string DecimalText(float value)
+{
+    std::array<char, kDecimalTextRoom> buffer{};
+    return {buffer.data(), WriteDecimalText(buffer.data(), buffer.data() + buffer.size(), value)};
+}
+
+std::string DecimalText(float value, int digits)
+{
+    std::array<char, kDecimalTextRoom> buffer{};
+    return {buffer.data(),
+            WriteDecimalText(buffer.data(), buffer.data() + buffer.size(), value, digits)};
+}
+
 std::string ShortestText(double value)
 {
     return Shortest(value);

@@ -62,6 +62,31 @@ struct Reading {
 [[nodiscard]] std::string ShortestText(double value);
 [[nodiscard]] std::string ShortestText(float value);
 
+// The significant digits the table, the reports and the sheets show a computed single
+// with (Qc/Cm, the coefficients).
+inline constexpr int kShownDigits = 7;
+
+// The texts of every output but the calculator's own boxes and report box. Between 1e-6
+// and 1e15 in magnitude (both included) a number is written in plain decimals, never with
+// an exponent: "0.0005", "0.000001", "123456789", "1000000000000000". Outside that range,
+// and for 0, infinities and NaN, the text is std::to_chars's shortest ("1e-07", "1e+16"),
+// or NumberText's for a number of shown digits ("1e-07", "3.402823e+38").
+// - DecimalText(value): the shortest text that reads back as the same double, or the
+//   same single;
+// - DecimalText(value, digits): the single rounded to that many significant digits,
+//   trailing zeros and a trailing point dropped ("1.3" for 1.3000001f at 7 digits);
+//   0 and -0 are "0".
+[[nodiscard]] std::string DecimalText(double value);
+[[nodiscard]] std::string DecimalText(float value);
+[[nodiscard]] std::string DecimalText(float value, int digits);
+
+// DecimalText written into [first, last), which must hold kDecimalTextRoom characters;
+// returns the end of the text. For a writer that builds its lines in place.
+inline constexpr std::size_t kDecimalTextRoom = 32;
+char* WriteDecimalText(char* first, char* last, double value) noexcept;
+char* WriteDecimalText(char* first, char* last, float value) noexcept;
+char* WriteDecimalText(char* first, char* last, float value, int digits) noexcept;
+
 // A distance rounded to the nearest whole number, halves to even.
 [[nodiscard]] std::string RoundedDistanceText(float distance);
 

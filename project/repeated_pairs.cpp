@@ -36,7 +36,7 @@ std::optional<qint64> RepeatedPairs::Add(const QString& source, const QString& g
 
 QString RepeatedPairs::RepeatText(qint64 earlier)
 {
-    return QString::fromUtf8("与第 %1 行的污染源和污染物重复").arg(earlier);
+    return QString::fromUtf8("与第 %1 行重复（污染源、污染物均相同）").arg(earlier);
 }
 
 } // namespace hpd

@@ -23,12 +23,12 @@ namespace {
 
 QString Exact(float value)
 {
-    return Utf8(ExactText(value));
+    return Utf8(DecimalText(value));
 }
 
 QString Exact(double value)
 {
-    return Utf8(ExactText(value));
+    return Utf8(DecimalText(value));
 }
 
 const QString kMetre = QStringLiteral("m");

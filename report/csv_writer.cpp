@@ -11,11 +11,13 @@
 #include <cmath>
 #include <string_view>
 #include <system_error>
+#include <type_traits>
 
 #include "model/number_text.h"
 #include "project/csv_reader.h"
 #include "project/file_io.h"
 #include "project/utf8.h"
+#include "report/project_report.h"
 #include "report/terms.h"
 
 namespace hpd {
@@ -108,18 +110,30 @@ public:
         Bytes(QByteArrayView(utf8.data(), static_cast<qsizetype>(utf8.size())));
     }
 
-    // The shortest text that reads back as value, or a whole number: digits, a sign,
-    // a point and an exponent, none of which needs quotes.
+    // The shortest text that reads back as value (DecimalText), or a whole number:
+    // digits, a sign, a point and an exponent, none of which needs quotes.
     template <typename T>
     void Number(T value)
     {
         Separator();
-        // 32 characters hold any double's shortest form ("-2.2250738585072014e-308").
-        constexpr qsizetype kLongest = 32;
+        constexpr auto kLongest = static_cast<qsizetype>(kDecimalTextRoom);
         Room(kLongest);
-        const auto [end, ec] = std::to_chars(cursor_, cursor_ + kLongest, value);
-        if (ec == std::errc())
-            cursor_ = end;
+        if constexpr (std::is_integral_v<T>) {
+            const auto [end, ec] = std::to_chars(cursor_, cursor_ + kLongest, value);
+            if (ec == std::errc())
+                cursor_ = end;
+        } else {
+            cursor_ = WriteDecimalText(cursor_, cursor_ + kLongest, value);
+        }
+    }
+
+    // A computed single as the table shows it, to kShownDigits.
+    void Shown(float value)
+    {
+        Separator();
+        constexpr auto kLongest = static_cast<qsizetype>(kDecimalTextRoom);
+        Room(kLongest);
+        cursor_ = WriteDecimalText(cursor_, cursor_ + kLongest, value, kShownDigits);
     }
 
     // Whole metres as WholeMetres() writes them.
@@ -200,10 +214,14 @@ void AppendRowLine(QByteArray& out, int line, const RowInput& input, const CalcR
     b.Word(ChoiceUtf8(Column::Index, s));
     b.Number(input.emission);
     b.Word(ClassWord(record.sourceClass));
-    if (record.HasRatio())
-        b.Number(record.L0);
-    else
+    // Qc/Cm is a quotient of two typed numbers: a file for people has it as the table
+    // shows it (1.3, where the single is 1.3000001), standard output keeps it exactly.
+    if (!record.HasRatio())
         b.Empty();
+    else if (flavour == CsvFlavour::File)
+        b.Shown(record.L0);
+    else
+        b.Number(record.L0);
     if (record.HasResult()) {
         const Coefficients& c = record.coefficients;
         b.Number(c.A);
@@ -241,7 +259,7 @@ QByteArray CsvRowHeader(CsvFlavour flavour)
 {
     QStringList fields;
     const bool file = flavour == CsvFlavour::File;
-    fields.append(file ? Utf8(kRowNumberName) : QStringLiteral("line"));
+    fields.append(Utf8(file ? kRowNumberName : kRowNumberKey));
     for (const ColumnSpec& spec : kColumns)
         fields.append(Utf8(file ? spec.name : spec.key));
     for (const ResultTerms& terms : kResultTerms)
@@ -258,41 +276,26 @@ QByteArray CsvRowLine(int line, const RowInput& input, const CalcRecord& record,
 
 QByteArray CsvSummaryHeader(CsvFlavour flavour)
 {
-    if (flavour == CsvFlavour::File)
-        return Header({ColumnName(Column::Source), Utf8(kGasCountName), Utf8(kGoverningGasName),
-                       Utf8(kDistanceCsvName), Utf8(kLevelCsvName), Utf8(kSameLevelCsvName),
-                       Utf8(kRaisedName), Utf8(kAdoptedCsvName)},
-                      flavour);
-    return Header({QStringLiteral("source"), QStringLiteral("gases"),
-                   QStringLiteral("governing_gas"), Utf8(TermsOf(ResultField::Distance).key),
-                   Utf8(TermsOf(ResultField::Level).key), QStringLiteral("same_level_gases"),
-                   QStringLiteral("raised"), QStringLiteral("adopted")},
-                  flavour);
+    QStringList fields;
+    for (const SourceTerms& terms : kSourceTerms)
+        fields.append(Utf8(flavour == CsvFlavour::File ? terms.csvName : terms.key));
+    return Header(fields, flavour);
 }
 
 QByteArray CsvSummaryLine(const SourceResult& source, const ProjectResult& result,
                           CsvFlavour flavour)
 {
-    const auto gas = [&](std::size_t row) {
+    const GasName gas = [&](std::size_t row) {
         const RowOutcome& outcome = result.rows.at(row);
         return outcome.input ? outcome.input->gas : QString();
     };
-    // The names are the line's only texts; the counts and figures stay numbers.
-    const auto text = [&](const QString& name) {
-        return flavour == CsvFlavour::File ? FormulaGuarded(name) : name;
-    };
-    QStringList same;
-    for (const std::size_t row : source.sameLevelRows)
-        same.append(gas(row));
-    const bool governed = source.governingRow.has_value();
-    return Line({text(source.name), QString::number(source.rows.size()),
-                 governed ? text(gas(*source.governingRow)) : QString(),
-                 governed ? Utf8(ShortestText(source.distance)) : QString(),
-                 governed && source.level > 0.0 ? WholeMetres(source.level) : QString(),
-                 text(same.join(QLatin1Char(';'))),
-                 source.raised ? QStringLiteral("yes") : QStringLiteral("no"),
-                 source.adopted ? WholeMetres(*source.adopted) : QString()},
-                flavour);
+    QStringList fields;
+    for (const ReportCell& cell : SourceCells(source, gas)) {
+        // The names are the line's only free texts; the counts and figures stay numbers.
+        const bool text = cell.kind == ReportCell::Kind::Text;
+        fields.append(text && flavour == CsvFlavour::File ? FormulaGuarded(cell.data) : cell.data);
+    }
+    return Line(fields, flavour);
 }
 
 QByteArray RowsCsv(const ProjectResult& result, CsvFlavour flavour, std::span<const int> lines)

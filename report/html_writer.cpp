@@ -58,15 +58,6 @@ QString HtmlHeaderRow(const QStringList& header, const QList<int>& widths)
     return HtmlRow(cells);
 }
 
-// A body row of plain texts, each escaped.
-QString HtmlTextRow(const QStringList& cells)
-{
-    QList<HtmlCell> row;
-    for (const QString& text : cells)
-        row.append(HtmlCell{text.toHtmlEscaped()});
-    return HtmlRow(row);
-}
-
 // A line of a calculation sheet as a row of its four columns: a section heading across
 // them all; a value with nothing beside it running on into the empty cells, so that
 // texts such as the trigger stay on one line; a note with no unit beside it taking the
@@ -161,8 +152,16 @@ QString TableHtml(const ReportTable& table, const QString& style)
                                   "width=\"100%\" style=\"%1\"><thead>")
                        .arg(style)
         + HtmlHeaderRow(table.header, table.widths) + QStringLiteral("</thead><tbody>");
-    for (const QList<ReportCell>& row : table.rows)
-        html += HtmlTextRow(CellTexts(row));
+    for (const QList<ReportCell>& row : table.rows) {
+        // A number stays on one line however narrow its column: broken, "0.00001"
+        // reads as two numbers.
+        QList<HtmlCell> cells;
+        for (const ReportCell& cell : row) {
+            cells.append(HtmlCell{CellText(cell).toHtmlEscaped()});
+            cells.back().nowrap = cell.kind == ReportCell::Kind::Number;
+        }
+        html += HtmlRow(cells);
+    }
     return html + QStringLiteral("</tbody></table>");
 }
 

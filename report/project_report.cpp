@@ -106,29 +106,57 @@ QString LengthText(std::size_t count)
     return QString::number(count);
 }
 
-QList<ReportCell> SourceCells(const SourceResult& source, const ProjectDocument& document,
-                              const ProjectResult& result)
+} // namespace
+
+QList<ReportCell> SourceCells(const SourceResult& source, const GasName& gas)
 {
     const bool governed = source.governingRow.has_value();
     const auto count = source.rows.size();
-    return {ReportCell::Text(source.name),
-            ReportCell::Number(static_cast<double>(count), LengthText(count), 0),
-            governed ? ReportCell::Text(GasOf(document, result, *source.governingRow))
-                     : ReportCell::Missing(),
-            governed
-                ? ReportCell::Number(AsWritten(source.distance), TwoDecimalsOf(source.distance), 2)
-                : ReportCell::Missing(),
-            governed && source.level > 0.0
-                ? ReportCell::Number(source.level, WholeMetres(source.level), 0)
-                : ReportCell::Missing(),
-            ReportCell::Text(source.raised ? QStringLiteral("是") : QStringLiteral("否")),
-            source.adopted ? ReportCell::Number(*source.adopted, WholeMetres(*source.adopted), 0)
-                           : ReportCell::Missing()};
+    QStringList same;
+    for (const std::size_t row : source.sameLevelRows)
+        same.append(gas(row));
+    QList<ReportCell> cells(static_cast<qsizetype>(kSourceFieldCount));
+    const auto set = [&](SourceField f, ReportCell cell) {
+        cells[static_cast<qsizetype>(f)] = std::move(cell);
+    };
+    set(SourceField::Source, ReportCell::Text(source.name));
+    set(SourceField::GasCount,
+        ReportCell::Number(static_cast<double>(count), LengthText(count), 0));
+    if (governed) {
+        set(SourceField::GoverningGas, ReportCell::Text(gas(*source.governingRow)));
+        set(SourceField::Distance,
+            ReportCell::Number(AsWritten(source.distance), TwoDecimalsOf(source.distance), 2,
+                               Utf8(DecimalText(source.distance))));
+    }
+    if (governed && source.level > 0.0)
+        set(SourceField::Level, ReportCell::Number(source.level, WholeMetres(source.level), 0));
+    set(SourceField::SameLevel, ReportCell::Text(same.join(QLatin1Char(';'))));
+    set(SourceField::Raised,
+        source.raised ? ReportCell::Text(QStringLiteral("是"), QStringLiteral("yes"))
+                      : ReportCell::Text(QStringLiteral("否"), QStringLiteral("no")));
+    if (source.adopted)
+        set(SourceField::Adopted,
+            ReportCell::Number(*source.adopted, WholeMetres(*source.adopted), 0));
+    return cells;
 }
+
+namespace {
 
 ReportCell InputCell(double value)
 {
-    return ReportCell::Number(value, Utf8(ShortestText(value)), -1);
+    return ReportCell::Number(value, Utf8(DecimalText(value)), -1);
+}
+
+// Qc/Cm as the table shows it, to kShownDigits, over the value that reads back as the
+// single: a spreadsheet keeps the exact quotient and shows the table's digits.
+ReportCell RatioCell(float ratio)
+{
+    const QString shown = ShownSingle(ratio);
+    const qsizetype point = shown.indexOf(QLatin1Char('.'));
+    const int decimals = shown.contains(QLatin1Char('e')) ? -1
+        : point < 0                                       ? 0
+                    : static_cast<int>(shown.size() - point - 1);
+    return ReportCell::Number(AsWritten(ratio), shown, decimals, Utf8(DecimalText(ratio)));
 }
 
 // A row of the table of rows: a good row's values as read, a bad row's cells as typed;
@@ -159,9 +187,7 @@ QList<ReportCell> RowCells(std::size_t i, const ProjectDocument& document,
     const CalcRecord& record = *outcome.record;
     const bool solved = record.HasResult();
     cells << ReportCell::Text(ClassNameOf(record))
-          << (record.HasRatio()
-                  ? ReportCell::Number(AsWritten(record.L0), ShownSingle(record.L0), -1)
-                  : ReportCell::Missing())
+          << (record.HasRatio() ? RatioCell(record.L0) : ReportCell::Missing())
           << (solved ? ReportCell::Number(AsWritten(record.distance),
                                           TwoDecimalsOf(record.distance), 2)
                      : ReportCell::Missing())
@@ -198,12 +224,20 @@ ProjectReport::ProjectReport(const ProjectDocument& document, const ProjectResul
          document.raiseRule ? QStringLiteral("采用") : QStringLiteral("不采用（本项目设置）")});
 
     sources_.title = QStringLiteral("各污染源卫生防护距离");
-    sources_.table.header = {ColumnName(Column::Source), Utf8(kGasCountName),
-                             Utf8(kGoverningGasName),    Utf8(kSourceDistanceName),
-                             Utf8(kSourceLevelName),     Utf8(kRaisedName),
-                             Utf8(kAdoptedName)};
+    // The summary's columns that have a name in the report; the CSV writes them all.
+    for (const SourceTerms& terms : kSourceTerms) {
+        if (!terms.name.empty())
+            sources_.table.header.append(Utf8(terms.name));
+    }
+    const GasName gas = [&](std::size_t row) { return GasOf(document, result, row); };
     for (const SourceResult& source : result.sources) {
-        sources_.table.rows.append(SourceCells(source, document, result));
+        const QList<ReportCell> cells = SourceCells(source, gas);
+        QList<ReportCell> shown;
+        for (std::size_t c = 0; c < kSourceFieldCount; ++c) {
+            if (!kSourceTerms[c].name.empty())
+                shown.append(cells[static_cast<qsizetype>(c)]);
+        }
+        sources_.table.rows.append(shown);
         sources_.notes.append(NotesOf(source, document.raiseRule, document, result));
     }
 

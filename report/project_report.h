@@ -24,21 +24,29 @@
 
 #include "project/project.h"
 #include "report/calc_sheet.h"
+#include "report/terms.h"
 
 namespace hpd {
 
 // A cell of a report's table: a text as it is, a number with the text the report shows
 // it as and the decimals that text has, or nothing. Each writer sets it its own way: the
 // HTML cuts a text too long to lay out and writes "—" for nothing, a spreadsheet keeps a
-// number a number.
+// number a number, a CSV writes its data.
 struct ReportCell {
     enum class Kind { Text, Number, Missing };
 
-    [[nodiscard]] static ReportCell Text(const QString& text) { return {Kind::Text, text}; }
-    // decimals: the fixed decimals of shown, or -1 where it has all the digits it needs.
-    [[nodiscard]] static ReportCell Number(double value, const QString& shown, int decimals)
+    // data: what a CSV writes, when it is not the text (a yes or a no as "yes", "no").
+    [[nodiscard]] static ReportCell Text(const QString& text, const QString& data = {})
     {
-        return {Kind::Number, shown, value, decimals};
+        return {Kind::Text, text, 0.0, -1, data.isNull() ? text : data};
+    }
+    // decimals: the fixed decimals of shown, or -1 where it has all the digits it needs.
+    // data: the text that reads back as the number the program holds, when shown is
+    // rounded.
+    [[nodiscard]] static ReportCell Number(double value, const QString& shown, int decimals,
+                                           const QString& data = {})
+    {
+        return {Kind::Number, shown, value, decimals, data.isNull() ? shown : data};
     }
     [[nodiscard]] static ReportCell Missing() { return {}; }
 
@@ -46,6 +54,7 @@ struct ReportCell {
     QString text;
     double value = 0.0; // a number as a spreadsheet stores it
     int decimals = -1;
+    QString data; // the cell as a CSV writes it; empty for nothing
 };
 
 // What the report shows of a cell: a text cut when it is too long to lay out
@@ -107,6 +116,10 @@ private:
     ReportSection rows_;
     std::vector<RowSheet> sheets_;
 };
+
+// A source's cells in the summary, one per column of kSourceTerms, the report's and the
+// CSV's alike; gas names a row's gas as the output shows it.
+[[nodiscard]] QList<ReportCell> SourceCells(const SourceResult& source, const GasName& gas);
 
 // The text of a row's origin in its sheet: 项目汇总表第 N 行 (row 0-based).
 [[nodiscard]] QString RowOrigin(std::size_t row);

@@ -18,7 +18,7 @@ QString WholeMetres(double metres)
 
 QString ShownSingle(float value)
 {
-    return Utf8(NumberText(value));
+    return Utf8(DecimalText(value, kShownDigits));
 }
 
 QString TwoDecimalsOf(float value)
@@ -240,13 +240,13 @@ QStringList SourceNotes(const SourceResult& source, const QString& name, bool ra
         same.append(gas(row));
     if (source.raised) {
         notes.append(
-            QStringLiteral("%1：%2 的计算距离同在 %3 m 级别，卫生防护距离级别提高一级，取 %4 m。"
+            QStringLiteral("%1：%2的计算距离同在 %3 m 级别，卫生防护距离级别提高一级，取 %4 m。"
                            "依据：“%5”。")
                 .arg(name, Join(same), WholeMetres(source.level), WholeMetres(*source.adopted),
                      Utf8(kRaiseClause)));
     } else if (!raiseRule && same.size() >= 2) {
         notes.append(
-            QStringLiteral("%1：%2 的计算距离同在 %3 m 级别；本项目不采用%4的规定，级别未提高。")
+            QStringLiteral("%1：%2的计算距离同在 %3 m 级别；本项目不采用%4的规定，级别未提高。")
                 .arg(name, Join(same), WholeMetres(source.level), Utf8(kRaiseRuleName)));
     }
     if (source.RatioRowDiffers()) {
@@ -256,13 +256,13 @@ QStringList SourceNotes(const SourceResult& source, const QString& name, bool ra
         const CalcRecord& g = *result.rows[governing].record;
         const QString ratioDistance =
             r.HasResult() ? QStringLiteral("，L = %1 m").arg(TwoDecimalsOf(r.distance)) : QString();
-        notes.append(
-            QStringLiteral("%1：Qc/Cm 最大的是%2 %3（Qc/Cm = %4，%5%6），但%7 %8（Qc/Cm = %9，%10）"
-                           "的计算距离较大（L = %11 m）。两者类别不同，计算系数不同，Qc/Cm 较大者的"
-                           "距离反而较小；按偏于安全的原则，取较大的计算距离，以 %8 为%12。")
-                .arg(name, RowName(ratio), gas(ratio), ShownSingle(r.L0), ClassNameOf(r),
-                     ratioDistance, RowName(governing), gas(governing), ShownSingle(g.L0),
-                     ClassNameOf(g), TwoDecimalsOf(g.distance), Utf8(kGoverningGasName)));
+        notes.append(QStringLiteral(
+                         "%1：Qc/Cm 最大的是%2的%3（Qc/Cm = %4，%5%6），但%7的%8（Qc/Cm = %9，%10）"
+                         "的计算距离较大（L = %11 m）。两者类别不同，计算系数不同，Qc/Cm 较大者的"
+                         "距离反而较小；按偏于安全的原则，取较大的计算距离，以%8为%12。")
+                         .arg(name, RowName(ratio), gas(ratio), ShownSingle(r.L0), ClassNameOf(r),
+                              ratioDistance, RowName(governing), gas(governing), ShownSingle(g.L0),
+                              ClassNameOf(g), TwoDecimalsOf(g.distance), Utf8(kGoverningGasName)));
     }
     if (!source.adopted && source.blockingRow) {
         const std::size_t row = *source.blockingRow;
@@ -275,11 +275,11 @@ QStringList SourceNotes(const SourceResult& source, const QString& name, bool ra
     }
     if (source.areaDiffers)
         notes.append(
-            QStringLiteral("注意：%1 各行的面积不同。一个污染源只有一个面积，请核对是否输入有误。")
+            QStringLiteral("注意：%1各行的面积不同。一个污染源只有一个面积，请核对是否输入有误。")
                 .arg(name));
     if (source.windDiffers)
         notes.append(
-            QStringLiteral("注意：%1 各行的风速不同。一个厂址只有一个风速，请核对是否输入有误。")
+            QStringLiteral("注意：%1各行的风速不同。一个厂址只有一个风速，请核对是否输入有误。")
                 .arg(name));
     return notes;
 }
@@ -312,13 +312,13 @@ QString ShortSourceNotes(const SourceResult& source, bool raiseRule, const Proje
     for (const std::size_t row : source.sameLevelRows)
         same << gas(row);
     if (source.raised)
-        notes << QStringLiteral("%1 同在 %2 m 级别，按多种有害气体的规定提高一级")
+        notes << QStringLiteral("%1同在 %2 m 级别，按多种有害气体的规定提高一级")
                      .arg(Join(same), WholeMetres(source.level));
     else if (same.size() >= 2 && !raiseRule)
-        notes << QStringLiteral("%1 同在 %2 m 级别；未启用%3")
+        notes << QStringLiteral("%1同在 %2 m 级别；未启用%3")
                      .arg(Join(same), WholeMetres(source.level), Utf8(kRaiseRuleName));
     if (source.RatioRowDiffers())
-        notes << QStringLiteral("Qc/Cm 最大的是 %1，但 %2 的距离更大，取较大者")
+        notes << QStringLiteral("Qc/Cm 最大的是%1，但%2的距离更大，取较大者")
                      .arg(gas(*source.largestRatioRow), gas(*source.governingRow));
     if (source.areaDiffers)
         notes << QStringLiteral("各行面积不一致，请核对");

@@ -105,6 +105,8 @@ inline constexpr std::string_view kRaiseClause =
 
 // The row number, as the report, the workbook and the CSV file head it.
 inline constexpr std::string_view kRowNumberName = "行号";
+// The machine CSV's first column: the input file's line, or a project's row number.
+inline constexpr std::string_view kRowNumberKey = "line";
 // The column of notes (说明), in the sheet, the table's summary and the workbook.
 inline constexpr std::string_view kNotesName = "说明";
 // The level, the same words for a row and for a source.
@@ -159,6 +161,39 @@ inline constexpr std::string_view kRaisedName = "提高一级";
 // The distance adopted for the source, with its unit and without.
 inline constexpr std::string_view kAdoptedName = "卫生防护距离 (m)";
 inline constexpr std::string_view kAdoptedCsvName = "卫生防护距离";
+
+// The per-source summary's columns, in the order every table writes them.
+enum class SourceField : int {
+    Source,
+    GasCount,
+    GoverningGas,
+    Distance,
+    Level,
+    SameLevel,
+    Raised,
+    Adopted
+};
+inline constexpr std::size_t kSourceFieldCount = 8;
+
+struct SourceTerms {
+    SourceField field;
+    std::string_view name;    // the report's and the workbook's header; empty: not there
+    std::string_view csvName; // the CSV file's header
+    std::string_view key;     // the machine CSV's header
+};
+
+inline constexpr std::array<SourceTerms, kSourceFieldCount> kSourceTerms{{
+    {SourceField::Source, SpecOf(Column::Source).name, SpecOf(Column::Source).name,
+     SpecOf(Column::Source).key},
+    {SourceField::GasCount, kGasCountName, kGasCountName, "gases"},
+    {SourceField::GoverningGas, kGoverningGasName, kGoverningGasName, "governing_gas"},
+    {SourceField::Distance, kSourceDistanceName, kDistanceCsvName,
+     TermsOf(ResultField::Distance).key},
+    {SourceField::Level, kSourceLevelName, kLevelCsvName, TermsOf(ResultField::Level).key},
+    {SourceField::SameLevel, "", kSameLevelCsvName, "same_level_gases"},
+    {SourceField::Raised, kRaisedName, kRaisedName, "raised"},
+    {SourceField::Adopted, kAdoptedName, kAdoptedCsvName, "adopted"},
+}};
 
 // ---- A source's notes (说明)
 

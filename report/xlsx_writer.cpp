@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QTemporaryFile>
 
 #include <xlsxwriter.h>
@@ -106,17 +107,43 @@ QString RowsCell(lxw_row_t row, lxw_col_t col, const QStringList& header)
         .arg(header.value(static_cast<qsizetype>(col)), CellName(row, col));
 }
 
+// The most decimals a fixed format is made for: Qc/Cm to seven digits from 1e-6 has 12.
+constexpr int kMostDecimals = 24;
+
 struct Formats {
+    lxw_workbook* book;
     lxw_format* title;
     lxw_format* header;
-    lxw_format* general;     // inputs, Qc/Cm, A-D: all their digits, as the table shows them
+    lxw_format* general;     // inputs, A-D: all their digits, as the table shows them
     lxw_format* twoDecimals; // L
     lxw_format* whole;       // levels and distances adopted
+    // Qc/Cm: the exact quotient, shown with the decimals of the table's text, by the
+    // number of decimals; made as they are first needed.
+    QHash<int, lxw_format*> fixed;
 };
+
+// The format of a number shown with decimals fixed decimals (-1: all its digits).
+lxw_format* DecimalsFormat(Formats& f, int decimals)
+{
+    if (decimals == 0)
+        return f.whole;
+    if (decimals == 2)
+        return f.twoDecimals;
+    if (decimals < 0 || decimals > kMostDecimals)
+        return f.general;
+    lxw_format*& format = f.fixed[decimals];
+    if (format == nullptr) {
+        format = workbook_add_format(f.book);
+        const QByteArray code = "0." + QByteArray(decimals, '0');
+        format_set_num_format(format, code.constData());
+    }
+    return format;
+}
 
 Formats MakeFormats(lxw_workbook* book)
 {
     Formats f{};
+    f.book = book;
     f.title = workbook_add_format(book);
     format_set_bold(f.title);
     format_set_font_size(f.title, 14);
@@ -144,7 +171,7 @@ void WriteHeader(Sheet& sheet, lxw_row_t row, const QStringList& header, const F
 // The report's cells [from, to) from the column at: a text as it is, a number a number
 // with the decimals the report shows, nothing for nothing.
 void WriteCells(Sheet& sheet, lxw_row_t row, const QList<ReportCell>& cells, qsizetype from,
-                qsizetype to, lxw_col_t at, const Formats& f)
+                qsizetype to, lxw_col_t at, Formats& f)
 {
     for (qsizetype c = from; c < to; ++c) {
         const ReportCell& cell = cells[c];
@@ -152,15 +179,12 @@ void WriteCells(Sheet& sheet, lxw_row_t row, const QList<ReportCell>& cells, qsi
         if (cell.kind == ReportCell::Kind::Text)
             sheet.Text(row, col, cell.text);
         else if (cell.kind == ReportCell::Kind::Number)
-            sheet.Number(row, col, cell.value,
-                         cell.decimals == 0       ? f.whole
-                             : cell.decimals == 2 ? f.twoDecimals
-                                                  : f.general);
+            sheet.Number(row, col, cell.value, DecimalsFormat(f, cell.decimals));
     }
 }
 
 void WriteSummary(Sheet& sheet, const ProjectDocument& document, const ProjectReport& report,
-                  const Formats& f)
+                  Formats& f)
 {
     const ProjectInfo& info = document.info;
     sheet.Text(0, 0,
@@ -192,8 +216,7 @@ void WriteSummary(Sheet& sheet, const ProjectDocument& document, const ProjectRe
 
 // The table of rows as the report has it, the coefficients A to D set between its Qc/Cm
 // and its L, and each row's reasons in a last column.
-void WriteRows(Sheet& sheet, const ProjectResult& result, const ProjectReport& report,
-               const Formats& f)
+void WriteRows(Sheet& sheet, const ProjectResult& result, const ProjectReport& report, Formats& f)
 {
     // The report's columns up to Qc/Cm, then A to D, then its L and level.
     constexpr qsizetype kBeforeCoefficients = 12;
@@ -361,7 +384,7 @@ std::optional<QString> WriteProjectXlsx(const ProjectDocument& document,
         removeTemporary();
         return LibraryFailure(LXW_ERROR_MEMORY_MALLOC_FAILED, 0);
     }
-    const Formats formats = MakeFormats(book);
+    Formats formats = MakeFormats(book);
     Sheet summary(book, "汇总", SummaryCell);
     Sheet rows(book, "计算明细", RowsCell);
     QString failure;

@@ -32,7 +32,7 @@ QString NoValue()
 
 QString Number(float value)
 {
-    return Utf8(NumberText(value));
+    return Utf8(DecimalText(value, kShownDigits));
 }
 
 QString LevelText(double level)

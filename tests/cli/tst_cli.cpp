@@ -249,7 +249,7 @@ private Q_SLOTS:
                                       << QStringList{"2: 污染源(source): \" \" 不能为空"} << 0;
         QTest::newRow("a repeat is the later row's, names trimmed")
             << row("a,g,1000,3,0.15,有,大于,,10") + row("\" a \",\" g \",1000,3,0.15,有,大于,,10")
-            << QStringList{"3: 污染物(gas): \" g \" 与第 2 行的污染源和污染物重复"} << 1;
+            << QStringList{"3: 污染物(gas): \" g \" 与第 2 行重复（污染源、污染物均相同）"} << 1;
         QTest::newRow("every bad cell, good rows still written")
             << row("a,g,1000,3,0.15,有,大于,,10") + row("b,,-1,3,0.15,无,,慢性,0")
                 + row("c,g,1000,3,0.15,无,,acute,1")
@@ -548,6 +548,42 @@ private Q_SLOTS:
             QCOMPARE(RunCli({QStringLiteral("--jobs"), QString::fromLatin1(jobs), path}).out,
                      one.out);
         QCOMPARE(RunCli({path}).out, one.out);
+    }
+
+    // Standard output's line is the input file's; the --csv file's 行号 is the row's
+    // number in the table the CSV imports as, from 1 (a blank line is no row, a bad row
+    // is one). Qc/Cm = 0.013 / 0.01 rounds to the single 1.3000001: standard output
+    // keeps it so, the file has it as the table shows it; 0.0005 has no exponent.
+    void the_csv_file_numbers_rows_from_1_and_shows_qc_over_cm_as_the_table()
+    {
+        const QString input = dir_.filePath(QStringLiteral("numbers.csv"));
+        QVERIFY(WriteFile(input,
+                          "source,gas,area,wind,limit,stack,share,index,emission\n"
+                          "a,g,1000,3,0.15,有,大于,,10\n"
+                          "b,g,abc,3,0.15,有,大于,,10\n"
+                          "\n"
+                          "c,h,1000,3,0.01,无,,慢性,0.013\n"
+                          "d,h,1000,3,0.0005,无,,慢性,0.0005\n"));
+        const QString csv = dir_.filePath(QStringLiteral("numbers-out.csv"));
+        const Run run = RunCli({QStringLiteral("--csv"), csv, input});
+        QCOMPARE(run.status, 1); // row b
+        QStringList out;
+        for (const QByteArray& line : run.OutLines())
+            out.append(QString::fromUtf8(line));
+        QCOMPARE(out.size(), 4);
+        QVERIFY2(out[1].startsWith(QStringLiteral("2,a,")), qPrintable(out[1]));
+        QVERIFY2(
+            out[2].startsWith(QStringLiteral("5,c,h,1000,3,0.01,无,,慢性,0.013,III,1.3000001,")),
+            qPrintable(out[2]));
+        QVERIFY2(out[3].startsWith(QStringLiteral("6,d,h,1000,3,0.0005,无,,慢性,0.0005,III,1,")),
+                 qPrintable(out[3]));
+        const QStringList file = QString::fromUtf8(ReadFile(csv)).split(QStringLiteral("\r\n"));
+        QCOMPARE(file.size(), 5); // the header, three rows, and the last line end
+        QVERIFY2(file[1].startsWith(QStringLiteral("1,a,")), qPrintable(file[1]));
+        QVERIFY2(file[2].startsWith(QStringLiteral("3,c,h,1000,3,0.01,无,,慢性,0.013,III,1.3,")),
+                 qPrintable(file[2]));
+        QVERIFY2(file[3].startsWith(QStringLiteral("4,d,h,1000,3,0.0005,无,,慢性,0.0005,III,1,")),
+                 qPrintable(file[3]));
     }
 
     void exports_pass_the_tables_export_checks()

@@ -267,10 +267,11 @@ private Q_SLOTS:
         // The empty line 3 is skipped but counted: the messages name the file's lines.
         QTest::newRow("repeated pair")
             << kHeader + GoodRow("a", "g") + "\n" + GoodRow("b", "g") + GoodRow("a", "g")
-            << kBadRows << 3 << Utf8(":5: 污染物(gas): \"g\" 与第 2 行的污染源和污染物重复");
+            << kBadRows << 3
+            << Utf8(":5: 污染物(gas): \"g\" 与第 2 行重复（污染源、污染物均相同）");
         QTest::newRow("names are trimmed")
             << kHeader + GoodRow("a", "g") + GoodRow(" a ", "g ") << kBadRows << 2
-            << Utf8(":3: 污染物(gas): \"g\" 与第 2 行的污染源和污染物重复");
+            << Utf8(":3: 污染物(gas): \"g\" 与第 2 行重复（污染源、污染物均相同）");
         QTest::newRow("one pair's names run into another's") << kHeader + GoodRow("a", "bc")
                 + GoodRow("ab", "c") + GoodRow("1", ":ab")
                 + GoodRow("1:a", "b") << kAllGood << 5 << QString();
@@ -315,7 +316,8 @@ private Q_SLOTS:
         });
         QCOMPARE(read.status, kBadRows);
         QCOMPARE(read.err,
-                 project + Utf8(":row 2: 污染物(gas): \"g\" 与第 1 行的污染源和污染物重复\n"));
+                 project
+                     + Utf8(":row 2: 污染物(gas): \"g\" 与第 1 行重复（污染源、污染物均相同）\n"));
     }
 
     // The options are defined once, in the library's table. --help is built from it; the

@@ -224,6 +224,133 @@ TEST(NumberText, writes_seven_significant_digits_without_trailing_zeros)
     }
 }
 
+// Whether a text reads back strictly as exactly the value given, bit for bit.
+template <typename T>
+bool ReadsBackAs(const std::string& text, T value)
+{
+    const StrictNumber n = ReadNumberStrict(text);
+    if (!n.ok())
+        return false;
+    const T back = static_cast<T>(n.value);
+    return std::signbit(back) == std::signbit(value) && back == value;
+}
+
+TEST(DecimalText, writes_plain_decimals_from_1e_minus_6_to_1e15_that_read_back_exactly)
+{
+    struct Case {
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1e-6, "0.000001"},
+        {1.5e-6, "0.0000015"},
+        {0.0005, "0.0005"},
+        {-0.0005, "-0.0005"},
+        {0.00001, "0.00001"},
+        {0.1, "0.1"},
+        {2.6, "2.6"},
+        {2400, "2400"},
+        {123456.789, "123456.789"},
+        {123456789, "123456789"},
+        {0.000123456789012345, "0.000123456789012345"},
+        {99999999999999.98, "99999999999999.98"},
+        {1e15, "1000000000000000"},
+        // Outside the range, and 0, as std::to_chars writes them.
+        {9.9e-7, "9.9e-07"},
+        {1e16, "1e+16"},
+        {0, "0"},
+        {-0.0, "-0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string text = DecimalText(c.value);
+        EXPECT_EQ(text, c.text);
+        EXPECT_TRUE(ReadsBackAs(text, c.value));
+    }
+}
+
+TEST(DecimalText, writes_a_single_by_its_own_shortest_digits)
+{
+    struct Case {
+        float value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1e-6f, "0.000001"},
+        {0.0005f, "0.0005"},
+        {0.036f, "0.036"},
+        {1.3f, "1.3"},
+        // 13/10 in single arithmetic rounds one step above 1.3f.
+        {std::nextafter(1.3f, 2.0f), "1.3000001"},
+        // The single nearest 123456789 is 123456792; eight digits pick it out.
+        {123456789.0f, "123456790"},
+        {1e15f, "1000000000000000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string text = DecimalText(c.value);
+        EXPECT_EQ(text, c.text);
+        EXPECT_TRUE(ReadsBackAs(text, c.value));
+    }
+}
+
+// Across the range and a little beyond it, at each power of ten, its neighbours and
+// numbers of many digits: every text reads back bit for bit, and has no exponent
+// where the number lies in [1e-6, 1e15]; just outside, the shortest text is taken as
+// it is, and below 1e-6 that has one.
+TEST(DecimalText, has_no_exponent_inside_the_range_and_always_reads_back)
+{
+    const auto check = [](auto value, auto lowest, auto highest) {
+        const std::string text = DecimalText(value);
+        SCOPED_TRACE(text);
+        EXPECT_TRUE(ReadsBackAs(text, value));
+        const auto magnitude = std::fabs(value);
+        if (magnitude >= lowest && magnitude <= highest) {
+            EXPECT_EQ(text.find('e'), std::string::npos);
+        }
+        if (magnitude < lowest && magnitude > 0) {
+            EXPECT_NE(text.find('e'), std::string::npos);
+        }
+    };
+    for (int k = -8; k <= 17; ++k) {
+        for (const double m : {1.0, 1.3, 2.0 / 3.0, 9.999999999999999, 5.0, 1.0 / 7.0}) {
+            const double d = m * std::pow(10.0, k);
+            for (const double v : {d, std::nextafter(d, 0.0), std::nextafter(d, 1e300), -d}) {
+                check(v, 1e-6, 1e15);
+                const auto f = static_cast<float>(v);
+                check(f, 1e-6f, 1e15f);
+            }
+        }
+    }
+}
+
+TEST(DecimalText, rounds_a_single_to_the_digits_shown)
+{
+    struct Case {
+        float value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {std::nextafter(1.3f, 2.0f), "1.3"},
+        {2.1f, "2.1"},
+        {66.666664f, "66.66666"},
+        {0.0005f, "0.0005"},
+        {0.00001f, "0.00001"},
+        {1e-6f, "0.000001"},
+        {-0.00012345678f, "-0.0001234568"},
+        {12345678, "12345680"},
+        {0, "0"},
+        {-0.0f, "0"},
+        // Outside the range, as NumberText writes them.
+        {1e-7f, "1e-07"},
+        {3.4028235e38f, "3.402823e+38"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(DecimalText(c.value, kShownDigits), c.text);
+    }
+}
+
 TEST(DistanceText, rounds_half_to_even_or_takes_the_whole_part)
 {
     struct Case {

@@ -454,7 +454,7 @@ TEST(ProjectSource, a_repeated_pair_is_an_error_on_the_later_row)
     EXPECT_EQ(result.rows[2].repeatOf, 0u);
     EXPECT_EQ(result.rows[2].errors[0].column, Column::Gas);
     EXPECT_EQ(result.rows[2].errors[0].Message(),
-              QString::fromUtf8("污染物与第 1 行的污染源和污染物重复"));
+              QString::fromUtf8("污染物与第 1 行重复（污染源、污染物均相同）"));
     ASSERT_EQ(result.sources.size(), 2u);
     EXPECT_EQ(result.sources[0].rows, (std::vector<std::size_t>{0, 2}));
     EXPECT_EQ(result.sources[0].block, SourceBlock::BadRow);

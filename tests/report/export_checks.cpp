@@ -95,6 +95,8 @@ QStringList SharedStrings(const QByteArray& xml)
     return strings;
 }
 
+} // namespace
+
 // The number format of a cell ("0.00"), through its style's index into styles.xml's
 // cellXfs; "General" for a cell without a style or a built-in format.
 QString FormatOf(const QByteArray& sheetXml, const QByteArray& stylesXml, const QString& ref)
@@ -122,8 +124,6 @@ QString FormatOf(const QByteArray& sheetXml, const QByteArray& stylesXml, const 
     const QRegularExpressionMatch f = format.match(styles);
     return f.hasMatch() ? f.captured(1) : QStringLiteral("General");
 }
-
-} // namespace
 
 QByteArray RunTool(const QString& program, const QStringList& arguments)
 {
@@ -521,6 +521,14 @@ QString CheckRowsCsv(const QByteArray& csv, const ProjectDocument& document, Csv
                              {5, record.coefficients.D},
                              {6, record.distance}});
         for (const auto& [field, value] : computed) {
+            // A file for people has Qc/Cm as the table shows it, to seven digits.
+            if (file && field == 1) {
+                if (tail[field] != QString::fromStdString(DecimalText(value, kShownDigits)))
+                    return QStringLiteral("row %1: \"%2\" is not Qc/Cm as the table shows it")
+                        .arg(i + 1)
+                        .arg(tail[field]);
+                continue;
+            }
             const std::optional<float> v = Parse<float>(tail[field]);
             if (!v || !SameBits(*v, value) || tail[field] != Shortest(value))
                 return QStringLiteral("row %1: \"%2\" is not the shortest text of %3")

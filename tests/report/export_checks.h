@@ -23,14 +23,15 @@
 
 namespace hpd::test {
 
-// A value's shortest text (model/number_text.h) as the writers put it in a QString.
+// A value's shortest text in plain decimals (model/number_text.h) as the writers put it
+// in a QString.
 [[nodiscard]] inline QString Shortest(double value)
 {
-    return QString::fromStdString(ShortestText(value));
+    return QString::fromStdString(DecimalText(value));
 }
 [[nodiscard]] inline QString Shortest(float value)
 {
-    return QString::fromStdString(ShortestText(value));
+    return QString::fromStdString(DecimalText(value));
 }
 
 // Whether poppler's and unzip's programs can be run here (they are Linux programs; a
@@ -54,6 +55,11 @@ namespace hpd::test {
 // page that starts with its heading 第 N 行 源 — 气; without, none is.
 [[nodiscard]] QString CheckProjectPdf(const QString& path, const ProjectDocument& document,
                                       bool withSheets);
+
+// The number format of a workbook cell ("0.00", "B5"), through its style's index into
+// styles.xml's cellXfs; "General" for a cell without a style or a built-in format.
+[[nodiscard]] QString FormatOf(const QByteArray& sheetXml, const QByteArray& stylesXml,
+                               const QString& ref);
 
 // One entry of a zip file, by unzip -p; empty when it is missing.
 [[nodiscard]] QByteArray ZipEntry(const QString& zipPath, const QString& entry);

@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
+
 #include "model/level_step.h"
 #include "project/project_file.h"
 #include "report/project_pdf.h"
@@ -79,6 +81,7 @@ private Q_SLOTS:
     void a_rows_sheet_shows_the_area_as_read_data();
     void a_rows_sheet_shows_the_area_as_read();
     void example_project_exports_read_back();
+    void numbers_are_written_as_the_table_shows_them_in_every_export();
 };
 
 void ExportsTest::report_states_the_rule_basis_the_blocked_row_and_the_switch()
@@ -88,7 +91,7 @@ void ExportsTest::report_states_the_rule_basis_the_blocked_row_and_the_switch()
     ProjectReport report(doc, result);
     const QStringList& notes = report.SourceSection().notes;
     // The plant's two gases of equal Qc/Cm, named in row order, with the clause.
-    QVERIFY(AnyContains(notes, QStringLiteral("车间：氨、硫化氢 的计算距离同在")));
+    QVERIFY(AnyContains(notes, QStringLiteral("车间：氨、硫化氢的计算距离同在")));
     QVERIFY(AnyContains(notes, ProjectReport::RaiseClause()));
     // The tank farm: no adopted distance, with the row and the reason.
     QVERIFY(AnyContains(notes, QStringLiteral("第 5 行（苯）输入有误（风速须大于 0）")));
@@ -155,8 +158,8 @@ void ExportsTest::report_names_both_gases_when_the_largest_ratio_does_not_govern
     QVERIFY(result.sources.at(0).RatioRowDiffers()); // the premise above
     const ProjectReport report(doc, result);
     const QStringList& notes = report.SourceSection().notes;
-    QVERIFY(AnyContains(notes, QStringLiteral("Qc/Cm 最大的是第 1 行 氨")));
-    QVERIFY(AnyContains(notes, QStringLiteral("以 硫化氢 为控制污染物")));
+    QVERIFY(AnyContains(notes, QStringLiteral("Qc/Cm 最大的是第 1 行的氨")));
+    QVERIFY(AnyContains(notes, QStringLiteral("以硫化氢为控制污染物")));
     QVERIFY(AnyContains(notes, QStringLiteral("面积不同")));
     QVERIFY(!AnyContains(notes, QStringLiteral("风速不同")));
 }
@@ -599,6 +602,80 @@ void ExportsTest::example_project_exports_read_back()
           ".xlsx %lld bytes, CSV %lld bytes",
           QFileInfo(pdf).size(), test::PdfPages(pdf), QFileInfo(pdfSheets).size(),
           test::PdfPages(pdfSheets), QFileInfo(xlsx).size(), QFileInfo(csv).size());
+}
+
+// Two rows whose numbers the exports used to write otherwise than the table:
+// - Qc/Cm = 0.013 / 0.01, which the single division rounds to 1.3000001 (1.3f is one
+//   step below): the table shows 1.3;
+// - a limit and an emission of 0.0005, which the shortest text wrote as 5e-04, and
+//   Qc/Cm = 10 / 0.15 = 66.666664 in single, which the PDF's narrow column broke after
+//   its sixth digit.
+void ExportsTest::numbers_are_written_as_the_table_shows_them_in_every_export()
+{
+    ProjectDocument doc;
+    doc.rows = {
+        test::MakeRow({QStringLiteral("P"), QStringLiteral("氨"), QStringLiteral("1000"),
+                       QStringLiteral("3"), QStringLiteral("0.01"), QStringLiteral("无"), QString(),
+                       QStringLiteral("慢性"), QStringLiteral("0.013")}),
+        test::MakeRow({QStringLiteral("Q"), QStringLiteral("氨"), QStringLiteral("1000"),
+                       QStringLiteral("3"), QStringLiteral("0.0005"), QStringLiteral("无"),
+                       QString(), QStringLiteral("慢性"), QStringLiteral("0.0005")}),
+        test::MakeRow({QStringLiteral("R"), QStringLiteral("氨"), QStringLiteral("1000"),
+                       QStringLiteral("3"), QStringLiteral("0.15"), QStringLiteral("无"), QString(),
+                       QStringLiteral("慢性"), QStringLiteral("10")}),
+    };
+    const ProjectResult result = Evaluate(doc.rows, doc.raiseRule);
+    QVERIFY(result.rows[0].Good() && result.rows[1].Good() && result.rows[2].Good());
+    const float ratio = result.rows[0].record->L0;
+    QCOMPARE(ratio, 0.013f / 0.01f);
+    QCOMPARE(ratio, std::nextafter(1.3f, 2.0f));
+
+    // The people's CSV: 行号 from 1, Qc/Cm as the table shows it, 0.0005 in decimals.
+    const QList<QByteArray> file = RowsCsv(result, CsvFlavour::File).split('\n');
+    QVERIFY2(file[1].startsWith("1,P,氨,1000,3,0.01,无,,慢性,0.013,III,1.3,"), file[1].constData());
+    QVERIFY2(file[2].startsWith("2,Q,氨,1000,3,0.0005,无,,慢性,0.0005,III,1,"),
+             file[2].constData());
+    QVERIFY2(file[3].startsWith("3,R,氨,1000,3,0.15,无,,慢性,10,III,66.66666,"),
+             file[3].constData());
+    // The command line's standard output: the exact shortest text, which reads back as
+    // the single bit for bit.
+    const QList<QByteArray> stream = RowsCsv(result, CsvFlavour::Stream).split('\n');
+    QVERIFY2(stream[1].startsWith("1,P,氨,1000,3,0.01,无,,慢性,0.013,III,1.3000001,"),
+             stream[1].constData());
+    QVERIFY2(stream[2].startsWith("2,Q,氨,1000,3,0.0005,无,,慢性,0.0005,III,1,"),
+             stream[2].constData());
+    QCOMPARE(QByteArray("1.3000001").toFloat(), ratio);
+
+    QTemporaryDir dir;
+    if (test::UnzipAvailable()) {
+        // The workbook keeps the exact quotient under the format of the table's decimals.
+        const QString xlsx = dir.filePath(QStringLiteral("numbers.xlsx"));
+        QVERIFY(!WriteProjectXlsx(doc, result, xlsx));
+        const QByteArray rows = test::ZipEntry(xlsx, QStringLiteral("xl/worksheets/sheet2.xml"));
+        const QByteArray styles = test::ZipEntry(xlsx, QStringLiteral("xl/styles.xml"));
+        const QRegularExpressionMatch l2 =
+            QRegularExpression(QStringLiteral("<c r=\"L2\"[^>]*><v>([^<]*)</v></c>"))
+                .match(QString::fromUtf8(rows));
+        QVERIFY2(l2.hasMatch(), rows.constData());
+        QCOMPARE(l2.captured(1).toFloat(), ratio);
+        QCOMPARE(test::FormatOf(rows, styles, QStringLiteral("L2")), QStringLiteral("0.0"));
+        QCOMPARE(test::FormatOf(rows, styles, QStringLiteral("L4")), QStringLiteral("0.00000"));
+        QCOMPARE(test::CheckProjectXlsx(xlsx, doc), QString());
+    }
+
+    // The report: the numbers in decimals, each whole on one line of its cell.
+    const ProjectReport report(doc, result);
+    const QString html = ProjectReportHtml(report, true);
+    QVERIFY(!html.contains(QStringLiteral("5e-04")));
+    if (test::PdfToolsAvailable()) {
+        const QString pdf = dir.filePath(QStringLiteral("numbers.pdf"));
+        QVERIFY(!WriteProjectPdf(report, true, pdf));
+        const QString text = test::PdfText(pdf);
+        QVERIFY2(!text.contains(QStringLiteral("e-0")), qPrintable(text));
+        for (const QString& number :
+             {QStringLiteral("0.0005"), QStringLiteral("66.66666"), QStringLiteral("1.3")})
+            QVERIFY2(text.contains(number), qPrintable(number + QStringLiteral("\n") + text));
+    }
 }
 
 } // namespace

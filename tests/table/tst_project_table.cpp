@@ -366,8 +366,8 @@ private Q_SLOTS:
         using S = hpd::ProjectSummaryModel;
         QCOMPARE(Summary(0, S::Governing), QStringLiteral("甲苯"));
         QCOMPARE(Summary(0, S::Distance), QString::number(toluene, 'f', 2));
-        QVERIFY(Summary(0, S::Remarks)
-                    .contains(QStringLiteral("Qc/Cm 最大的是 苯，但 甲苯 的距离更大")));
+        QVERIFY(
+            Summary(0, S::Remarks).contains(QStringLiteral("Qc/Cm 最大的是苯，但甲苯的距离更大")));
         QCOMPARE(Bits(Result().sources[0].distance), Bits(toluene));
     }
 
