@@ -205,9 +205,8 @@ QVariant ProjectTableModel::headerData(int section, Qt::Orientation orientation,
     const int r = section - kInputColumnCount;
     if (r < 0 || r >= kResultColumnCount)
         return {};
-    static_assert(kResultColumnCount == kResultFieldCount);
-    const ResultTerms& terms = kResultTerms[static_cast<std::size_t>(r)];
-    return Utf8(role == Qt::DisplayRole ? terms.name : terms.tip);
+    const auto field = static_cast<ResultField>(r);
+    return role == Qt::DisplayRole ? ResultName(field) : Utf8(TermsOf(field).tip);
 }
 
 Qt::ItemFlags ProjectTableModel::flags(const QModelIndex& index) const
