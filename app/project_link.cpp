@@ -109,8 +109,7 @@ ProjectWindow* ProjectLink::Table()
     }
     table_ = new ProjectWindow;
     toldFresh_ = false;
-    table_->PlaceBeside(*calculator_);
-    table_->show();
+    table_->ShowBeside(*calculator_);
     return table_;
 }
 

@@ -71,11 +71,11 @@ public:
     // Appends row, makes its 污染源 cell current and says notice in the status bar.
     void AddRow(const Row& row, const QString& notice);
 
-    // Before the window is first shown: puts it beside other (a window on the screen),
-    // on its right, else on its left, on other's screen and inside its available area,
-    // narrowed to the room there; the columns scroll, and widen the window later only
-    // within that room.
-    void PlaceBeside(const QWidget& other);
+    // Shows the window, not shown yet, beside other (a window on the screen): on its
+    // right, else on its left, on other's screen and inside its available area, narrowed
+    // to the room there; the columns scroll, and widen the window later only within that
+    // room.
+    void ShowBeside(const QWidget& other);
 
     // Asks 保存 / 不保存 / 取消 when there are unsaved changes; true when the caller
     // may go on (saved or given up), false when the user chose to stay.
@@ -109,6 +109,8 @@ private:
     // placed: the window is on its screen already, framed and placed by the window
     // manager, and is kept on it whole.
     void WidenToColumns(bool placed);
+    // Moves the framed window back inside its room where it has come out of it.
+    void KeepInRoom();
     void NewProject();
     void Open();
     void EditInfo();

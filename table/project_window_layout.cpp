@@ -45,7 +45,7 @@ void WaitUntilPlaced(const QWidget& window)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
-void ProjectWindow::PlaceBeside(const QWidget& other)
+void ProjectWindow::ShowBeside(const QWidget& other)
 {
     WaitUntilPlaced(other);
     const QScreen* s = other.screen() ? other.screen() : QGuiApplication::primaryScreen();
@@ -69,6 +69,27 @@ void ProjectWindow::PlaceBeside(const QWidget& other)
     resize(placed.frame.size() - framing);
     // A window's position is its frame's.
     move(placed.frame.topLeft());
+    show();
+    // Framed by the window manager, the window may be a little larger than the frame it
+    // was given (its own frame, the rounding of a scaled one): it is brought back inside.
+    WaitUntilPlaced(*this);
+    KeepInRoom();
+}
+
+void ProjectWindow::KeepInRoom()
+{
+    const QScreen* s = screen();
+    if (!s || isMaximized() || isFullScreen())
+        return;
+    const QRect room =
+        room_.isValid() ? room_.intersected(s->availableGeometry()) : s->availableGeometry();
+    const QRect framed = frameGeometry();
+    const QPoint at(std::clamp(framed.x(), room.left(),
+                               std::max(room.left(), room.right() + 1 - framed.width())),
+                    std::clamp(framed.y(), room.top(),
+                               std::max(room.top(), room.bottom() + 1 - framed.height())));
+    if (at != framed.topLeft())
+        move(pos() + (at - framed.topLeft()));
 }
 
 namespace {
