@@ -87,7 +87,7 @@ QString ProjectTableModel::CellProblem(std::size_t row, int column) const
             if (error.column != *c)
                 continue;
             // An empty choice is one still to pick, as one a new stack answer leaves.
-            if (ChoiceOf(*c) && project_.RowAt(row)[*c].trimmed().isEmpty())
+            if (ChoiceOf(*c) != nullptr && project_.RowAt(row)[*c].trimmed().isEmpty())
                 return ChoiceNeededText(*c);
             return error.Message();
         }
