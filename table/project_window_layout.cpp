@@ -19,6 +19,7 @@
 #include <QStyleOptionViewItem>
 #include <QAbstractItemDelegate>
 #include <QTableView>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -71,9 +72,22 @@ void ProjectWindow::ShowBeside(const QWidget& other)
     move(placed.frame.topLeft());
     show();
     // Framed by the window manager, the window may be a little larger than the frame it
-    // was given (its own frame, the rounding of a scaled one): it is brought back inside.
-    WaitUntilPlaced(*this);
-    KeepInRoom();
+    // was given (its own frame, the rounding of a scaled one): it is brought back inside
+    // once framed. Looked for without waiting here, so that what the caller does next (a
+    // file loaded, its name in the title) comes first.
+    auto* framed = new QTimer(this);
+    framed->setInterval(20);
+    QElapsedTimer since;
+    since.start();
+    connect(framed, &QTimer::timeout, this, [this, framed, since] {
+        constexpr qint64 kLongestWaitMs = 2000;
+        if (windowHandle() && !windowHandle()->isExposed() && since.elapsed() < kLongestWaitMs)
+            return;
+        framed->stop();
+        framed->deleteLater();
+        KeepInRoom();
+    });
+    framed->start();
 }
 
 void ProjectWindow::KeepInRoom()
