@@ -4,8 +4,6 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QGuiApplication>
-#include <QScreen>
 
 #include <algorithm>
 #include <array>
@@ -156,25 +154,7 @@ ProjectWindow* ProjectLink::Table()
     }
     table_ = new ProjectWindow;
     toldFresh_ = false;
-    // Beside the calculator: on its right where the screen has room, else on its left,
-    // else against the screen's right edge, covering as little of it as the screen
-    // allows.
-    const QRect calculator = calculator_->frameGeometry();
-    const QScreen* screen =
-        calculator_->screen() ? calculator_->screen() : QGuiApplication::primaryScreen();
-    QPoint at = calculator.topRight() + QPoint(8, 0);
-    if (screen) {
-        const QRect room = screen->availableGeometry();
-        const int width = table_->frameGeometry().width();
-        if (at.x() + width > room.right()) {
-            const int left = calculator.left() - 8 - width;
-            at.setX(left >= room.left() ? left : std::max(room.left(), room.right() - width));
-        }
-        at.setY(std::clamp(at.y(), room.top(),
-                           std::max(room.top(), room.bottom() - table_->frameGeometry().height())));
-    }
-    table_->move(at);
-    table_->show();
+    table_->ShowBeside(*calculator_);
     return table_;
 }
 

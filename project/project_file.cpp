@@ -13,9 +13,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "project/file_io.h"
+#include "project/row.h"
 #include "project/utf8.h"
 
 namespace hpd {
@@ -270,9 +272,15 @@ QByteArray ProjectJson(const ProjectDocument& document)
         info.insert(Utf8(field.key), document.info.*field.member);
     QJsonArray rows;
     for (const Row& row : document.rows) {
+        // The one of the share and the index that does not apply is written empty, as
+        // the format says, whatever the row still holds of it.
+        const std::optional<bool> stack = ChoiceAnswer(Column::Stack, row[Column::Stack]);
+        const auto idle = [&](Column c) {
+            return stack && (c == Column::Share ? !*stack : c == Column::Index && *stack);
+        };
         QJsonObject cells;
         for (const ColumnSpec& column : kColumns)
-            cells.insert(Utf8(column.key), row[column.column]);
+            cells.insert(Utf8(column.key), idle(column.column) ? QString() : row[column.column]);
         rows.append(cells);
     }
     QJsonObject top;

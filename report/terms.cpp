@@ -226,6 +226,15 @@ QString AddedDiffersText(const QStringList& boxes)
         + boxes.join(QStringLiteral("；"));
 }
 
+QString ChoiceNeededText(Column c)
+{
+    const ChoiceSpec* choice = ChoiceOf(c);
+    if (!choice)
+        return {};
+    return QStringLiteral("须选择%1（%2 或 %3）")
+        .arg(ColumnName(c), Utf8(choice->yes), Utf8(choice->no));
+}
+
 QString ResultName(ResultField f)
 {
     return Utf8(TermsOf(f).name);

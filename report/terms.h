@@ -91,6 +91,9 @@ inline constexpr std::string_view kNoRootText = "在搜索范围内未找到卫�
 // The status bar's message for a row added with such boxes, each named as above.
 [[nodiscard]] QString AddedDiffersText(const QStringList& boxes);
 
+// A choice cell left empty that applies, to be picked: 须选择反应指标（急性 或 慢性）.
+[[nodiscard]] QString ChoiceNeededText(Column c);
+
 // ---- The rule for several gases
 
 // The rule itself, as its switch, the project information and the notes name it.

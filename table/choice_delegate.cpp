@@ -25,6 +25,21 @@ int AnswerIndex(Column c, const QString& text)
 
 } // namespace
 
+bool NeverElided(int column)
+{
+    const auto c = InputColumn(column);
+    if (!c)
+        return column >= kInputColumnCount && column < kTableColumnCount;
+    return !ColumnUnit(*c).isEmpty();
+}
+
+void ChoiceDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (NeverElided(index.column()))
+        option->textElideMode = Qt::ElideNone;
+}
+
 QWidget* ChoiceDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                       const QModelIndex& index) const
 {

@@ -81,4 +81,12 @@ std::vector<CellEdit> PasteEdits(const std::vector<QStringList>& block,
     return edits;
 }
 
+std::vector<Row> InsertedRows(const std::vector<QStringList>& block, int column)
+{
+    std::vector<Row> rows(block.size());
+    for (const CellEdit& edit : PasteEdits(block, {}, CellAt{0, column}, 0))
+        rows.at(edit.row)[edit.column] = edit.text;
+    return rows;
+}
+
 } // namespace hpd

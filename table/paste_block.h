@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "project/columns.h"
+#include "project/row.h"
 
 namespace hpd {
 
@@ -55,5 +56,10 @@ struct ShownCell {
 [[nodiscard]] std::vector<CellEdit> PasteEdits(const std::vector<QStringList>& block,
                                                const std::vector<CellAt>& selected,
                                                std::optional<CellAt> current, int rowCount);
+
+// The rows a block makes when it is put in as new rows: each line a row, its cells from
+// column on (from the first column for whole rows, as PasteEdits places them), the rest
+// empty. The block is not empty.
+[[nodiscard]] std::vector<Row> InsertedRows(const std::vector<QStringList>& block, int column);
 
 } // namespace hpd

@@ -107,6 +107,11 @@ void ProjectWindow::BuildActions()
         if (!redoKeys.contains(key))
             redoKeys << key;
     redoAction->setShortcuts(redoKeys);
+    // The stack names the step in the action's text, which the menu entry and the
+    // tooltip show; the toolbar's button keeps its one word, so that it neither grows
+    // with each step nor pushes the buttons after it off the bar.
+    undoAction->setIconText(QStringLiteral("撤销"));
+    redoAction->setIconText(QStringLiteral("重做"));
     for (QAction* action : {undoAction, redoAction}) {
         action->setShortcutContext(Qt::WindowShortcut);
         addAction(action);
@@ -116,6 +121,9 @@ void ProjectWindow::BuildActions()
             &QAction::triggered, this, [this] { Copy(); });
     connect(MakeAction(QStringLiteral("paste"), QStringLiteral("粘贴(&P)"), QKeySequence::Paste),
             &QAction::triggered, this, [this] { Paste(); });
+    connect(MakeAction(QStringLiteral("insertPaste"), QStringLiteral("插入粘贴(&I)"),
+                       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V)),
+            &QAction::triggered, this, [this] { InsertPaste(); });
     connect(MakeAction(QStringLiteral("clearCells"), QStringLiteral("清除内容(&E)"),
                        QKeySequence::Delete),
             &QAction::triggered, this, [this] { ClearCells(); });
@@ -158,8 +166,8 @@ void ProjectWindow::BuildMenus()
         {"new", "open", "save", "saveAs", "-", "importCsv", "exportPdf", "exportXlsx", "exportCsv",
          "-", "print", "-", "info", "-", "close"});
     add(menuBar()->addMenu(QStringLiteral("编辑(&E)")),
-        {"undo", "redo", "-", "copy", "paste", "clearCells", "-", "addRow", "duplicateRows",
-         "removeRows", "-", "raiseRule"});
+        {"undo", "redo", "-", "copy", "paste", "insertPaste", "clearCells", "-", "addRow",
+         "duplicateRows", "removeRows", "-", "raiseRule"});
     add(menuBar()->addMenu(QStringLiteral("帮助(&H)")), {"help"});
 
     QToolBar* tools = addToolBar(QStringLiteral("工具栏"));

@@ -56,6 +56,9 @@ std::optional<ProjectDocument> ReadProjectOrSay(QWidget* parent, const QString& 
     ProjectReading reading = ReadProjectFile(path);
     if (reading.document)
         return std::move(reading.document);
+    // Over its window, which may have been shown a moment ago, not yet placed.
+    if (parent)
+        WaitUntilPlaced(*parent->window());
     QMessageBox box(QMessageBox::Warning, TableTitle(),
                     QStringLiteral("未能打开项目文件\n%1\n\n%2")
                         .arg(QDir::toNativeSeparators(path), reading.error),

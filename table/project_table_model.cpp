@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
 
 #include "model/calc_record.h"
 #include "model/number_text.h"
@@ -81,9 +83,14 @@ QString ProjectTableModel::CellProblem(std::size_t row, int column) const
         return {};
     const RowOutcome& outcome = project_.Result().rows[row];
     if (const auto c = InputColumn(column)) {
-        for (const CellError& error : outcome.errors)
-            if (error.column == *c)
-                return error.Message();
+        for (const CellError& error : outcome.errors) {
+            if (error.column != *c)
+                continue;
+            // An empty choice is one still to pick, as one a new stack answer leaves.
+            if (ChoiceOf(*c) != nullptr && project_.RowAt(row)[*c].trimmed().isEmpty())
+                return ChoiceNeededText(*c);
+            return error.Message();
+        }
         return {};
     }
     if (!outcome.errors.empty())
@@ -205,9 +212,8 @@ QVariant ProjectTableModel::headerData(int section, Qt::Orientation orientation,
     const int r = section - kInputColumnCount;
     if (r < 0 || r >= kResultColumnCount)
         return {};
-    static_assert(kResultColumnCount == kResultFieldCount);
-    const ResultTerms& terms = kResultTerms[static_cast<std::size_t>(r)];
-    return Utf8(role == Qt::DisplayRole ? terms.name : terms.tip);
+    const auto field = static_cast<ResultField>(r);
+    return role == Qt::DisplayRole ? ResultName(field) : Utf8(TermsOf(field).tip);
 }
 
 Qt::ItemFlags ProjectTableModel::flags(const QModelIndex& index) const
@@ -236,11 +242,29 @@ void ProjectTableModel::EditCells(const std::vector<CellEdit>& edits, const QStr
 {
     const std::size_t count = project_.RowCount();
     std::map<std::size_t, Row> changed;
+    // The rows whose choices the edits give themselves.
+    std::set<std::size_t> choicesGiven;
     for (const CellEdit& edit : edits) {
         auto [at, fresh] = changed.try_emplace(edit.row);
         if (fresh && edit.row < count)
             at->second = project_.RowAt(edit.row);
         at->second[edit.column] = edit.text;
+        if (edit.column == Column::Share || edit.column == Column::Index)
+            choicesGiven.insert(edit.row);
+    }
+    // A stack that comes or goes makes the other choice the one that applies: it is left
+    // empty, and flagged, for the user to pick, never answered for them by what the row
+    // held from before; the one that stops applying goes too, as the file writes it.
+    for (auto& [row, after] : changed) {
+        if (row >= count || choicesGiven.contains(row))
+            continue;
+        const std::optional<bool> was =
+            ChoiceAnswer(Column::Stack, project_.RowAt(row)[Column::Stack]);
+        const std::optional<bool> now = ChoiceAnswer(Column::Stack, after[Column::Stack]);
+        if (was && now && *was != *now) {
+            after[Column::Share].clear();
+            after[Column::Index].clear();
+        }
     }
     std::vector<SetRowsCommand::Change> rewrites;
     std::vector<Row> appended;

@@ -47,6 +47,13 @@ std::vector<ShownCell> ShownSelection(const QTableView& view)
     return cells;
 }
 
+// Whether a row holds anything the user typed or pasted.
+bool HoldsData(const Row& row)
+{
+    return std::any_of(row.cells.begin(), row.cells.end(),
+                       [](const QString& cell) { return !cell.trimmed().isEmpty(); });
+}
+
 // The cells of a selection by their places.
 std::vector<CellAt> Places(const QModelIndexList& selected)
 {
@@ -106,12 +113,15 @@ ProjectWindow::ProjectWindow(QWidget* parent)
     bottomLayout->setContentsMargins(0, 0, 0, 0);
     bottomLayout->addWidget(sourcesLabel);
     bottomLayout->addWidget(sources_);
-    auto* splitter = new QSplitter(Qt::Vertical);
-    splitter->addWidget(top);
-    splitter->addWidget(bottom);
-    splitter->setStretchFactor(0, 3);
-    splitter->setStretchFactor(1, 1);
-    setCentralWidget(splitter);
+    splitter_ = new QSplitter(Qt::Vertical);
+    splitter_->setObjectName(QStringLiteral("projectSplitter"));
+    splitter_->addWidget(top);
+    splitter_->addWidget(bottom);
+    splitter_->setStretchFactor(0, 3);
+    splitter_->setStretchFactor(1, 1);
+    setCentralWidget(splitter_);
+    RestoreSplitter();
+    connect(splitter_, &QSplitter::splitterMoved, this, [this] { SaveSplitter(); });
 
     BuildActions();
     BuildMenus();
@@ -120,6 +130,7 @@ ProjectWindow::ProjectWindow(QWidget* parent)
 
     connect(model_->undoStack(), &QUndoStack::cleanChanged, this, [this] { UpdateTitle(); });
     connect(model_, &ProjectTableModel::projectChanged, this, [this] {
+        WidenColumnsToContents();
         UpdateTitle();
         ShowCellProblem();
         QSignalBlocker block(Action(QStringLiteral("raiseRule")));
@@ -127,6 +138,13 @@ ProjectWindow::ProjectWindow(QWidget* parent)
     });
     connect(rows_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { ShowCellProblem(); });
+    // After an undo or a redo the bar says which step it was, not what the step itself
+    // said when it was made; a problem of the current cell then shows as ever.
+    QUndoStack* undo = model_->undoStack();
+    connect(Action(QStringLiteral("undo")), &QAction::triggered, this,
+            [this, undo] { SayStep(QStringLiteral("已撤销：%1"), undo->redoText()); });
+    connect(Action(QStringLiteral("redo")), &QAction::triggered, this,
+            [this, undo] { SayStep(QStringLiteral("已重做：%1"), undo->undoText()); });
 
     // As wide as the columns with their headers and a few digits, as high as some
     // twenty rows and the summary, whatever the scale; never larger than the screen.
@@ -171,6 +189,13 @@ void ProjectWindow::UpdateTitle()
     setWindowModified(!model_->undoStack()->isClean());
 }
 
+void ProjectWindow::SayStep(const QString& pattern, const QString& step)
+{
+    shownProblem_.clear();
+    statusBar()->showMessage(step.isEmpty() ? QString() : pattern.arg(step));
+    ShowCellProblem();
+}
+
 void ProjectWindow::ShowCellProblem()
 {
     const QModelIndex current = rows_->currentIndex();
@@ -184,59 +209,6 @@ void ProjectWindow::ShowCellProblem()
     else if (!shownProblem_.isEmpty() && statusBar()->currentMessage() == shownProblem_)
         statusBar()->clearMessage();
     shownProblem_ = problem;
-}
-
-void ProjectWindow::FitColumns()
-{
-    rows_->resizeColumnsToContents();
-    if (isVisible())
-        WidenToColumns(true);
-    else
-        widenOnShow_ = true;
-}
-
-void ProjectWindow::WidenToColumns(bool placed)
-{
-    const QScreen* s = screen();
-    if (!s || isMaximized() || isFullScreen())
-        return;
-    // The view wants its row numbers, its columns and its frame, and the vertical scroll
-    // bar when the rows are higher than it. The window is only ever widened: a width the
-    // user chose stays, and a narrower project leaves the window as it is.
-    const bool scrolls = rows_->verticalHeader()->length() > rows_->maximumViewportSize().height();
-    const int wanted = rows_->verticalHeader()->sizeHint().width()
-        + rows_->horizontalHeader()->length() + 2 * rows_->frameWidth()
-        + (scrolls ? rows_->verticalScrollBar()->sizeHint().width() : 0);
-    const int more = wanted - rows_->width();
-    if (more <= 0)
-        return;
-    const QRect room = s->availableGeometry();
-    // A window on the screen can take the screen's width less its frame. One being shown
-    // for the first time has no frame yet to measure, and the window manager is still to
-    // place it: it takes at most the share of the screen it was made with.
-    const int frame = frameGeometry().width() - width();
-    const int widest = placed ? room.width() - frame : room.width() * 9 / 10;
-    const int widened = std::min(width() + more, widest);
-    if (widened <= width())
-        return;
-    resize(widened, height());
-    if (!placed)
-        return;
-    // Widened past its screen's edge, the window moves to stay on it whole.
-    const QSize framed = frameGeometry().size();
-    const QPoint at(std::clamp(pos().x(), room.left(),
-                               std::max(room.left(), room.right() + 1 - framed.width())),
-                    std::clamp(pos().y(), room.top(),
-                               std::max(room.top(), room.bottom() + 1 - framed.height())));
-    if (at != pos())
-        move(at);
-}
-
-void ProjectWindow::showEvent(QShowEvent* event)
-{
-    QMainWindow::showEvent(event);
-    if (std::exchange(widenOnShow_, false))
-        WidenToColumns(false);
 }
 
 void ProjectWindow::closeEvent(QCloseEvent* event)
@@ -266,14 +238,24 @@ void ProjectWindow::CommitTyping()
 
 void ProjectWindow::AddRow(const Row& row, const QString& notice)
 {
-    const auto at = static_cast<int>(model_->rowCount());
-    model_->InsertRows(model_->project().RowCount(), {row}, QStringLiteral("加入计算器的输入"));
-    const QModelIndex source = model_->index(at, static_cast<int>(Column::Source));
-    rows_->setCurrentIndex(source);
-    rows_->scrollTo(source);
+    InsertRowsAndSelect(model_->project().RowCount(), {row}, Column::Source,
+                        QStringLiteral("加入计算器的输入"));
     rows_->setFocus();
     if (!notice.isEmpty())
         statusBar()->showMessage(notice);
+}
+
+void ProjectWindow::InsertRowsAndSelect(std::size_t at, std::vector<Row> rows, Column focus,
+                                        const QString& text)
+{
+    at = std::min(at, model_->project().RowCount());
+    model_->InsertRows(at, std::move(rows), text);
+    const QModelIndex cell = model_->index(static_cast<int>(at), static_cast<int>(focus));
+    // The selection is set outright: the view's own way reads the keys held down, and the
+    // shortcut that got here holds Ctrl and Shift, which keep the old selection beside the
+    // new cell (and a paste or Del would then start at the old row).
+    rows_->selectionModel()->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect);
+    rows_->scrollTo(cell);
 }
 
 std::vector<std::size_t> ProjectWindow::SelectedRows() const
@@ -292,8 +274,9 @@ void ProjectWindow::AddEmptyRow()
     // the source's other gases share; the gas and its figures are the user's to type.
     Row row;
     row[Column::Stack] = Utf8(ChoiceOf(Column::Stack)->yes);
+    // The answer that does not apply with a stack stays empty, as the file writes it:
+    // switching to no stack then leaves 反应指标 to be picked, not answered already.
     row[Column::Share] = Utf8(ChoiceOf(Column::Share)->yes);
-    row[Column::Index] = Utf8(ChoiceOf(Column::Index)->yes);
     std::size_t at = model_->project().RowCount();
     Column focus = Column::Source;
     if (const QModelIndex current = rows_->currentIndex(); current.isValid()) {
@@ -304,8 +287,7 @@ void ProjectWindow::AddEmptyRow()
         at = static_cast<std::size_t>(current.row()) + 1;
         focus = Column::Gas;
     }
-    model_->InsertRows(at, {row}, QStringLiteral("添加行"));
-    rows_->setCurrentIndex(model_->index(static_cast<int>(at), static_cast<int>(focus)));
+    InsertRowsAndSelect(at, {row}, focus, QStringLiteral("添加行"));
 }
 
 void ProjectWindow::DuplicateRows()
@@ -318,8 +300,7 @@ void ProjectWindow::DuplicateRows()
     for (const std::size_t r : rows)
         copies.push_back(model_->project().RowAt(r));
     const std::size_t at = rows.back() + 1;
-    model_->InsertRows(at, std::move(copies), QStringLiteral("复制行"));
-    rows_->setCurrentIndex(model_->index(static_cast<int>(at), static_cast<int>(Column::Gas)));
+    InsertRowsAndSelect(at, std::move(copies), Column::Gas, QStringLiteral("复制行"));
 }
 
 void ProjectWindow::RemoveSelectedRows()
@@ -360,6 +341,19 @@ void ProjectWindow::Paste()
         model_->rowCount());
     if (edits.empty())
         return;
+    // Whole rows pasted over rows that hold data overwrite them, as in a spreadsheet; the
+    // bar says how many, and how to have them back.
+    std::set<std::size_t> overwritten;
+    const bool wholeRows = std::any_of(block.begin(), block.end(), [](const QStringList& line) {
+        return line.size() >= kInputColumnCount;
+    });
+    for (const CellEdit& edit : edits) {
+        if (!wholeRows || edit.row >= model_->project().RowCount())
+            continue;
+        const Row& before = model_->project().RowAt(edit.row);
+        if (before[edit.column] != edit.text && HoldsData(before))
+            overwritten.insert(edit.row);
+    }
     model_->EditCells(edits, QStringLiteral("粘贴"));
     FitColumns();
 
@@ -372,10 +366,32 @@ void ProjectWindow::Paste()
         ShowCellProblem();
         return;
     }
-    statusBar()->showMessage(bad == 0 ? QStringLiteral("已粘贴 %1 个单元格").arg(edits.size())
-                                      : QStringLiteral("已粘贴 %1 个单元格，其中 %2 个有误，已标出")
-                                            .arg(edits.size())
-                                            .arg(bad));
+    QString message = bad == 0
+        ? QStringLiteral("已粘贴 %1 个单元格").arg(edits.size())
+        : QStringLiteral("已粘贴 %1 个单元格，其中 %2 个有误，已标出").arg(edits.size()).arg(bad);
+    if (!overwritten.empty())
+        message +=
+            QStringLiteral("；覆盖了 %1 行已有数据，按 Ctrl+Z 可撤销").arg(overwritten.size());
+    statusBar()->showMessage(message);
+}
+
+void ProjectWindow::InsertPaste()
+{
+    const QMimeData* mime = QApplication::clipboard()->mimeData();
+    const std::vector<QStringList> block = PastedBlock(mime ? mime->text() : QString());
+    if (block.empty()) {
+        statusBar()->showMessage(QStringLiteral("剪贴板中没有可粘贴的表格"));
+        return;
+    }
+    // Below the current row, or after the last; one step, which overwrites nothing.
+    const QModelIndex current = rows_->currentIndex();
+    const std::size_t at = current.isValid() ? static_cast<std::size_t>(current.row()) + 1
+                                             : model_->project().RowCount();
+    std::vector<Row> rows = InsertedRows(block, current.isValid() ? current.column() : 0);
+    const std::size_t count = rows.size();
+    InsertRowsAndSelect(at, std::move(rows), Column::Source, QStringLiteral("插入粘贴"));
+    FitColumns();
+    statusBar()->showMessage(QStringLiteral("已插入 %1 行").arg(count));
 }
 
 void ProjectWindow::ClearCells()

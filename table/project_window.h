@@ -11,14 +11,17 @@
 // bar, the row shows no result and its source no distance.
 
 #include <QMainWindow>
+#include <QRect>
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 #include "project/project.h"
 
 class QAction;
 class QLabel;
+class QSplitter;
 class QTableView;
 
 namespace hpd {
@@ -29,6 +32,10 @@ class ProjectTableModel;
 // Reads a project file, or says in a message box over parent why it cannot: the
 // file's name and the reason.
 [[nodiscard]] std::optional<ProjectDocument> ReadProjectOrSay(QWidget* parent, const QString& path);
+
+// Waits, a moment at most, until window, shown just now, has been placed and framed
+// on its screen, so that what opens beside or over it is put in the right place.
+void WaitUntilPlaced(const QWidget& window);
 
 class ProjectWindow final : public QMainWindow {
     Q_OBJECT
@@ -64,6 +71,12 @@ public:
     // Appends row, makes its 污染源 cell current and says notice in the status bar.
     void AddRow(const Row& row, const QString& notice);
 
+    // Shows the window, not shown yet, beside other (a window on the screen): on its
+    // right, else on its left, on other's screen and inside its available area, narrowed
+    // to the room there; the columns scroll, and widen the window later only within that
+    // room.
+    void ShowBeside(const QWidget& other);
+
     // Asks 保存 / 不保存 / 取消 when there are unsaved changes; true when the caller
     // may go on (saved or given up), false when the user chose to stay.
     bool MaybeSave();
@@ -79,20 +92,36 @@ private:
     void BuildMenus();
     void UpdateTitle();
     void ShowCellProblem();
+    // After an undo or redo: the step's name in pattern's %1, or a bar cleared.
+    void SayStep(const QString& pattern, const QString& step);
+    // The splitter between the rows and the summary where the user last left it.
+    void RestoreSplitter();
+    void SaveSplitter() const;
     // A cell still being typed in takes its text, as Return would give it, before the
     // project is saved or asked about.
     void CommitTyping();
     // After rows came in whole (open, import, paste): the columns take their contents'
     // widths, and the window widens to show them all where its screen has room.
     void FitColumns();
+    // After any change: a column whose numbers, classes or header no longer fit widens
+    // to them (and the window with it, within its room).
+    void WidenColumnsToContents();
     // placed: the window is on its screen already, framed and placed by the window
     // manager, and is kept on it whole.
     void WidenToColumns(bool placed);
+    // Moves the framed window back inside its room where it has come out of it.
+    void KeepInRoom();
     void NewProject();
     void Open();
     void EditInfo();
     void Copy();
     void Paste();
+    // The clipboard's block as new rows below the current one, overwriting nothing.
+    void InsertPaste();
+    // The one way rows are added: rows at at, as one step named text, and only the cell
+    // of the first one in column focus selected and current.
+    void InsertRowsAndSelect(std::size_t at, std::vector<Row> rows, Column focus,
+                             const QString& text);
     void ClearCells();
     void AddEmptyRow();
     void DuplicateRows();
@@ -122,6 +151,12 @@ private:
     QString shownProblem_;
     // Rows came in before the window was shown: it widens to them when it is.
     bool widenOnShow_ = false;
+    // Where the window may widen to without covering the calculator it was put beside;
+    // empty when it was not put beside one, and then its screen's available area.
+    QRect room_;
+    // The width of the frame the window was given when put beside the calculator.
+    int framing_ = 0;
+    QSplitter* splitter_ = nullptr;
     bool askBeforeClosing_ = true;
 };
 

@@ -8,12 +8,14 @@
 #include <optional>
 
 #include "project/columns.h"
+#include "report/terms.h"
 
 namespace hpd {
 
-// The computed, read-only columns after the nine input columns.
-enum class ResultColumn : int { Class, Ratio, A, B, C, D, Distance, Level };
-inline constexpr int kResultColumnCount = 8;
+// The computed, read-only columns after the nine input columns: a row's result fields,
+// in the order and with the headers report/terms.h gives them.
+using ResultColumn = ResultField;
+inline constexpr int kResultColumnCount = static_cast<int>(kResultFieldCount);
 inline constexpr int kInputColumnCount = static_cast<int>(kColumnCount);
 inline constexpr int kTableColumnCount = kInputColumnCount + kResultColumnCount;
 

@@ -149,5 +149,28 @@ INSTANTIATE_TEST_SUITE_P(
                    {1, 8, "j"}}}),
     [](const ::testing::TestParamInfo<PlaceCase>& param) { return std::string(param.param.name); });
 
+// Put in as new rows: a short block lands from the current column, the rest of each
+// row empty; whole rows land from the first column wherever the cursor is, and a
+// result copied along is left out.
+TEST(InsertedRows, ShortBlocksFromTheColumnWholeRowsFromTheFirst)
+{
+    const std::vector<Row> shortRows = InsertedRows({{"氨", "1000"}, {"甲苯"}}, 1);
+    ASSERT_EQ(shortRows.size(), 2U);
+    Row first;
+    first[Column::Gas] = QStringLiteral("氨");
+    first[Column::Area] = QStringLiteral("1000");
+    Row second;
+    second[Column::Gas] = QStringLiteral("甲苯");
+    EXPECT_EQ(shortRows[0], first);
+    EXPECT_EQ(shortRows[1], second);
+
+    const std::vector<Row> whole =
+        InsertedRows({{"罐区", "甲苯", "1800", "2.6", "0.2", "有", "大于", "", "0.5", "II类"}}, 4);
+    ASSERT_EQ(whole.size(), 1U);
+    const char* cells[] = {"罐区", "甲苯", "1800", "2.6", "0.2", "有", "大于", "", "0.5"};
+    for (std::size_t i = 0; i < kColumnCount; ++i)
+        EXPECT_EQ(whole[0].cells[i], QString::fromUtf8(cells[i])) << i;
+}
+
 } // namespace
 } // namespace hpd

@@ -25,6 +25,11 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSettings>
+#include <QSplitter>
+#include <QStandardPaths>
+#include <QToolBar>
+#include <QToolButton>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -57,6 +62,7 @@
 #include "table/project_table_model.h"
 #include "table/project_window.h"
 #include "table/table_clipboard.h"
+#include "table/window_placement.h"
 
 using hpd::Column;
 using hpd::test::Bits;
@@ -224,6 +230,9 @@ private Q_SLOTS:
     void initTestCase()
     {
         hpd::SetUpApplication();
+        // The splitter's place goes to the test's own settings, not the user's.
+        QStandardPaths::setTestModeEnabled(true);
+        QSettings().clear();
         // Closing a window in a test must not end the test program.
         QApplication::setQuitOnLastWindowClosed(false);
     }
@@ -340,9 +349,10 @@ private Q_SLOTS:
                             [&](const QString& note) { return note.contains(rule); }));
     }
 
-    // The governing gas (控制污染物) is the one with the largest distance, which need not
-    // be the one with the largest Qc/Cm. With the same area and a wind of 3 m/s, both
-    // distances under 1000 m share B, C and D and differ in A alone, and the distance L
+    // The governing gas (控制污染物) is the one of the source's highest level, and within
+    // it the one with the largest distance; neither need be the one with the largest
+    // Qc/Cm. With the same area and a wind of 3 m/s, both distances under 1000 m share
+    // B, C and D and differ in A alone, and the distance L
     // solves A·Qc/Cm = L^D·√(B·L^C + r²/4), whose right side grows with L. Benzene, class
     // III (A = 350), has Qc/Cm = 1.5 / 0.1 = 15, so A·Qc/Cm = 5250; toluene, class I
     // (A = 700), has Qc/Cm = 1 / 0.1 = 10, so 7000: the smaller ratio, the larger L.
@@ -707,7 +717,6 @@ private Q_SLOTS:
 
         const auto checkIdle = [&](int column, const QString& why) {
             const QModelIndex cell = Model().index(0, column);
-            QVERIFY(!cell.data(Qt::EditRole).toString().isEmpty());
             QCOMPARE(cell.data(Qt::DisplayRole).toString(), QString());
             QVERIFY(!(Model().flags(cell) & (Qt::ItemIsEnabled | Qt::ItemIsEditable)));
             QCOMPARE(cell.data(Qt::BackgroundRole).value<QBrush>().color(), grey);
@@ -728,14 +737,30 @@ private Q_SLOTS:
             QCOMPARE(table->cellAt(0, column)->text(QAccessible::Name),
                      cell.data(Qt::EditRole).toString());
         };
+        QVERIFY(!Model().index(0, idle).data(Qt::EditRole).toString().isEmpty());
         checkIdle(idle, reason);
         checkLive(live);
 
+        // The other stack answer: the choice that now applies is not answered by what
+        // the row held, but left empty and flagged until it is picked; the one that
+        // stops applying goes, as the file writes it.
         QVERIFY(Model().setData(Cell(0, Column::Stack), otherStack, Qt::EditRole));
         const QString swapped = idle == int(Column::Share) ? QStringLiteral("有排气筒时不适用")
                                                            : QStringLiteral("无排气筒时不适用");
         checkIdle(live, swapped);
-        checkLive(idle);
+        const QModelIndex needed = Model().index(0, idle);
+        QCOMPARE(needed.data(Qt::EditRole).toString(), QString());
+        QVERIFY(Model().flags(needed) & Qt::ItemIsEditable);
+        QVERIFY(needed.data(Qt::BackgroundRole).isValid());
+        const QString pick = idle == int(Column::Share)
+            ? QStringLiteral("须选择排放量比例（大于 或 小于）")
+            : QStringLiteral("须选择反应指标（急性 或 慢性）");
+        QCOMPARE(needed.data(Qt::ToolTipRole).toString(), pick);
+        QVERIFY(!Result().rows[0].record);
+        QCOMPARE(Model().project().Document().rows[0][Column(live)], QString());
+        // One step: undo gives the row back whole.
+        Model().undoStack()->undo();
+        QCOMPARE(Model().project().Document(), document);
     }
 
     // A choice cell's list opened and left without a pick (a click on another cell)
@@ -780,8 +805,12 @@ private Q_SLOTS:
         box->setCurrentIndex(1);
         QTest::keyClick(box, Qt::Key_Up);
         QTRY_COMPARE(stack.data(Qt::EditRole).toString(), QStringLiteral("有"));
-        QVERIFY(Model().project().Result().rows[0].errors.empty());
         QVERIFY(table_->isWindowModified());
+        // A stack where the row had none, or had a word of no answer: the share is to be
+        // picked, not taken from the 大于 the row held unseen.
+        const QModelIndex share = Cell(0, Column::Share);
+        QCOMPARE(share.data(Qt::EditRole).toString(), flagged ? QStringLiteral("大于") : QString());
+        QCOMPARE(Model().project().Result().rows[0].errors.empty(), flagged);
     }
 
     // Every action in the menus has a shortcut or a mnemonic, and no two share a
@@ -1154,6 +1183,256 @@ private Q_SLOTS:
         QVERIFY(calculator.Close());
     }
 
+    // Whole rows typed into the clipboard, tab-separated, as a spreadsheet copies them.
+    static QString RowsText(const std::vector<hpd::Row>& rows)
+    {
+        QString text;
+        for (const hpd::Row& row : rows)
+            text += QStringList(row.cells.begin(), row.cells.end()).join(QLatin1Char('\t'))
+                + QStringLiteral("\r\n");
+        return text;
+    }
+
+    // The selection is the current cell alone.
+    bool OnlyCurrentSelected(QTableView* view) const
+    {
+        const QModelIndexList selected = view->selectionModel()->selectedIndexes();
+        return selected.size() == 1 && selected.front() == view->currentIndex();
+    }
+
+    // 添加行 and 复制行 by their shortcuts, with a row selected before: the new row's
+    // cell alone is selected, so that a paste of a whole row and Del go to the new row and
+    // leave the old one as it was.
+    void a_new_row_leaves_only_its_own_cell_selected_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("添加行, Ctrl+Shift+N")
+            << int(Qt::Key_N) << int(Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::newRow("复制行, Ctrl+D") << int(Qt::Key_D) << int(Qt::ControlModifier);
+    }
+
+    void a_new_row_leaves_only_its_own_cell_selected()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QVERIFY(OpenTable(Workshop()));
+        const hpd::ProjectDocument before = Model().project().Document();
+        QVERIFY(ClickCell(Cell(0, Column::Source)));
+        QTest::mouseClick(Rows()->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                          Rows()->visualRect(Cell(0, Column::Area)).center());
+        QCOMPARE(Rows()->selectionModel()->selectedIndexes().size(), 3);
+
+        Press(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(Model().rowCount(), 3);
+        QCOMPARE(Rows()->currentIndex().row(), 1);
+        QVERIFY(OnlyCurrentSelected(Rows()));
+
+        const hpd::Row pasted =
+            MakeRow("罐区", "甲苯", "1800", "2.6", "0.2", "有", "大于", "", "0.5");
+        QApplication::clipboard()->setText(RowsText({pasted}));
+        Press(Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(Model().project().RowAt(0), before.rows[0]);
+        QCOMPARE(Model().project().RowAt(1), pasted);
+        QCOMPARE(Model().project().RowAt(2), before.rows[1]);
+
+        QVERIFY(ClickCell(Cell(1, Column::Gas)));
+        Press(Qt::Key_Delete);
+        QCOMPARE(Model().project().RowAt(1)[Column::Gas], QString());
+        QCOMPARE(Model().project().RowAt(0), before.rows[0]);
+    }
+
+    // 加入项目汇总表 from the calculator, with a block selected in the table: the new
+    // row's 污染源 cell alone is selected.
+    void a_row_from_the_calculator_leaves_only_its_own_cell_selected()
+    {
+        watcher_.reset();
+        hpd::test::WindowUnderTest calculator;
+        QVERIFY(calculator.Open());
+        hpd::ProjectLink* link = calculator.link();
+        hpd::ProjectWindow* table = link->Table();
+        table->Load(Workshop(), QString());
+        QVERIFY(QTest::qWaitForWindowExposed(table));
+        QTableView* rows = table->rowsView();
+        rows->selectionModel()->select(table->model().index(0, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        rows->selectionModel()->setCurrentIndex(table->model().index(0, 0),
+                                                QItemSelectionModel::NoUpdate);
+        calculator.window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(calculator.window()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A,
+                        Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(table->model().rowCount(), 3);
+        QCOMPARE(rows->currentIndex(), table->model().index(2, int(Column::Source)));
+        QVERIFY(OnlyCurrentSelected(rows));
+        table->CloseWithoutAsking();
+        QVERIFY(calculator.Close());
+    }
+
+    // Whole rows pasted over rows with data overwrite them and the bar says how many,
+    // and that Ctrl+Z has them back; 插入粘贴 puts the same block in as new rows below
+    // the current one, in one step, overwriting nothing. After each undo the bar names
+    // the step undone instead of what the step said.
+    void whole_rows_overwrite_and_say_so_or_go_in_as_new_rows()
+    {
+        QVERIFY(OpenTable(Workshop()));
+        const hpd::ProjectDocument before = Model().project().Document();
+        const std::vector<hpd::Row> block{
+            MakeRow("罐区", "甲苯", "1800", "2.6", "0.2", "有", "大于", "", "0.5"),
+            MakeRow("罐区", "甲醇", "1800", "2.6", "3", "有", "大于", "", "0.8")};
+        QApplication::clipboard()->setText(RowsText(block));
+        QVERIFY(ClickCell(Cell(0, Column::Gas)));
+
+        Press(Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(Model().project().RowAt(0), block[0]);
+        QCOMPARE(Model().project().RowAt(1), block[1]);
+        const QString said = table_->statusBar()->currentMessage();
+        QVERIFY2(said.contains(QStringLiteral("覆盖了 2 行已有数据")), qPrintable(said));
+        QVERIFY(said.contains(QStringLiteral("Ctrl+Z")));
+        Press(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(Model().project().Document(), before);
+        QCOMPARE(table_->statusBar()->currentMessage(), QStringLiteral("已撤销：粘贴"));
+
+        // Pasted past the end, over no data: nothing said of overwriting.
+        QVERIFY(ClickCell(Cell(1, Column::Gas)));
+        Press(Qt::Key_V, Qt::ControlModifier);
+        QVERIFY(table_->statusBar()->currentMessage().contains(QStringLiteral("覆盖了 1 行")));
+        Press(Qt::Key_Z, Qt::ControlModifier);
+
+        QVERIFY(ClickCell(Cell(0, Column::Gas)));
+        QVERIFY(table_->Action(QStringLiteral("insertPaste"))->shortcut()
+                == QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
+        const int steps = Model().undoStack()->index();
+        Press(Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(Model().undoStack()->index(), steps + 1);
+        QCOMPARE(Model().rowCount(), 4);
+        QCOMPARE(Model().project().RowAt(0), before.rows[0]);
+        QCOMPARE(Model().project().RowAt(1), block[0]);
+        QCOMPARE(Model().project().RowAt(2), block[1]);
+        QCOMPARE(Model().project().RowAt(3), before.rows[1]);
+        QCOMPARE(Rows()->currentIndex(), Cell(1, Column::Source));
+        QVERIFY(OnlyCurrentSelected(Rows()));
+        Press(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(Model().project().Document(), before);
+        QCOMPARE(table_->statusBar()->currentMessage(), QStringLiteral("已撤销：插入粘贴"));
+        Press(Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(Model().rowCount(), 4);
+        QCOMPARE(table_->statusBar()->currentMessage(), QStringLiteral("已重做：插入粘贴"));
+    }
+
+    // A row without a stack that still holds a share (as pasted or typed before the stack
+    // was changed) is saved with the share empty, as the format writes the answer that
+    // does not apply; the one that applies is kept.
+    void the_file_writes_the_choice_that_does_not_apply_empty()
+    {
+        hpd::ProjectDocument document = Workshop();
+        document.rows[0] = MakeRow("车间", "氨", "1000", "3", "0.2", "无", "大于", "慢性", "1.5");
+        document.rows[1] =
+            MakeRow("车间", "硫化氢", "1000", "3", "0.01", "有", "小于", "急性", "0.05");
+        QVERIFY(OpenTable(document));
+        const QString path = TempPath(QStringLiteral("choices.hpdproj"));
+        QVERIFY(table_->SaveTo(path));
+        const auto reading = hpd::ReadProjectFile(path);
+        QVERIFY(reading.document);
+        const hpd::Row& without = reading.document->rows[0];
+        const hpd::Row& with = reading.document->rows[1];
+        QCOMPARE(without[Column::Share], QString());
+        QCOMPARE(without[Column::Index], QStringLiteral("慢性"));
+        QCOMPARE(with[Column::Share], QStringLiteral("小于"));
+        QCOMPARE(with[Column::Index], QString());
+    }
+
+    // A class III row reads III类 whole, and every number whole, as its row is typed:
+    // each such column is at least as wide as the view measures its shown cells, and
+    // never elided; every header whole.
+    void numbers_and_classes_are_never_cut_as_rows_are_typed()
+    {
+        QVERIFY(OpenTable(Workshop()));
+        QVERIFY(Model().setData(Cell(0, Column::Stack), QStringLiteral("无"), Qt::EditRole));
+        QVERIFY(Model().setData(Cell(0, Column::Index), QStringLiteral("慢性"), Qt::EditRole));
+        QVERIFY(TypeIntoCell(Cell(1, Column::Area), QStringLiteral("123456789.125")));
+        QCOMPARE(ShownResult(0, hpd::ResultColumn::Class), QStringLiteral("III类"));
+        for (int c = 0; c < hpd::kTableColumnCount; ++c) {
+            const QString header =
+                Model().headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+            QVERIFY2(Rows()->columnWidth(c) >= Rows()->horizontalHeader()->sectionSizeHint(c),
+                     qPrintable(header));
+            const auto input = hpd::InputColumn(c);
+            if (input && hpd::ColumnUnit(*input).isEmpty())
+                continue;
+            // What the view itself asks of the column's cells, measured with its font.
+            QVERIFY2(Rows()->columnWidth(c)
+                         >= static_cast<QAbstractItemView*>(Rows())->sizeHintForColumn(c),
+                     qPrintable(header));
+        }
+    }
+
+    // The table opened from the calculator, by Ctrl+T and with the example file: beside
+    // it, on its screen, inside the screen's available area, its title bar shown; where a
+    // side of the screen has room for the narrowed table the two never overlap, and the
+    // example's columns then scroll instead of widening the table over the calculator.
+    void the_table_opens_beside_the_calculator_data()
+    {
+        QTest::addColumn<bool>("withFile");
+        QTest::newRow("Ctrl+T") << false;
+        QTest::newRow("the example opened") << true;
+    }
+
+    void the_table_opens_beside_the_calculator()
+    {
+        QFETCH(bool, withFile);
+        watcher_.reset();
+        hpd::test::WindowUnderTest calculator;
+        QVERIFY(calculator.Open());
+        hpd::ProjectLink* link = calculator.link();
+        if (withFile) {
+            const QString path = TempPath(QStringLiteral("example.hpdproj"));
+            QVERIFY(QFile::copy(QStringLiteral(":/test/example.hpdproj"), path));
+            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+            QVERIFY(link->OpenFile(path));
+        } else {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::ControlModifier);
+        }
+        hpd::ProjectWindow* table = link->OpenedTable();
+        QVERIFY(table);
+        QVERIFY(QTest::qWaitForWindowExposed(table));
+        QCOMPARE(table->windowTitle().contains(QStringLiteral("项目汇总表")), true);
+        const QRect room = calculator.window()->screen()->availableGeometry();
+        const QRect beside = calculator.window()->frameGeometry();
+        QCOMPARE(table->screen(), calculator.window()->screen());
+        // A frame scaled from odd physical pixels may round a pixel past the room.
+        const int slack = table->devicePixelRatio() > 1.0 ? 1 : 0;
+        QTRY_VERIFY2(
+            room.adjusted(-slack, -slack, slack, slack).contains(table->frameGeometry()),
+            qPrintable(QStringLiteral("room %1,%2 %3x%4; table %5,%6 %7x%8; beside %9,%10 %11x%12")
+                           .arg(room.x())
+                           .arg(room.y())
+                           .arg(room.width())
+                           .arg(room.height())
+                           .arg(table->frameGeometry().x())
+                           .arg(table->frameGeometry().y())
+                           .arg(table->frameGeometry().width())
+                           .arg(table->frameGeometry().height())
+                           .arg(beside.x())
+                           .arg(beside.y())
+                           .arg(beside.width())
+                           .arg(beside.height())));
+        QVERIFY(table->frameGeometry().top() >= room.top() - slack);
+        const int frame = table->frameGeometry().width() - table->width();
+        const int side = std::max(beside.left() - room.left(), room.right() - beside.right())
+            - hpd::kPlacementGap;
+        if (side >= table->minimumSizeHint().width() + frame
+                + 40 * table->fontMetrics().averageCharWidth()) {
+            QVERIFY(!table->frameGeometry().intersects(beside));
+            if (withFile)
+                QCOMPARE(table->rowsView()->horizontalScrollBar()->maximum() > 0,
+                         table->frameGeometry().width()
+                             < table->rowsView()->horizontalHeader()->length());
+        }
+        table->CloseWithoutAsking();
+        QVERIFY(calculator.Close());
+    }
+
     // A box that its check refuses adds nothing: the calculator's own refusal, the
     // focus back in the box, and no table opened for it.
     void a_refused_box_adds_nothing_data()
@@ -1256,6 +1535,77 @@ private Q_SLOTS:
         QVERIFY(!table->statusBar()->currentMessage().contains(QStringLiteral("计算所用的不同")));
         table->CloseWithoutAsking();
         QVERIFY(calculator.Close());
+    }
+
+    // A damaged file given at start-up, before the calculator has been placed: the box
+    // that says so opens over the calculator, not at the screen's corner.
+    void the_damaged_file_box_opens_over_its_window()
+    {
+        watcher_.reset();
+        const QString path = TempPath(QStringLiteral("broken.hpdproj"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(R"({"format": "hpdcalc-project", "version": 1, "rows": [)");
+        file.close();
+        MessageWatcher watcher;
+        watcher.AnswerAfter(300);
+        auto calculator = std::make_unique<frmToolsDist>();
+        auto* link = new hpd::ProjectLink(*calculator);
+        calculator->show();
+        QVERIFY(!link->OpenFile(path));
+        const auto seen = watcher.Take();
+        QCOMPARE(seen.size(), 1);
+        QVERIFY2(calculator->frameGeometry().contains(seen[0].frame.center()),
+                 qPrintable(QStringLiteral("%1,%2").arg(seen[0].frame.x()).arg(seen[0].frame.y())));
+        QVERIFY(!link->OpenedTable());
+    }
+
+    // The toolbar's undo and redo keep their one word whatever the step; the menu entry
+    // and the tooltip name it, and the buttons after them stay on the bar.
+    void the_toolbar_keeps_its_labels_as_steps_are_made()
+    {
+        QVERIFY(OpenTable(Workshop()));
+        auto* tools = table_->findChild<QToolBar*>(QStringLiteral("projectTools"));
+        QVERIFY(tools);
+        QAction* undo = table_->Action(QStringLiteral("undo"));
+        const auto button = [&](const char* name) {
+            return qobject_cast<QToolButton*>(
+                tools->widgetForAction(table_->Action(QString::fromLatin1(name))));
+        };
+        const int before = button("undo")->sizeHint().width();
+        // Where the screen lets the window hold every button (not at 2× on the test's
+        // screen), they all stay on the bar.
+        const bool printShown = button("print")->isVisible();
+        const bool pdfShown = button("exportPdf")->isVisible();
+        QVERIFY(TypeIntoCell(Cell(0, Column::Limit), QStringLiteral("0.3")));
+        QCOMPARE(button("undo")->text(), QStringLiteral("撤销"));
+        QCOMPARE(button("undo")->sizeHint().width(), before);
+        QVERIFY(undo->text().contains(QStringLiteral("编辑 浓度限值")));
+        QVERIFY(undo->toolTip().contains(QStringLiteral("编辑 浓度限值")));
+        QCOMPARE(button("print")->isVisible(), printShown);
+        QCOMPARE(button("exportPdf")->isVisible(), pdfShown);
+    }
+
+    // The splitter between the rows and the summary is where the user left it when the
+    // table opens again.
+    void the_splitter_keeps_its_place()
+    {
+        QVERIFY(OpenTable(Workshop()));
+        auto* splitter = table_->findChild<QSplitter*>(QStringLiteral("projectSplitter"));
+        QVERIFY(splitter);
+        const QList<int> sizes = splitter->sizes();
+        QSplitterHandle* handle = splitter->handle(1);
+        const QPoint middle = handle->rect().center();
+        QTest::mousePress(handle, Qt::LeftButton, {}, middle);
+        QTest::mouseMove(handle, middle - QPoint(0, sizes[0] / 3));
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, middle - QPoint(0, sizes[0] / 3));
+        const QList<int> moved = splitter->sizes();
+        QVERIFY(moved[1] > sizes[1]);
+        table_->CloseWithoutAsking();
+        QVERIFY(OpenTable(Workshop()));
+        splitter = table_->findChild<QSplitter*>(QStringLiteral("projectSplitter"));
+        QTRY_COMPARE(splitter->sizes(), moved);
+        QSettings().clear();
     }
 
     // Saved with a bad cell and reopened: the same texts, information and rule, the
