@@ -75,7 +75,7 @@ public:
     // right, else on its left, on other's screen and inside its available area, narrowed
     // to the room there; the columns scroll, and widen the window later only within that
     // room.
-    void ShowBeside(const QWidget& other);
+    void ShowBeside(QWidget& other);
 
     // Asks 保存 / 不保存 / 取消 when there are unsaved changes; true when the caller
     // may go on (saved or given up), false when the user chose to stay.

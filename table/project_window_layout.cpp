@@ -46,7 +46,7 @@ void WaitUntilPlaced(const QWidget& window)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
-void ProjectWindow::ShowBeside(const QWidget& other)
+void ProjectWindow::ShowBeside(QWidget& other)
 {
     WaitUntilPlaced(other);
     const QScreen* s = other.screen() ? other.screen() : QGuiApplication::primaryScreen();
@@ -65,6 +65,8 @@ void ProjectWindow::ShowBeside(const QWidget& other)
         + framing.width();
     const Placement placed =
         hpd::PlaceBeside(s->availableGeometry(), otherFrame, size() + framing, narrowest);
+    if (placed.besideMovedTo)
+        other.move(*placed.besideMovedTo);
     room_ = placed.room;
     framing_ = framing.width();
     resize(placed.frame.size() - framing);

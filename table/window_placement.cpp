@@ -28,6 +28,19 @@ Placement PlaceBeside(const QRect& room, const QRect& beside, QSize wanted, int 
         const int width = std::min(wanted.width(), leftWidth);
         placed.frame = QRect(leftEnd - width, top, width, height);
         placed.room = QRect(room.x(), room.y(), leftWidth, room.height());
+    } else if (beside.width() + kPlacementGap + narrowest <= room.width()) {
+        // Neither side has room, but the screen has (a large scale on a small screen, the
+        // first window in its middle): the first window goes to the left edge, and this
+        // one beside it, so that neither covers the other.
+        const QPoint moved(
+            room.x(),
+            std::clamp(beside.y(), room.y(),
+                       std::max(room.y(), room.y() + room.height() - beside.height())));
+        const int start = room.x() + beside.width() + kPlacementGap;
+        const int width = std::min(wanted.width(), roomEnd - start);
+        placed.frame = QRect(start, top, width, height);
+        placed.room = QRect(start, room.y(), roomEnd - start, room.height());
+        placed.besideMovedTo = moved;
     } else {
         // Neither side has room for the narrowest window: against the edge of the wider
         // side, the narrowest it can be, so that it covers as little as it must.

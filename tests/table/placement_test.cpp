@@ -5,6 +5,8 @@
 // at 1× and at 2× (960 × 540 device-independent pixels), a second screen to the right
 // of the first, and calculators in the middle, at either edge and low on the screen.
 // Each expected frame is worked out in its case's comment.
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include <QRect>
@@ -30,6 +32,8 @@ struct PlacementCase {
     QRect beside;   // the calculator's frame
     QSize wanted;   // the table's frame as it would like to be
     QRect expected; // the table's frame
+    // Where the calculator moves to make room, if it must.
+    std::optional<QPoint> moved = std::nullopt;
 };
 
 constexpr int kNarrowest = 400;
@@ -72,13 +76,22 @@ const PlacementCase kCases[] = {
     // 2000 + 500 + 8 = 2508, and 3200 - 2508 = 692 wide.
     {"a second screen", {1920, 30, 1280, 994}, {2000, 50, 500, 430}, kTable, {2508, 50, 692, 540}},
     // At 2×: 960 × 520 left by the task bar. The calculator's 500 × 430 centred at 230
-    // leaves 960 - 738 = 222 and 222, both narrower than 400: against the right edge,
-    // 400 wide, from 560; its height the room's 520.
+    // leaves 960 - 738 = 222 and 222, both narrower than 400, but 500 + 8 + 400 fits in
+    // 960: the calculator moves to the left edge (0, 45), and the table takes the
+    // 960 - 508 = 452 on its right; its height the room's 520.
     {"1920 x 1080 at 2x, no room beside",
      {0, 0, 960, 520},
      {230, 45, 500, 430},
      kTable,
-     {560, 0, 400, 520}},
+     {508, 0, 452, 520},
+     QPoint(0, 45)},
+    // At 2× on 1280 × 1024 (640 × 492 left): 500 + 8 + 400 does not fit, so the table
+    // goes against the wider side's edge at its narrowest, covering what it must.
+    {"1280 x 1024 at 2x, no room at all",
+     {0, 0, 640, 492},
+     {70, 30, 500, 430},
+     kTable,
+     {240, 0, 400, 492}},
     // At 2× with the calculator at the left edge: 960 - 508 = 452 on its right.
     {"1920 x 1080 at 2x, calculator at the left",
      {0, 0, 960, 520},
@@ -93,6 +106,13 @@ TEST(Placement, BesideTheCalculatorInsideTheScreen)
         SCOPED_TRACE(c.name);
         const Placement placed = PlaceBeside(c.room, c.beside, c.wanted, kNarrowest);
         EXPECT_EQ(placed.frame, c.expected);
+        EXPECT_EQ(placed.besideMovedTo, c.moved);
+        if (placed.besideMovedTo) {
+            const QRect moved(*placed.besideMovedTo, c.beside.size());
+            EXPECT_TRUE(c.room.contains(moved));
+            EXPECT_FALSE(placed.frame.intersects(moved));
+            EXPECT_FALSE(placed.room.intersects(moved));
+        }
         EXPECT_TRUE(c.room.contains(placed.frame));
         EXPECT_TRUE(placed.room.contains(placed.frame));
         EXPECT_TRUE(c.room.contains(placed.room));
