@@ -109,6 +109,8 @@ private:
     // placed: the window is on its screen already, framed and placed by the window
     // manager, and is kept on it whole.
     void WidenToColumns(bool placed);
+    // How much wider the rows' view would have to be to show every column whole.
+    [[nodiscard]] int ColumnsWanting() const;
     // Moves the framed window back inside its room where it has come out of it.
     void KeepInRoom();
     void NewProject();

@@ -63,8 +63,10 @@ void ProjectWindow::ShowBeside(QWidget& other)
     // Narrower than this, the window would show its row numbers and hardly a column.
     const int narrowest = std::max(minimumSizeHint().width(), fontMetrics().averageCharWidth() * 40)
         + framing.width();
+    // It would show every column, and is narrowed to the room beside the calculator.
+    const QSize wanted(std::max(width(), width() + ColumnsWanting()), height());
     const Placement placed =
-        hpd::PlaceBeside(s->availableGeometry(), otherFrame, size() + framing, narrowest);
+        hpd::PlaceBeside(s->availableGeometry(), otherFrame, wanted + framing, narrowest);
     if (placed.besideMovedTo)
         other.move(*placed.besideMovedTo);
     room_ = placed.room;
@@ -176,19 +178,25 @@ void ProjectWindow::WidenColumnsToContents()
         WidenToColumns(true);
 }
 
+int ProjectWindow::ColumnsWanting() const
+{
+    // The view wants its row numbers, its columns and its frame, and the vertical scroll
+    // bar when the rows are higher than it.
+    const bool scrolls = rows_->verticalHeader()->length() > rows_->maximumViewportSize().height();
+    const int wanted = rows_->verticalHeader()->sizeHint().width()
+        + rows_->horizontalHeader()->length() + 2 * rows_->frameWidth()
+        + (scrolls ? rows_->verticalScrollBar()->sizeHint().width() : 0);
+    return wanted - rows_->width();
+}
+
 void ProjectWindow::WidenToColumns(bool placed)
 {
     const QScreen* s = screen();
     if (!s || isMaximized() || isFullScreen())
         return;
-    // The view wants its row numbers, its columns and its frame, and the vertical scroll
-    // bar when the rows are higher than it. The window is only ever widened: a width the
-    // user chose stays, and a narrower project leaves the window as it is.
-    const bool scrolls = rows_->verticalHeader()->length() > rows_->maximumViewportSize().height();
-    const int wanted = rows_->verticalHeader()->sizeHint().width()
-        + rows_->horizontalHeader()->length() + 2 * rows_->frameWidth()
-        + (scrolls ? rows_->verticalScrollBar()->sizeHint().width() : 0);
-    const int more = wanted - rows_->width();
+    // The window is only ever widened: a width the user chose stays, and a narrower
+    // project leaves the window as it is.
+    const int more = ColumnsWanting();
     if (more <= 0)
         return;
     // Beside the calculator the window keeps to its side of the screen; else it may take
