@@ -100,6 +100,11 @@ QString ShownName(const QString& name)
     return Utf8("“%1…”（共 %2 个字符）").arg(shown).arg(characters.size());
 }
 
+QString QuotedPath(const QString& path)
+{
+    return Utf8("“%1”").arg(path);
+}
+
 std::optional<QString> ResultProblem(const CalcRecord& record)
 {
     switch (record.outcome) {

@@ -37,6 +37,10 @@ void ProgramMessage(const QString& text);
 // characters are escaped with the whole message.
 [[nodiscard]] QString ShownName(const QString& name);
 
+// A file's path in a message's own quotes (“…”), whole: a path cut short would name
+// no file.
+[[nodiscard]] QString QuotedPath(const QString& path);
+
 // Why a good row has no distance or no level, or nothing when it has both.
 [[nodiscard]] std::optional<QString> ResultProblem(const CalcRecord& record);
 

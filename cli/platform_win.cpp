@@ -4,6 +4,7 @@
 
 #include <QDir>
 
+#include <cerrno>
 #include <cstdio>
 
 #include <fcntl.h>
@@ -66,6 +67,17 @@ void PrepareConsole()
     _setmode(_fileno(stderr), _O_BINARY);
     _setmode(_fileno(stdin), _O_BINARY);
     SetConsoleCtrlHandler(RemoveTemporariesOnConsoleEvent, TRUE);
+}
+
+bool ReaderHasGone(int error)
+{
+    // A pipe whose reader has closed it fails WriteFile with ERROR_NO_DATA (with
+    // ERROR_BROKEN_PIPE once it is gone), which the C runtime maps to EPIPE or, for
+    // ERROR_NO_DATA, to EINVAL.
+    if (error == EPIPE)
+        return true;
+    const DWORD last = GetLastError();
+    return error == EINVAL && (last == ERROR_NO_DATA || last == ERROR_BROKEN_PIPE);
 }
 
 bool StdinIsTerminal()
