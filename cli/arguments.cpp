@@ -43,10 +43,6 @@ constexpr std::array<OptionSpec, 8> kOptions{{
     {"jobs", "N", "计算用的线程数（默认每个处理器核一个，最多为处理器核数的 %1 倍，即 %2）。"},
 }};
 
-// The name that the usage and every message give the program, whatever path or
-// file name started it: the one the manual page and the examples use.
-constexpr const char* kProgram = "hpdcalc-cli";
-
 QString HelpText(std::size_t index)
 {
     const OptionSpec& spec = kOptions.at(index);
@@ -121,7 +117,7 @@ std::optional<QString> SameFiles(const QString& inputPath, const Outputs& output
 
 QString UsageLine()
 {
-    return Utf8("用法：%1 [选项] [FILE]\n").arg(QLatin1String(kProgram));
+    return Utf8("用法：%1 [选项] [FILE]\n").arg(QLatin1String(kProgramName));
 }
 
 // The help, built from the option table in the layout GNU tools use: every option's
@@ -164,14 +160,15 @@ QString Help()
 }
 
 // A refusal, as GNU tools make it: what is wrong in one line (or the usage, when
-// nothing was given), then where to look, on standard error.
+// nothing was given), then where to look, on standard error. An argument quoted in the
+// line has its control characters escaped, as the input's have.
 Arguments Refused(const QString& error)
 {
-    Print(stderr,
-          (error.isEmpty()
-               ? UsageLine()
-               : QLatin1String(kProgram) + QStringLiteral(": ") + error + QLatin1Char('\n'))
-              + Utf8("用 --help 查看用法\n"));
+    if (error.isEmpty())
+        Print(stderr, UsageLine());
+    else
+        ProgramMessage(error);
+    Print(stderr, Utf8("用 --help 查看用法\n"));
     return {std::nullopt, kFailure};
 }
 
@@ -287,7 +284,7 @@ Arguments ParseArguments(const QStringList& arguments)
     }
     if (line.version) {
         Print(stdout,
-              QStringLiteral("%1 %2\n").arg(QLatin1String(kProgram),
+              QStringLiteral("%1 %2\n").arg(QLatin1String(kProgramName),
                                             QCoreApplication::applicationVersion()));
         return {std::nullopt, kAllGood};
     }

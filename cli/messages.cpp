@@ -59,7 +59,7 @@ void Message(const QString& text)
 
 void ProgramMessage(const QString& text)
 {
-    Message(QStringLiteral("hpdcalc-cli: ") + text);
+    Message(QLatin1String(kProgramName) + QStringLiteral(": ") + text);
 }
 
 QString QuotedValue(const QString& text)

@@ -15,6 +15,10 @@
 
 namespace hpd::cli {
 
+// The name that the usage and every message of the program's own give it, whatever
+// path or file name started it: the one the manual page and the examples use.
+inline constexpr const char* kProgramName = "hpdcalc-cli";
+
 // Whether all of bytes went out.
 [[nodiscard]] bool Write(std::FILE* stream, const QByteArray& bytes);
 

@@ -210,6 +210,8 @@ private Q_SLOTS:
         QTest::newRow("two files") << QStringList{"a.csv", "b.csv"} << Utf8("只能给出一个输入文件");
         QTest::newRow("unknown option")
             << QStringList{"--bogus", "a.csv"} << Utf8("未知的选项“--bogus”");
+        QTest::newRow("unknown option that would drive the terminal")
+            << QStringList{"--\x1b[2J", "a.csv"} << Utf8("未知的选项“--\\x1b[2J”");
         QTest::newRow("unknown short option")
             << QStringList{"-hx", "a.csv"} << Utf8("未知的选项“-x”");
         QTest::newRow("Qt's own help")
