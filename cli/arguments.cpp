@@ -2,10 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "cli/arguments.h"
 
-#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QList>
 #include <QThread>
 
 #include <algorithm>
@@ -45,13 +43,18 @@ constexpr std::array<OptionSpec, 8> kOptions{{
     {"jobs", "N", "计算用的线程数（默认每个处理器核一个，最多为处理器核数的 %1 倍，即 %2）。"},
 }};
 
-QCommandLineOption MakeOption(std::size_t index)
+QString HelpText(std::size_t index)
 {
     const OptionSpec& spec = kOptions.at(index);
     QString help = Utf8(spec.help);
     if (index == kJobs)
         help = help.arg(kJobsPerCore).arg(MaxJobs());
-    return {QString::fromLatin1(spec.name), help, QString::fromLatin1(spec.valueName)};
+    return help;
+}
+
+QString OptionName(std::size_t index)
+{
+    return QStringLiteral("--") + QLatin1String(kOptions.at(index).name);
 }
 
 void Print(std::FILE* stream, const QString& text)
@@ -89,41 +92,178 @@ FileKey KeyOf(const QString& path)
 // An output that is the input would replace what is being read (a project turned
 // into a workbook, a CSV without its bad rows), and two outputs into one file would
 // overwrite each other: refused before anything is read or written, by the files'
-// identities, so that another spelling of the same file is found too. False (and a
-// message) when two are one.
+// identities, so that another spelling of the same file is found too. Which two are
+// one, or nothing.
 template <typename Outputs>
-bool OutputsAreOtherFiles(const QString& inputPath, const Outputs& outputs)
+std::optional<QString> SameFiles(const QString& inputPath, const Outputs& outputs)
 {
     const FileKey input = KeyOf(inputPath);
     std::vector<std::pair<FileKey, QString>> taken;
-    for (const auto& [option, path] : outputs) {
+    for (const auto& [index, path] : outputs) {
         if (path->isEmpty())
             continue;
-        const QString shown = QStringLiteral("--%1 %2").arg(option->names().front(), *path);
+        const QString shown = OptionName(index) + QLatin1Char(' ') + *path;
         const FileKey key = KeyOf(*path);
-        if (key == input) {
-            Print(stderr,
-                  Utf8("hpdcalc-cli: %1: 与输入文件 %2 是同一个文件\n").arg(shown, inputPath));
-            return false;
-        }
+        if (key == input)
+            return Utf8("%1: 与输入文件 %2 是同一个文件").arg(shown, inputPath);
         for (const auto& [other, otherShown] : taken) {
-            if (key == other) {
-                Print(stderr, Utf8("hpdcalc-cli: %1: 与 %2 是同一个文件\n").arg(shown, otherShown));
-                return false;
-            }
+            if (key == other)
+                return Utf8("%1: 与 %2 是同一个文件").arg(shown, otherShown);
         }
         taken.emplace_back(key, shown);
     }
-    return true;
+    return std::nullopt;
 }
 
-// A refusal: its reason, then the usage, on standard error.
-Arguments Refused(const QCommandLineParser& parser, const QString& error)
+QString UsageLine()
 {
-    if (!error.isEmpty())
-        Print(stderr, QStringLiteral("hpdcalc-cli: ") + error + QLatin1Char('\n'));
-    Print(stderr, parser.helpText());
+    return Utf8("用法：%1 [选项] [FILE]\n").arg(QLatin1String(kProgramName));
+}
+
+// The help, built from the option table in the layout GNU tools use: every option's
+// help in one column after the longest option.
+QString Help()
+{
+    std::vector<std::pair<QString, QString>> lines;
+#ifdef _WIN32
+    lines.emplace_back(QStringLiteral("-?, -h, --help"), Utf8("显示本帮助并退出。"));
+#else
+    lines.emplace_back(QStringLiteral("-h, --help"), Utf8("显示本帮助并退出。"));
+#endif
+    lines.emplace_back(QStringLiteral("-v, --version"), Utf8("显示版本号并退出。"));
+    for (std::size_t i = 0; i < kOptions.size(); ++i) {
+        QString option = OptionName(i);
+        if (*kOptions.at(i).valueName != '\0')
+            option += QStringLiteral(" <%1>").arg(QLatin1String(kOptions.at(i).valueName));
+        lines.emplace_back(option, HelpText(i));
+    }
+    const QString file = QStringLiteral("FILE");
+    qsizetype width = file.size();
+    for (const auto& [option, help] : lines)
+        width = std::max(width, option.size());
+    const auto line = [width](const QString& name, const QString& help) {
+        return QStringLiteral("  ") + name.leftJustified(width + 2) + help + QLatin1Char('\n');
+    };
+    QString text = UsageLine()
+        + Utf8("按 GB/T 13201-91 计算项目汇总表中每个污染源、每种污染物的卫生防护距离。\n"
+               "读入 CSV 或 .hpdproj 项目文件，每行结果以 CSV 写到标准输出。\n"
+               "退出状态：0 全部正确；1 有错误、计算出错或未求得结果的行；2 用法错误、"
+               "文件无法读取或格式有误、输出无法写入。\n"
+               "以状态 0 或 1 结束时写出全部输出文件；以状态 2 结束时不写出任何文件，"
+               "已有文件保持原样。\n"
+               "\n选项：\n");
+    for (const auto& [option, help] : lines)
+        text += line(option, help);
+    text += Utf8("\n参数：\n")
+        + line(file, Utf8("输入的 .csv 或 .hpdproj 文件；“-”或省略时从标准输入读 CSV。"));
+    return text;
+}
+
+// A refusal, as GNU tools make it: what is wrong in one line (or the usage, when
+// nothing was given), then where to look, on standard error. An argument quoted in the
+// line has its control characters escaped, as the input's have.
+Arguments Refused(const QString& error)
+{
+    if (error.isEmpty())
+        Print(stderr, UsageLine());
+    else
+        ProgramMessage(error);
+    Print(stderr, Utf8("用 --help 查看用法\n"));
     return {std::nullopt, kFailure};
+}
+
+// The arguments as given: each option's value (the last one given; empty for a switch)
+// when given, and the files.
+struct CommandLine {
+    std::array<std::optional<QString>, kOptions.size()> values;
+    bool help = false;
+    bool version = false;
+    QStringList files;
+};
+
+// -h, and on Windows -? too, as Qt's parser has it there.
+bool IsHelpLetter(QChar letter)
+{
+#ifdef _WIN32
+    if (letter == QLatin1Char('?'))
+        return true;
+#endif
+    return letter == QLatin1Char('h');
+}
+
+QString Unknown(const QString& option)
+{
+    return Utf8("未知的选项“%1”").arg(option);
+}
+
+// Short options, alone or together (-hv): what is wrong, or nothing.
+std::optional<QString> SplitLetters(const QString& argument, CommandLine& line)
+{
+    for (const QChar letter : argument.sliced(1)) {
+        if (IsHelpLetter(letter))
+            line.help = true;
+        else if (letter == QLatin1Char('v'))
+            line.version = true;
+        else
+            return Unknown(QStringLiteral("-") + letter);
+    }
+    return std::nullopt;
+}
+
+// A long option at arguments[i], "--name" or "--name=value", and the value after it
+// that it takes (i moved past it): what is wrong, or nothing.
+std::optional<QString> SplitLong(const QStringList& arguments, qsizetype& i, CommandLine& line)
+{
+    const QString& argument = arguments[i];
+    const qsizetype equals = argument.indexOf(QLatin1Char('='));
+    const QString name = equals < 0 ? argument : argument.first(equals);
+    std::optional<QString> value;
+    if (equals >= 0)
+        value = argument.sliced(equals + 1);
+    const auto* const spec =
+        std::find_if(kOptions.begin(), kOptions.end(),
+                     [&](const OptionSpec& o) { return name.sliced(2) == QLatin1String(o.name); });
+    const bool takesValue = spec != kOptions.end() && *spec->valueName != '\0';
+    if (spec == kOptions.end()) {
+        if (name == QLatin1String("--help"))
+            line.help = true;
+        else if (name == QLatin1String("--version"))
+            line.version = true;
+        else
+            return Unknown(name);
+    }
+    if (!takesValue && value)
+        return Utf8("%1 不带参数").arg(name);
+    if (spec == kOptions.end())
+        return std::nullopt;
+    if (takesValue && !value && i + 1 < arguments.size())
+        value = arguments[++i];
+    // A value missing at the end is an empty one, refused as that.
+    line.values.at(static_cast<std::size_t>(spec - kOptions.begin())) = value.value_or(QString());
+    return std::nullopt;
+}
+
+// Splits the arguments after the program's name as QCommandLineParser did: "--name
+// value" or "--name=value", -h and -v alone or together (-hv), "-" a file, everything
+// after "--" a file. What is wrong, or nothing.
+std::optional<QString> Split(const QStringList& arguments, CommandLine& line)
+{
+    bool onlyFiles = false;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        std::optional<QString> error;
+        if (onlyFiles || argument == QLatin1String("-") || !argument.startsWith(QLatin1Char('-')))
+            line.files.append(argument);
+        else if (argument == QLatin1String("--"))
+            onlyFiles = true;
+        else if (argument.startsWith(QLatin1String("--")))
+            error = SplitLong(arguments, i, line);
+        else
+            error = SplitLetters(argument, line);
+        if (error)
+            return error;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -135,69 +275,58 @@ std::span<const OptionSpec> OptionSpecs() noexcept
 
 Arguments ParseArguments(const QStringList& arguments)
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(Utf8(
-        "按 GB/T 13201-91 计算项目汇总表中每个污染源、每种污染物的卫生防护距离。\n"
-        "读入 CSV 或 .hpdproj 项目文件，每行结果以 CSV 写到标准输出。\n"
-        "退出状态：0 全部正确；1 有错误、计算出错或未求得结果的行；2 用法错误、"
-        "文件无法读取或格式有误、输出无法写入。\n"
-        "以状态 0 或 1 结束时写出全部输出文件；以状态 2 结束时不写出任何文件，已有文件保持原样。"));
-    const QCommandLineOption help = parser.addHelpOption();
-    const QCommandLineOption version = parser.addVersionOption();
-    QList<QCommandLineOption> defined;
-    for (std::size_t i = 0; i < kOptions.size(); ++i)
-        defined.push_back(MakeOption(i));
-    parser.addOptions(defined);
-    parser.addPositionalArgument(
-        QStringLiteral("FILE"), Utf8("输入的 .csv 或 .hpdproj 文件；“-”或省略时从标准输入读 CSV。"),
-        QStringLiteral("[FILE]"));
-
-    if (!parser.parse(arguments))
-        return Refused(parser, parser.errorText());
-    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
-        Print(stdout, parser.helpText());
+    CommandLine line;
+    if (const auto error = Split(arguments, line))
+        return Refused(*error);
+    if (line.help) {
+        Print(stdout, Help());
         return {std::nullopt, kAllGood};
     }
-    if (parser.isSet(version)) {
+    if (line.version) {
         Print(stdout,
-              QStringLiteral("hpdcalc-cli %1\n").arg(QCoreApplication::applicationVersion()));
+              QStringLiteral("%1 %2\n").arg(QLatin1String(kProgramName),
+                                            QCoreApplication::applicationVersion()));
         return {std::nullopt, kAllGood};
     }
 
     Options options;
-    const QStringList files = parser.positionalArguments();
-    if (files.size() > 1)
-        return Refused(parser, Utf8("只能给出一个输入文件"));
-    if (files.isEmpty()) {
+    if (line.files.size() > 1)
+        return Refused(Utf8("只能给出一个输入文件"));
+    if (line.files.isEmpty()) {
         // Nothing to read from a terminal: waiting for typed CSV would look like a hang.
         if (StdinIsTerminal())
-            return Refused(parser, {});
+            return Refused({});
         options.input = QStringLiteral("-");
     } else {
-        options.input = files.front();
+        options.input = line.files.front();
     }
-    options.summary = parser.isSet(defined[kSummary]);
-    options.noRaise = parser.isSet(defined[kNoRaise]);
-    options.sheets = parser.isSet(defined[kSheets]);
-    const std::pair<const QCommandLineOption*, QString*> outputs[] = {
-        {&defined[kPdf], &options.pdf},
-        {&defined[kXlsx], &options.xlsx},
-        {&defined[kCsv], &options.csv},
-        {&defined[kSave], &options.save}};
-    for (const auto& [option, path] : outputs) {
-        *path = parser.value(*option);
-        if (parser.isSet(*option) && path->isEmpty())
-            return Refused(parser, Utf8("--%1 须给出文件名").arg(option->names().front()));
+    const auto given = [&line](std::size_t index) { return line.values.at(index).has_value(); };
+    options.summary = given(kSummary);
+    options.noRaise = given(kNoRaise);
+    options.sheets = given(kSheets);
+    const std::pair<std::size_t, QString*> outputs[] = {
+        {kPdf, &options.pdf}, {kXlsx, &options.xlsx}, {kCsv, &options.csv}, {kSave, &options.save}};
+    for (const auto& [index, path] : outputs) {
+        *path = line.values.at(index).value_or(QString());
+        if (given(index) && path->isEmpty())
+            return Refused(Utf8("%1 须给出文件名").arg(OptionName(index)));
     }
-    if (parser.isSet(defined[kJobs])) {
+    // The calculation sheets are pages of the PDF: without one, the option would do
+    // nothing, silently.
+    if (options.sheets && options.pdf.isEmpty())
+        return Refused(Utf8("--sheets 须与 --pdf 一起使用"));
+    if (given(kJobs)) {
+        const QString& jobs = *line.values.at(kJobs);
+        if (jobs.isEmpty())
+            return Refused(Utf8("--jobs 须给出线程数"));
         bool ok = false;
-        options.jobs = parser.value(defined[kJobs]).toInt(&ok);
+        options.jobs = jobs.toInt(&ok);
         if (!ok || options.jobs < 1)
-            return Refused(parser, Utf8("--jobs 须为正整数：%1").arg(parser.value(defined[kJobs])));
+            return Refused(Utf8("--jobs 须为正整数：%1").arg(jobs));
         options.jobs = std::min(options.jobs, MaxJobs());
     }
-    if (!OutputsAreOtherFiles(options.input, outputs))
-        return {std::nullopt, kFailure};
+    if (const auto same = SameFiles(options.input, outputs))
+        return Refused(*same);
     return {options, kAllGood};
 }
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <optional>
 #include <utility>
+#include <variant>
 
 #include "cli/csv_splitter.h"
 #include "cli/messages.h"
@@ -37,16 +38,16 @@ qint64 ReadSome(const QString& name, QFile* file, QByteArray& chunk)
         errno = 0;
         const qint64 n = file->read(chunk.data(), chunk.size());
         if (n < 0) {
-            ProgramMessage(
-                Utf8("%1: 读取出错：%2")
-                    .arg(name, errno != 0 ? SystemErrorText(errno) : file->errorString()));
+            ProgramMessage(Utf8("无法读取%1：%2")
+                               .arg(QuotedPath(name),
+                                    errno != 0 ? SystemErrorText(errno) : file->errorString()));
         }
         return n;
     }
     const std::size_t n =
         std::fread(chunk.data(), 1, static_cast<std::size_t>(chunk.size()), stdin);
     if (n == 0 && std::ferror(stdin) != 0) {
-        ProgramMessage(Utf8("%1: 读取出错：%2").arg(name, SystemErrorText(errno)));
+        ProgramMessage(Utf8("无法读取标准输入：%1").arg(SystemErrorText(errno)));
         return -1;
     }
     return static_cast<qint64>(n);
@@ -59,13 +60,11 @@ bool OpenInput(const QString& name, QFile& file)
     // opening waits for its writer as cat's does) or a device; the record bound ends
     // an endless one. Only a folder is refused here, before it is opened.
     if (QFileInfo(name).isDir()) {
-        ProgramMessage(Utf8("%1: 无法打开：%2").arg(name, SystemErrorText(EISDIR)));
+        ProgramMessage(Utf8("无法打开%1：%2").arg(QuotedPath(name), SystemErrorText(EISDIR)));
         return false;
     }
-    errno = 0;
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        ProgramMessage(Utf8("%1: 无法打开：%2")
-                           .arg(name, errno != 0 ? SystemErrorText(errno) : file.errorString()));
+    if (const auto why = OpenFile(file, QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        ProgramMessage(Utf8("无法打开%1：%2").arg(QuotedPath(name), *why));
         return false;
     }
     return true;
@@ -136,7 +135,14 @@ bool ReadCsvInput(const QString& name, RowPipeline& pipeline, const std::atomic<
 bool ReadProjectInput(const QString& name, RowPipeline& pipeline, const std::atomic<bool>& stop,
                       ProjectInfo& info, bool& raiseRule)
 {
-    ProjectReading reading = ReadProjectFile(name);
+    // A file that cannot be read is the program's message; what is wrong inside one
+    // names the file as a bad cell does.
+    auto bytes = ReadWholeFile(name);
+    if (const auto* why = std::get_if<QString>(&bytes)) {
+        ProgramMessage(Utf8("无法打开%1：%2").arg(QuotedPath(name), *why));
+        return false;
+    }
+    ProjectReading reading = ParseProjectJson(std::get<QByteArray>(bytes));
     if (!reading.document) {
         Message(name + QStringLiteral(": ") + reading.error);
         return false;

@@ -59,7 +59,7 @@ void Message(const QString& text)
 
 void ProgramMessage(const QString& text)
 {
-    Message(QStringLiteral("hpdcalc-cli: ") + text);
+    Message(QLatin1String(kProgramName) + QStringLiteral(": ") + text);
 }
 
 QString QuotedValue(const QString& text)
@@ -98,6 +98,11 @@ QString ShownName(const QString& name)
         shown.append(QString::fromUcs4(&c, 1));
     }
     return Utf8("“%1…”（共 %2 个字符）").arg(shown).arg(characters.size());
+}
+
+QString QuotedPath(const QString& path)
+{
+    return Utf8("“%1”").arg(path);
 }
 
 std::optional<QString> ResultProblem(const CalcRecord& record)

@@ -15,6 +15,10 @@
 
 namespace hpd::cli {
 
+// The name that the usage and every message of the program's own give it, whatever
+// path or file name started it: the one the manual page and the examples use.
+inline constexpr const char* kProgramName = "hpdcalc-cli";
+
 // Whether all of bytes went out.
 [[nodiscard]] bool Write(std::FILE* stream, const QByteArray& bytes);
 
@@ -36,6 +40,10 @@ void ProgramMessage(const QString& text);
 // A name in a message's own quotes (“…”): cut short as a quoted value is; the control
 // characters are escaped with the whole message.
 [[nodiscard]] QString ShownName(const QString& name);
+
+// A file's path in a message's own quotes (“…”), whole: a path cut short would name
+// no file.
+[[nodiscard]] QString QuotedPath(const QString& path);
 
 // Why a good row has no distance or no level, or nothing when it has both.
 [[nodiscard]] std::optional<QString> ResultProblem(const CalcRecord& record);

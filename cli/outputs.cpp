@@ -28,7 +28,7 @@ bool OutputFiles::Stage(const Options& options)
             continue;
         *file = std::make_unique<StagedFile>(*path);
         if (const auto error = (*file)->Create()) {
-            ProgramMessage(Utf8("%1: 无法写入：%2").arg(*path, *error));
+            ProgramMessage(Utf8("无法写入%1：%2").arg(QuotedPath(*path), *error));
             return false;
         }
     }
@@ -43,7 +43,7 @@ bool OutputFiles::WriteAndPlace(const ProjectDocument& document, const ProjectRe
     // Every file is written before any is put in place: a run that fails on one of
     // them leaves no other behind.
     const auto failed = [](const StagedFile& file, const QString& error) {
-        ProgramMessage(Utf8("%1: 无法写入：%2").arg(file.Target(), error));
+        ProgramMessage(Utf8("无法写入%1：%2").arg(QuotedPath(file.Target()), error));
         return false;
     };
     // The PDF and the workbook writers take a path and replace the (empty) staging

@@ -30,6 +30,12 @@ namespace hpd::cli {
 // that hpd::TemporaryFileGuard holds.
 void PrepareConsole();
 
+// Whether a write to standard output that has just failed with the errno value error
+// failed because its reader has gone (`| head`): EPIPE, and on Windows the system's
+// ERROR_NO_DATA or ERROR_BROKEN_PIPE behind the C runtime's EINVAL. Called straight
+// after the failed write, before any other call to the system.
+[[nodiscard]] bool ReaderHasGone(int error);
+
 // Standard input is a terminal, where no file is waiting to be read.
 [[nodiscard]] bool StdinIsTerminal();
 

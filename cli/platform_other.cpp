@@ -69,6 +69,11 @@ void PrepareConsole()
     }
 }
 
+bool ReaderHasGone(int error)
+{
+    return error == EPIPE;
+}
+
 bool StdinIsTerminal()
 {
     return isatty(STDIN_FILENO) != 0;

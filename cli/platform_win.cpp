@@ -4,6 +4,7 @@
 
 #include <QDir>
 
+#include <cerrno>
 #include <cstdio>
 
 #include <fcntl.h>
@@ -25,14 +26,30 @@ BOOL WINAPI RemoveTemporariesOnConsoleEvent(DWORD)
     return FALSE;
 }
 
+// Why the last call failed: the reasons users meet in the words SystemErrorText gives
+// them on every system (a target that Excel holds open is a sharing violation), the
+// system's own words for the rest.
 QString LastErrorText()
 {
+    const DWORD error = GetLastError();
+    switch (error) {
+    case ERROR_ACCESS_DENIED: return SystemErrorText(EACCES);
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION: return SystemErrorText(EBUSY);
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return SystemErrorText(ENOSPC);
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND: return SystemErrorText(ENOENT);
+    case ERROR_WRITE_PROTECT: return SystemErrorText(EROFS);
+    default: break;
+    }
     wchar_t* text = nullptr;
     FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
                        | FORMAT_MESSAGE_IGNORE_INSERTS,
-                   nullptr, GetLastError(), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    const QString reason = text != nullptr ? QString::fromWCharArray(text).trimmed()
-                                           : QStringLiteral("MoveFileEx failed");
+                   nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    const QString reason = text != nullptr
+        ? QString::fromWCharArray(text).trimmed()
+        : QStringLiteral("系统错误 %1").arg(static_cast<qulonglong>(error));
     LocalFree(text);
     return reason;
 }
@@ -66,6 +83,17 @@ void PrepareConsole()
     _setmode(_fileno(stderr), _O_BINARY);
     _setmode(_fileno(stdin), _O_BINARY);
     SetConsoleCtrlHandler(RemoveTemporariesOnConsoleEvent, TRUE);
+}
+
+bool ReaderHasGone(int error)
+{
+    // A pipe whose reader has closed it fails WriteFile with ERROR_NO_DATA (with
+    // ERROR_BROKEN_PIPE once it is gone), which the C runtime maps to EPIPE or, for
+    // ERROR_NO_DATA, to EINVAL.
+    if (error == EPIPE)
+        return true;
+    const DWORD last = GetLastError();
+    return error == EINVAL && (last == ERROR_NO_DATA || last == ERROR_BROKEN_PIPE);
 }
 
 bool StdinIsTerminal()

@@ -16,6 +16,7 @@
 #include "cli/input.h"
 #include "cli/messages.h"
 #include "cli/outputs.h"
+#include "cli/platform.h"
 #include "cli/row_pipeline.h"
 #include "project/file_io.h"
 #include "project/project_file.h"
@@ -60,6 +61,13 @@ private:
     [[nodiscard]] QString Where(qint64 line) const { return cli::Where(name_, project_, line); }
     // Standard output's line, noting when it fails.
     void WriteOut(const QByteArray& bytes);
+    // A failed write to standard output, with its errno value: the run stops.
+    void StdoutFailed(int error);
+    [[nodiscard]] bool WritesFiles() const
+    {
+        return !options_.csv.isEmpty() || !options_.pdf.isEmpty() || !options_.xlsx.isEmpty()
+            || !options_.save.isEmpty();
+    }
 
     void Prepare(PipelineItem& item) const;
     void Deliver(PipelineItem&& item);
@@ -83,6 +91,9 @@ private:
     // can be delivered then (`| head -1`, a full disk under --csv).
     std::atomic<bool> outputFailed_{false};
     int stdoutError_ = 0; // errno of the first failed write to standard output
+    // Standard output's reader has gone (`| head -2`): it took what it wanted, and the
+    // run ends quietly, delivering nothing more.
+    bool readerGone_ = false;
 
     std::vector<Row> rows_;
     std::vector<RowOutcome> outcomes_;
@@ -119,10 +130,15 @@ void Runner::WriteOut(const QByteArray& bytes)
     if (stdoutError_ != 0)
         return;
     errno = 0;
-    if (!Write(stdout, bytes)) {
-        stdoutError_ = errno != 0 ? errno : EIO;
-        outputFailed_.store(true);
-    }
+    if (!Write(stdout, bytes))
+        StdoutFailed(errno != 0 ? errno : EIO);
+}
+
+void Runner::StdoutFailed(int error)
+{
+    readerGone_ = ReaderHasGone(error);
+    stdoutError_ = error;
+    outputFailed_.store(true);
 }
 
 void Runner::WriteStreamHeader()
@@ -135,6 +151,8 @@ void Runner::WriteStreamHeader()
 
 void Runner::Deliver(PipelineItem&& item)
 {
+    if (readerGone_)
+        return;
     ++rowNumber_;
     const Row& row = item.row;
     for (const CellError& error : item.outcome.errors) {
@@ -198,13 +216,20 @@ int Runner::Exec()
         read = project_ ? ReadProjectInput(name_, pipeline, outputFailed_, info_, raiseRule_)
                         : ReadCsvInput(name_, pipeline, outputFailed_);
     }
+    // A reader that has taken what it wanted (`hpdcalc-cli x.csv | head -2`) ends the
+    // run as it ends a GNU tool's, but without the death by SIGPIPE that fails a script
+    // under `set -o pipefail`: status 0 at once. With output files asked for, though, the
+    // run did not get through, and none is written.
+    if (readerGone_)
+        return WritesFiles() ? kFailure : kAllGood;
     if (!read) {
         std::fflush(stdout);
         return kFailure;
     }
     if (files_.Csv() != nullptr && files_.Csv()->Error() != 0) {
-        ProgramMessage(Utf8("%1: 无法写入：%2")
-                           .arg(files_.Csv()->Target(), SystemErrorText(files_.Csv()->Error())));
+        ProgramMessage(
+            Utf8("无法写入%1：%2")
+                .arg(QuotedPath(files_.Csv()->Target()), SystemErrorText(files_.Csv()->Error())));
         return kFailure;
     }
     if (options_.noRaise)
@@ -226,11 +251,11 @@ int Runner::Exec()
     // or a closed pipe there leaves no file behind either.
     errno = 0;
     if (stdoutError_ == 0 && (std::fflush(stdout) != 0 || std::ferror(stdout) != 0))
-        stdoutError_ = errno != 0 ? errno : EIO;
+        StdoutFailed(errno != 0 ? errno : EIO);
+    if (readerGone_)
+        return WritesFiles() ? kFailure : kAllGood;
     if (stdoutError_ != 0) {
-        ProgramMessage(Utf8("无法写入标准输出：%1")
-                           .arg(stdoutError_ == EPIPE ? Utf8("读取输出的程序已退出")
-                                                      : SystemErrorText(stdoutError_)));
+        ProgramMessage(Utf8("无法写入标准输出：%1").arg(SystemErrorText(stdoutError_)));
         return kFailure;
     }
     const ProjectDocument document{info_, raiseRule_, std::exchange(rows_, {})};

@@ -76,9 +76,9 @@ std::optional<QString> StagedFile::Create()
     file_ =
         std::make_unique<QTemporaryFile>(info.absolutePath() + QLatin1Char('/') + info.fileName()
                                          + QStringLiteral(".hpdcalc-XXXXXX.part"));
-    errno = 0;
-    if (!file_->open())
-        return Reason(errno, *file_);
+    // As QTemporaryFile::open() opens it, with the system's reason on every system.
+    if (auto why = OpenFile(*file_, QIODevice::ReadWrite))
+        return why;
     staging_ = file_->fileName();
     guard_ = std::make_unique<TemporaryFileGuard>(staging_);
     return std::nullopt;

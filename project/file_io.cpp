@@ -173,6 +173,14 @@ int SyncToDisk(QFileDevice& file)
 #endif
 }
 
+std::optional<QString> OpenFile(QFileDevice& file, QIODevice::OpenMode mode)
+{
+    ClearSystemError();
+    if (file.open(mode))
+        return std::nullopt;
+    return FailureText(file);
+}
+
 std::optional<QString> WriteWholeFile(const QString& path, const QByteArray& bytes)
 {
     QSaveFile file(path);

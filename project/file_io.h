@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 
 #include <optional>
@@ -18,6 +19,10 @@ namespace hpd {
 // meet ("磁盘空间不足", "没有权限"), else the system's own words. `error` is an errno
 // value (the C runtime's on Windows too).
 [[nodiscard]] QString SystemErrorText(int error);
+
+// Opens `file` (its name set) in `mode`: nothing, or why it could not be opened in the
+// system's reason ("文件或文件夹不存在"), on Windows too, where Qt words it in English.
+[[nodiscard]] std::optional<QString> OpenFile(QFileDevice& file, QIODevice::OpenMode mode);
 
 // Writes `bytes` to `path` as one whole. They go into a new temporary file beside it,
 // created exclusively under an unpredictable name (QSaveFile), every write checked and

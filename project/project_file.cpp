@@ -51,6 +51,29 @@ QString OfRow(std::size_t row, const QString& what)
     return Utf8("第 %1 行：").arg(row + 1) + what;
 }
 
+// What is wrong in a file that is no JSON: Qt's reader words it in English only.
+QString JsonErrorText(const QJsonParseError& error)
+{
+    switch (error.error) {
+    case QJsonParseError::UnterminatedObject: return Utf8("对象未正确结束");
+    case QJsonParseError::MissingNameSeparator: return Utf8("字段名后缺少冒号");
+    case QJsonParseError::UnterminatedArray: return Utf8("数组未正确结束");
+    case QJsonParseError::MissingValueSeparator: return Utf8("值之间缺少逗号");
+    case QJsonParseError::IllegalValue: return Utf8("无效的值");
+    case QJsonParseError::TerminationByNumber: return Utf8("文件在数字处意外结束");
+    case QJsonParseError::IllegalNumber: return Utf8("无效的数字");
+    case QJsonParseError::IllegalEscapeSequence: return Utf8("无效的转义序列");
+    case QJsonParseError::IllegalUTF8String: return Utf8("字符串不是有效的 UTF-8");
+    case QJsonParseError::UnterminatedString: return Utf8("字符串缺少结尾的引号");
+    case QJsonParseError::MissingObject: return Utf8("逗号后缺少内容");
+    case QJsonParseError::DeepNesting: return Utf8("嵌套层数过多");
+    case QJsonParseError::DocumentTooLarge: return Utf8("内容过大");
+    case QJsonParseError::GarbageAtEnd: return Utf8("内容结束后还有多余的字符");
+    case QJsonParseError::NoError: break;
+    }
+    return error.errorString();
+}
+
 // The line and column of a byte offset, for a JSON syntax error.
 QString Position(QByteArrayView bytes, qsizetype offset)
 {
@@ -304,7 +327,7 @@ ProjectReading ParseProjectJson(QByteArrayView bytes)
     const QJsonDocument json = QJsonDocument::fromJson(bytes.toByteArray(), &parseError);
     if (parseError.error != QJsonParseError::NoError) {
         reading.error = Utf8("不是有效的 JSON（") + Position(bytes, parseError.offset) + Utf8("：")
-            + parseError.errorString() + Utf8("）");
+            + JsonErrorText(parseError) + Utf8("）");
         return reading;
     }
     if (auto error = CheckKeysAndStrings(bytes)) {

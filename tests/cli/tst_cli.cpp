@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -94,6 +95,9 @@ QByteArray ReadFile(const QString& path)
 }
 
 const QByteArray kHeader = "source,gas,area,wind,limit,stack,share,index,emission\n";
+// The second line of every refusal of the arguments, after the line that says what is
+// wrong.
+const QString kUsageHint = QStringLiteral("\n用 --help 查看用法\n");
 const QByteArray kStreamHeader =
     "line,source,gas,area,wind,limit,stack,share,index,emission,class,L0,A,B,C,D,distance,level";
 
@@ -637,7 +641,12 @@ private Q_SLOTS:
         run.closeWriteChannel();
         QVERIFY2(run.waitForFinished(30000), "the program waited for input from the terminal");
         QCOMPARE(run.exitCode(), 2);
-        QVERIFY(run.readAll().contains("[FILE]"));
+        // The usage and where to look, not the whole help.
+        const QString said = QString::fromUtf8(run.readAll());
+        QVERIFY2(said.contains(QStringLiteral("用法：hpdcalc-cli [选项] [FILE]")),
+                 qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("用 --help 查看用法")), qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("--summary")), qPrintable(said));
     }
 
     void a_full_standard_output_fails_and_writes_no_file()
@@ -653,11 +662,14 @@ private Q_SLOTS:
         QVERIFY(cli.waitForFinished(60000));
         QCOMPARE(cli.exitCode(), 2);
         QVERIFY(!QFileInfo::exists(saved));
+        // Unlike a reader that has gone, a full disk is said.
+        QCOMPARE(QString::fromUtf8(cli.readAllStandardError()),
+                 QStringLiteral("hpdcalc-cli: 无法写入标准输出：磁盘空间不足\n"));
     }
 
-    // `hpdcalc-cli ... | head` closes the pipe early. A write into it then fails like a
-    // full disk does: status 2 and no file, not a death by SIGPIPE that leaves the
-    // staging files behind.
+    // `hpdcalc-cli ... | head` closes the pipe early. With output files asked for, the
+    // run did not get through: status 2 and no file, not a death by SIGPIPE that leaves
+    // the staging files behind, and no message, as the reader took what it wanted.
     void a_closed_standard_output_fails_and_leaves_no_file()
     {
 #ifdef Q_OS_WIN
@@ -684,6 +696,7 @@ private Q_SLOTS:
                    closed.filePath(QStringLiteral("out.csv")), QStringLiteral("--save"),
                    closed.filePath(QStringLiteral("out.hpdproj")), input});
         QVERIFY(run.waitForFinished(60000));
+        QCOMPARE(run.readAllStandardError(), QByteArray());
         QCOMPARE(ReadFile(closed.filePath(QStringLiteral("status"))).trimmed(), QByteArray("2"));
         QCOMPARE(closed.entryList(QDir::Files, QDir::Name),
                  QStringList({QStringLiteral("in.csv"), QStringLiteral("status")}));
@@ -914,7 +927,7 @@ private Q_SLOTS:
         QVERIFY(cli.waitForFinished(60000));
         QCOMPARE(cli.exitCode(), 2);
         QCOMPARE(QString::fromUtf8(cli.readAllStandardError()),
-                 QStringLiteral("hpdcalc-cli: ") + message + QLatin1Char('\n'));
+                 QStringLiteral("hpdcalc-cli: ") + message + kUsageHint);
         QCOMPARE(cli.readAllStandardOutput(), QByteArray());
         QCOMPARE(ReadFile(project), projectBytes);
         QCOMPARE(ReadFile(csv), kRuleCsv);
@@ -1093,8 +1106,7 @@ private Q_SLOTS:
              QString::fromUtf8(cli.readAllStandardError()).split(QLatin1Char('\n')))
             if (line.startsWith(QStringLiteral("hpdcalc-cli: ")))
                 own.append(line);
-        const QString prefix =
-            QStringLiteral("hpdcalc-cli: ") + target + QStringLiteral(": 无法写入：");
+        const QString prefix = QStringLiteral("hpdcalc-cli: 无法写入“%1”：").arg(target);
         QCOMPARE(own.size(), 1);
         QVERIFY2(own.front().startsWith(prefix), qPrintable(own.front()));
         // The project file and the CSV are written here; the workbook and the PDF by
@@ -1114,18 +1126,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("kind");    // fifo, or what the symlink points to
         QTest::addColumn<QString>("message"); // %1 for the input's path
-        QTest::newRow("a FIFO as a project") << "fifo.hpdproj"
-                                             << "fifo"
-                                             << "%1: 无法打开：不是普通文件（是命名管道）";
-        QTest::newRow("/dev/zero as a project") << "zero.hpdproj"
-                                                << "/dev/zero"
-                                                << "%1: 无法打开：不是普通文件（是字符设备）";
+        QTest::newRow("a FIFO as a project")
+            << "fifo.hpdproj"
+            << "fifo"
+            << "hpdcalc-cli: 无法打开“%1”：不是普通文件（是命名管道）";
+        QTest::newRow("/dev/zero as a project")
+            << "zero.hpdproj"
+            << "/dev/zero"
+            << "hpdcalc-cli: 无法打开“%1”：不是普通文件（是字符设备）";
         QTest::newRow("/dev/zero as a CSV") << "zero.csv"
                                             << "/dev/zero"
                                             << "%1:1: 记录超过 1 MB 仍未结束，不是可读的 CSV 文件";
         QTest::newRow("a folder as a CSV") << "folder.csv"
                                            << "folder"
-                                           << "hpdcalc-cli: %1: 无法打开：是一个文件夹";
+                                           << "hpdcalc-cli: 无法打开“%1”：是一个文件夹";
     }
     void an_input_that_is_no_file_is_refused_at_once()
     {
@@ -1219,6 +1233,47 @@ private Q_SLOTS:
 #endif
     }
 
+    // A reader that takes what it wants and goes (`| head -2`) ends the run at once,
+    // quietly and with status 0, as it ends a GNU tool's: a script under
+    // `set -o pipefail` goes on.
+    void a_reader_that_has_gone_ends_the_run_with_status_0_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("lines"); // what head takes
+        QTest::newRow("the rows") << QStringList() << 2;
+        QTest::newRow("the summary") << QStringList{QStringLiteral("--summary")} << 1;
+    }
+    void a_reader_that_has_gone_ends_the_run_with_status_0()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("POSIX shell");
+#endif
+        QFETCH(QStringList, options);
+        QFETCH(int, lines);
+        const QString bash = QStandardPaths::findExecutable(QStringLiteral("bash"));
+        if (bash.isEmpty())
+            QSKIP("no bash here for set -o pipefail");
+        // Far more output than a pipe holds, rows and summary alike: a source a row.
+        QByteArray csv = kHeader;
+        for (int i = 0; i < 5000; ++i)
+            csv += "源" + QByteArray::number(i) + ",氨,1000,3,0.15,无,,慢性,10\n";
+        const QString input = dir_.filePath(QStringLiteral("gone.csv"));
+        QVERIFY(WriteFile(input, csv));
+        const QList<QByteArray> whole = RunCli(options + QStringList{input}).OutLines();
+        QVERIFY(whole.size() > lines);
+        QProcess run;
+        run.start(
+            bash,
+            QStringList{QStringLiteral("-c"),
+                        QStringLiteral("set -o pipefail; \"$0\" \"$@\" | head -n %1").arg(lines),
+                        QStringLiteral(HPDCALC_CLI)}
+                + options + QStringList{input});
+        QVERIFY(run.waitForFinished(60000));
+        QCOMPARE(run.readAllStandardError(), QByteArray());
+        QCOMPARE(run.exitCode(), 0);
+        QCOMPARE(run.readAllStandardOutput(), whole.mid(0, lines).join('\n') + '\n');
+    }
+
     // A reader that stops (`| head -1`) stops the run: an endless input ends with it.
     void a_reader_that_stops_stops_the_reading()
     {
@@ -1233,13 +1288,13 @@ private Q_SLOTS:
                   {QStringLiteral("-c"),
                    QStringLiteral(
                        "{ echo '%1'; i=0; while :; do echo \"源$i,氨,1000,3,0.15,无,,慢性,10\"; "
-                       "i=$((i+1)); done; } | \"$0\" | head -n 1")
+                       "i=$((i+1)); done; } | { \"$0\"; echo $? > \"$1\"; } | head -n 1")
                        .arg(QString::fromLatin1(kHeader.trimmed())),
-                   QStringLiteral(HPDCALC_CLI)});
+                   QStringLiteral(HPDCALC_CLI), dir_.filePath(QStringLiteral("endless-status"))});
         QVERIFY2(run.waitForFinished(60000), "the program read on after its output had closed");
         QCOMPARE(run.readAllStandardOutput(), kStreamHeader + '\n');
-        QCOMPARE(QString::fromUtf8(run.readAllStandardError()),
-                 QStringLiteral("hpdcalc-cli: 无法写入标准输出：读取输出的程序已退出\n"));
+        QCOMPARE(run.readAllStandardError(), QByteArray());
+        QCOMPARE(ReadFile(dir_.filePath(QStringLiteral("endless-status"))), QByteArray("0\n"));
     }
 
     void warnings_name_their_own_source()
@@ -1268,6 +1323,24 @@ private Q_SLOTS:
         QCOMPARE(help.status, 0);
         for (const char* option : {"--summary", "--no-raise", "--pdf", "--xlsx", "--csv", "--save"})
             QVERIFY2(help.out.contains(option), option);
+        // In Chinese throughout, under the program's name rather than the path it was
+        // started by: every option's line explains it in Chinese, and none of Qt's
+        // English is left.
+        const QString text = QString::fromUtf8(help.out);
+        QVERIFY2(text.startsWith(QStringLiteral("用法：hpdcalc-cli [选项] [FILE]\n")),
+                 qPrintable(text));
+        QVERIFY(!text.contains(QStringLiteral(HPDCALC_CLI)));
+        for (const char* english : {"Usage", "Options", "Arguments", "Displays", "help-all"})
+            QVERIFY2(!text.contains(QLatin1String(english)), english);
+        static const QRegularExpression chinese(QStringLiteral("[\\x{4e00}-\\x{9fff}]"));
+        int options = 0;
+        for (const QString& line : text.split(QLatin1Char('\n'))) {
+            if (!line.startsWith(QStringLiteral("  -")))
+                continue;
+            ++options;
+            QVERIFY2(line.contains(chinese), qPrintable(line));
+        }
+        QCOMPARE(options, 10); // --help, --version and the eight of the table
         // The cap on --jobs, four threads a core, is said.
         QVERIFY(
             QString::fromUtf8(help.out).contains(QString::number(4 * QThread::idealThreadCount())));

@@ -204,12 +204,27 @@ private Q_SLOTS:
     void refusals_data()
     {
         QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<QString>("message"); // the refusal's first line, after the name
+        QTest::addColumn<QString>("message"); // the refusal's line, after the name
         const QString in = WriteFile("in.csv", kHeader);
         QDir(dir_.path()).mkdir(QStringLiteral("sub"));
         QTest::newRow("two files") << QStringList{"a.csv", "b.csv"} << Utf8("只能给出一个输入文件");
-        QTest::newRow("unknown option") << QStringList{"--bogus", "a.csv"} << QString();
-        QTest::newRow("value missing") << QStringList{"a.csv", "--pdf"} << QString();
+        QTest::newRow("unknown option")
+            << QStringList{"--bogus", "a.csv"} << Utf8("未知的选项“--bogus”");
+        QTest::newRow("unknown option that would drive the terminal")
+            << QStringList{"--\x1b[2J", "a.csv"} << Utf8("未知的选项“--\\x1b[2J”");
+        QTest::newRow("unknown short option")
+            << QStringList{"-hx", "a.csv"} << Utf8("未知的选项“-x”");
+        QTest::newRow("Qt's own help")
+            << QStringList{"--help-all"} << Utf8("未知的选项“--help-all”");
+        QTest::newRow("value missing")
+            << QStringList{"a.csv", "--pdf"} << Utf8("--pdf 须给出文件名");
+        QTest::newRow("jobs missing")
+            << QStringList{"a.csv", "--jobs"} << Utf8("--jobs 须给出线程数");
+        QTest::newRow("a value to a switch")
+            << QStringList{"--summary=yes", "a.csv"} << Utf8("--summary 不带参数");
+        QTest::newRow("--sheets without --pdf")
+            << QStringList{"--sheets", "--xlsx", "o.xlsx", "a.csv"}
+            << Utf8("--sheets 须与 --pdf 一起使用");
         QTest::newRow("empty file name")
             << QStringList{"a.csv", "--csv="} << Utf8("--csv 须给出文件名");
         QTest::newRow("jobs 0") << QStringList{"--jobs", "0", "a.csv"}
@@ -236,10 +251,66 @@ private Q_SLOTS:
         QVERIFY(!parsed.options.has_value());
         QCOMPARE(parsed.status, kFailure);
         QVERIFY(caught.out.isEmpty());
-        const QString first = caught.err.section(QLatin1Char('\n'), 0, 0);
-        QVERIFY2(first.startsWith(QStringLiteral("hpdcalc-cli: ")), qPrintable(first));
-        if (!message.isEmpty())
-            QCOMPARE(first, QStringLiteral("hpdcalc-cli: ") + message);
+        // One line saying what is wrong, then where to look, as GNU tools do; not the
+        // whole help.
+        QCOMPARE(caught.err,
+                 QStringLiteral("hpdcalc-cli: ") + message + Utf8("\n用 --help 查看用法\n"));
+    }
+
+    // A file that cannot be read or written is named, with the system's reason in
+    // Chinese; what is wrong inside a project file names the file as a bad cell does.
+    void files_that_cannot_be_used_data()
+    {
+        QTest::addColumn<QStringList>("arguments"); // %1 for the test's folder
+        QTest::addColumn<QString>("message");       // %1 for the test's folder
+        QDir(dir_.path()).mkpath(QStringLiteral("folder.csv"));
+        QDir(dir_.path()).mkpath(QStringLiteral("folder.hpdproj"));
+        (void)WriteFile("damaged.hpdproj", "{\"format\": \"hpdcalc-project\" \"version\": 1}");
+        (void)WriteFile("fine.csv", kHeader);
+        QTest::newRow("no such CSV")
+            << QStringList{"%1/none.csv"}
+            << Utf8("hpdcalc-cli: 无法打开“%1/none.csv”：文件或文件夹不存在");
+        QTest::newRow("no such project")
+            << QStringList{"%1/none.hpdproj"}
+            << Utf8("hpdcalc-cli: 无法打开“%1/none.hpdproj”：文件或文件夹不存在");
+        QTest::newRow("a folder as a CSV")
+            << QStringList{"%1/folder.csv"}
+            << Utf8("hpdcalc-cli: 无法打开“%1/folder.csv”：是一个文件夹");
+        QTest::newRow("a folder as a project")
+            << QStringList{"%1/folder.hpdproj"}
+            << Utf8("hpdcalc-cli: 无法打开“%1/folder.hpdproj”：是一个文件夹");
+        // Qt's reader stops just past the second key's opening quote, which 29 ASCII
+        // characters come before: 30 read, column 31.
+        QTest::newRow("a damaged project")
+            << QStringList{"%1/damaged.hpdproj"}
+            << Utf8("%1/damaged.hpdproj: 不是有效的 JSON（第 1 行第 31 列：对象未正确结束）");
+        QTest::newRow("an output in no folder")
+            << QStringList{"--csv", "%1/none/out.csv", "%1/fine.csv"}
+            << Utf8("hpdcalc-cli: 无法写入“%1/none/out.csv”：文件或文件夹不存在");
+#ifndef _WIN32
+        // Root reads every file: the case needs an ordinary user.
+        if (::geteuid() != 0) {
+            const QString locked = WriteFile("locked.csv", kHeader);
+            QFile::setPermissions(locked, QFileDevice::WriteOwner);
+            QTest::newRow("no permission")
+                << QStringList{"%1/locked.csv"}
+                << Utf8("hpdcalc-cli: 无法打开“%1/locked.csv”：没有权限");
+        }
+#endif
+    }
+
+    void files_that_cannot_be_used()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        for (QString& argument : arguments)
+            argument = argument.arg(dir_.path());
+        const Caught caught = Catch(dir_.path(), [&] {
+            return hpd::cli::RunCommand(QStringList{QStringLiteral("hpdcalc-cli")} + arguments);
+        });
+        QCOMPARE(caught.status, kFailure);
+        QCOMPARE(caught.err, message.arg(dir_.path()) + QLatin1Char('\n'));
+        QCOMPARE(caught.out, QByteArray());
     }
 
     // A run's status and what it wrote, with one worker and with several: the delivery
@@ -328,7 +399,7 @@ private Q_SLOTS:
         std::map<QString, QString> defined; // name -> value name
         for (const hpd::cli::OptionSpec& spec : hpd::cli::OptionSpecs())
             defined[QString::fromLatin1(spec.name)] = QString::fromLatin1(spec.valueName);
-        // Qt's own.
+        // Besides the table.
         defined[QStringLiteral("help")] = QString();
         defined[QStringLiteral("version")] = QString();
 
@@ -339,8 +410,6 @@ private Q_SLOTS:
             const QRegularExpressionMatch match = m.next();
             help[match.captured(1)] = match.captured(2);
         }
-        // Qt adds --help-all beside --help; it shows the same text here.
-        help.erase(QStringLiteral("help-all"));
         QCOMPARE(help, defined);
 
         QFile file(QStringLiteral(HPDCALC_SOURCE_DIR "/cli/hpdcalc-cli.1"));

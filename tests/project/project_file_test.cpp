@@ -222,6 +222,40 @@ TEST(ProjectFile, refuses_a_broken_file_with_one_message_and_no_document)
     }
 }
 
+// Qt's reader says what is wrong in a file that is no JSON in English ("unterminated
+// object"); the message says it in Chinese, after where it is.
+TEST(ProjectFile, says_in_chinese_what_makes_a_file_no_json)
+{
+    struct Case {
+        QByteArray bytes;
+        const char* words;
+    };
+    const Case cases[] = {
+        {R"({"a": 1 "b": 2})", "对象未正确结束"},
+        {R"({"a" 1})", "字段名后缺少冒号"},
+        {"[1}", "数组未正确结束"},
+        {"[1 2]", "值之间缺少逗号"},
+        {"[tru]", "无效的值"},
+        {"[1", "文件在数字处意外结束"},
+        {"[-]", "无效的数字"},
+        {R"(["\uZZZZ"])", "无效的转义序列"},
+        {"[\"\xff\"]", "字符串不是有效的 UTF-8"},
+        {R"(["abc)", "字符串缺少结尾的引号"},
+        {"[1,]", "逗号后缺少内容"},
+        {QByteArray(2000, '['), "嵌套层数过多"},
+        {"{} x", "内容结束后还有多余的字符"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes.left(20).toStdString());
+        const QString error = ParseProjectJson(c.bytes).error;
+        EXPECT_TRUE(error.startsWith(QStringLiteral("不是有效的 JSON（第 1 行第 ")))
+            << error.toStdString();
+        EXPECT_TRUE(error.endsWith(QStringLiteral("：") + QString::fromUtf8(c.words)
+                                   + QStringLiteral("）")))
+            << error.toStdString();
+    }
+}
+
 // Row 4's gas of the sample holds a line break, an escape (\n) that names pasted from a
 // spreadsheet carry: a file with it, and with tabs and CRs, opens.
 TEST(ProjectFile, takes_tabs_and_line_breaks_in_names_and_the_same_key_in_other_objects)
