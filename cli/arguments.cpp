@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "cli/arguments.h"
 
+#include <QCommandLineOption>
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QThread>
@@ -172,98 +174,46 @@ Arguments Refused(const QString& error)
     return {std::nullopt, kFailure};
 }
 
-// The arguments as given: each option's value (the last one given; empty for a switch)
-// when given, and the files.
-struct CommandLine {
-    std::array<std::optional<QString>, kOptions.size()> values;
-    bool help = false;
-    bool version = false;
-    QStringList files;
-};
-
-// -h, and on Windows -? too, as Qt's parser has it there.
-bool IsHelpLetter(QChar letter)
+QCommandLineOption MakeOption(std::size_t index)
 {
-#ifdef _WIN32
-    if (letter == QLatin1Char('?'))
-        return true;
-#endif
-    return letter == QLatin1Char('h');
+    const OptionSpec& spec = kOptions.at(index);
+    return {QString::fromLatin1(spec.name), HelpText(index), QString::fromLatin1(spec.valueName)};
 }
 
-QString Unknown(const QString& option)
+// An option as the user wrote it: "-x" for a letter, "--name" for a word.
+QString Written(const QString& name)
 {
-    return Utf8("未知的选项“%1”").arg(option);
+    return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
 }
 
-// Short options, alone or together (-hv): what is wrong, or nothing.
-std::optional<QString> SplitLetters(const QString& argument, CommandLine& line)
+// What Qt's parser refused, in the program's words. Its own texts are English; it names
+// the unknown options, and the other two refusals (a value given to a switch, a value
+// missing after the last option) are found again in the arguments.
+QString RefusalOf(const QCommandLineParser& parser, const QStringList& arguments)
 {
-    for (const QChar letter : argument.sliced(1)) {
-        if (IsHelpLetter(letter))
-            line.help = true;
-        else if (letter == QLatin1Char('v'))
-            line.version = true;
-        else
-            return Unknown(QStringLiteral("-") + letter);
-    }
-    return std::nullopt;
-}
-
-// A long option at arguments[i], "--name" or "--name=value", and the value after it
-// that it takes (i moved past it): what is wrong, or nothing.
-std::optional<QString> SplitLong(const QStringList& arguments, qsizetype& i, CommandLine& line)
-{
-    const QString& argument = arguments[i];
-    const qsizetype equals = argument.indexOf(QLatin1Char('='));
-    const QString name = equals < 0 ? argument : argument.first(equals);
-    std::optional<QString> value;
-    if (equals >= 0)
-        value = argument.sliced(equals + 1);
-    const auto* const spec =
-        std::find_if(kOptions.begin(), kOptions.end(),
-                     [&](const OptionSpec& o) { return name.sliced(2) == QLatin1String(o.name); });
-    const bool takesValue = spec != kOptions.end() && *spec->valueName != '\0';
-    if (spec == kOptions.end()) {
-        if (name == QLatin1String("--help"))
-            line.help = true;
-        else if (name == QLatin1String("--version"))
-            line.version = true;
-        else
-            return Unknown(name);
-    }
-    if (!takesValue && value)
-        return Utf8("%1 不带参数").arg(name);
-    if (spec == kOptions.end())
-        return std::nullopt;
-    if (takesValue && !value && i + 1 < arguments.size())
-        value = arguments[++i];
-    // A value missing at the end is an empty one, refused as that.
-    line.values.at(static_cast<std::size_t>(spec - kOptions.begin())) = value.value_or(QString());
-    return std::nullopt;
-}
-
-// Splits the arguments after the program's name as QCommandLineParser did: "--name
-// value" or "--name=value", -h and -v alone or together (-hv), "-" a file, everything
-// after "--" a file. What is wrong, or nothing.
-std::optional<QString> Split(const QStringList& arguments, CommandLine& line)
-{
-    bool onlyFiles = false;
+    if (const QStringList unknown = parser.unknownOptionNames(); !unknown.isEmpty())
+        return Utf8("未知的选项“%1”").arg(Written(unknown.front()));
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
-        std::optional<QString> error;
-        if (onlyFiles || argument == QLatin1String("-") || !argument.startsWith(QLatin1Char('-')))
-            line.files.append(argument);
-        else if (argument == QLatin1String("--"))
-            onlyFiles = true;
-        else if (argument.startsWith(QLatin1String("--")))
-            error = SplitLong(arguments, i, line);
-        else
-            error = SplitLetters(argument, line);
-        if (error)
-            return error;
+        if (argument == QLatin1String("--"))
+            break;
+        if (!argument.startsWith(QLatin1String("--")))
+            continue;
+        const qsizetype equals = argument.indexOf(QLatin1Char('='));
+        const QString name = argument.sliced(2, (equals < 0 ? argument.size() : equals) - 2);
+        const auto* const spec = std::find_if(kOptions.begin(), kOptions.end(), [&](const auto& o) {
+            return name == QLatin1String(o.name);
+        });
+        const bool takesValue = spec != kOptions.end() && *spec->valueName != '\0';
+        if (!takesValue && equals >= 0)
+            return Utf8("%1 不带参数").arg(Written(name));
+        if (takesValue && equals < 0 && i + 1 == arguments.size())
+            return spec - kOptions.begin() == kJobs ? Utf8("--jobs 须给出线程数")
+                                                    : Utf8("%1 须给出文件名").arg(Written(name));
+        if (takesValue && equals < 0)
+            ++i; // its value
     }
-    return std::nullopt;
+    return parser.errorText();
 }
 
 } // namespace
@@ -275,14 +225,29 @@ std::span<const OptionSpec> OptionSpecs() noexcept
 
 Arguments ParseArguments(const QStringList& arguments)
 {
-    CommandLine line;
-    if (const auto error = Split(arguments, line))
-        return Refused(*error);
-    if (line.help) {
+    // Qt's parser splits the arguments ("--name value", "--name=value", -hv, "-" a file,
+    // everything after "--" a file); the help is the program's own, in Chinese.
+    QCommandLineParser parser;
+    // The help's own option rather than Qt's, which brings a --help-all for Qt's options.
+#ifdef _WIN32
+    const QCommandLineOption help(
+        {QStringLiteral("?"), QStringLiteral("h"), QStringLiteral("help")}, {});
+#else
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, {});
+#endif
+    parser.addOption(help);
+    const QCommandLineOption version = parser.addVersionOption();
+    QList<QCommandLineOption> defined;
+    for (std::size_t i = 0; i < kOptions.size(); ++i)
+        defined.push_back(MakeOption(i));
+    parser.addOptions(defined);
+    if (!parser.parse(arguments))
+        return Refused(RefusalOf(parser, arguments));
+    if (parser.isSet(help)) {
         Print(stdout, Help());
         return {std::nullopt, kAllGood};
     }
-    if (line.version) {
+    if (parser.isSet(version)) {
         Print(stdout,
               QStringLiteral("%1 %2\n").arg(QLatin1String(kProgramName),
                                             QCoreApplication::applicationVersion()));
@@ -290,24 +255,26 @@ Arguments ParseArguments(const QStringList& arguments)
     }
 
     Options options;
-    if (line.files.size() > 1)
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1)
         return Refused(Utf8("只能给出一个输入文件"));
-    if (line.files.isEmpty()) {
+    if (files.isEmpty()) {
         // Nothing to read from a terminal: waiting for typed CSV would look like a hang.
         if (StdinIsTerminal())
             return Refused({});
         options.input = QStringLiteral("-");
     } else {
-        options.input = line.files.front();
+        options.input = files.front();
     }
-    const auto given = [&line](std::size_t index) { return line.values.at(index).has_value(); };
+    const auto given = [&](std::size_t index) { return parser.isSet(defined.at(index)); };
+    const auto value = [&](std::size_t index) { return parser.value(defined.at(index)); };
     options.summary = given(kSummary);
     options.noRaise = given(kNoRaise);
     options.sheets = given(kSheets);
     const std::pair<std::size_t, QString*> outputs[] = {
         {kPdf, &options.pdf}, {kXlsx, &options.xlsx}, {kCsv, &options.csv}, {kSave, &options.save}};
     for (const auto& [index, path] : outputs) {
-        *path = line.values.at(index).value_or(QString());
+        *path = value(index);
         if (given(index) && path->isEmpty())
             return Refused(Utf8("%1 须给出文件名").arg(OptionName(index)));
     }
@@ -316,7 +283,7 @@ Arguments ParseArguments(const QStringList& arguments)
     if (options.sheets && options.pdf.isEmpty())
         return Refused(Utf8("--sheets 须与 --pdf 一起使用"));
     if (given(kJobs)) {
-        const QString& jobs = *line.values.at(kJobs);
+        const QString jobs = value(kJobs);
         if (jobs.isEmpty())
             return Refused(Utf8("--jobs 须给出线程数"));
         bool ok = false;
