@@ -266,8 +266,12 @@ Arguments ParseArguments(const QStringList& arguments)
     } else {
         options.input = files.front();
     }
-    const auto given = [&](std::size_t index) { return parser.isSet(defined.at(index)); };
-    const auto value = [&](std::size_t index) { return parser.value(defined.at(index)); };
+    const auto given = [&](std::size_t index) {
+        return parser.isSet(defined.at(static_cast<qsizetype>(index)));
+    };
+    const auto value = [&](std::size_t index) {
+        return parser.value(defined.at(static_cast<qsizetype>(index)));
+    };
     options.summary = given(kSummary);
     options.noRaise = given(kNoRaise);
     options.sheets = given(kSheets);
