@@ -16,6 +16,7 @@
 #include "cli/row_pipeline.h"
 #include "project/csv_reader.h"
 #include "project/file_io.h"
+#include "project/text_encoding.h"
 #include "project/utf8.h"
 
 namespace hpd::cli {
@@ -79,6 +80,69 @@ QString Where(const QString& name, bool project, qint64 line)
                    : name + QStringLiteral(":%1").arg(line);
 }
 
+namespace {
+
+// The input's encoding, and for a file not in UTF-8 the notice that says so. A regular
+// file is judged whole and, in UTF-16, checked whole, so that a file that does not
+// decode cleanly gives no rows; a stream is judged from its first bytes, which are
+// read into head. Nothing, and a message, when the file cannot be read or is refused.
+std::optional<TextEncoding> InputEncoding(const QString& name, QFile* file, QByteArray& chunk,
+                                          QByteArray& head)
+{
+    bool readFailed = false;
+    const auto readAll = [&](TextDecoder& decoder) {
+        if (!file->seek(0)) {
+            ProgramMessage(Utf8("%1: 读取出错：%2").arg(name, file->errorString()));
+            readFailed = true;
+            return false;
+        }
+        for (;;) {
+            const qint64 n = ReadSome(name, file, chunk);
+            if (n < 0) {
+                readFailed = true;
+                return false;
+            }
+            if (n == 0)
+                return decoder.Finish();
+            if (!decoder.Feed(QByteArrayView(chunk.constData(), n), nullptr))
+                return false;
+        }
+    };
+    if (file != nullptr && QFileInfo(*file).isFile()) {
+        const qint64 n = ReadSome(name, file, chunk);
+        if (n < 0)
+            return std::nullopt;
+        const TextEncoding encoding = JudgeEncoding(QByteArrayView(chunk.constData(), n), readAll);
+        if (!readFailed
+            && (encoding == TextEncoding::Utf16Le || encoding == TextEncoding::Utf16Be)) {
+            TextDecoder check(encoding);
+            if (!readAll(check) && !readFailed) {
+                Message(Where(name, false, check.Failure()->line) + QStringLiteral(": ")
+                        + check.Failure()->reason);
+                return std::nullopt;
+            }
+        }
+        if (readFailed)
+            return std::nullopt;
+        if (!file->seek(0)) {
+            ProgramMessage(Utf8("%1: 读取出错：%2").arg(name, file->errorString()));
+            return std::nullopt;
+        }
+        return encoding;
+    }
+    while (head.size() < kEncodingProbeBytes) {
+        const qint64 n = ReadSome(name, file, chunk);
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            return JudgeEncoding(head, true);
+        head.append(chunk.constData(), n);
+    }
+    return JudgeEncoding(head, false);
+}
+
+} // namespace
+
 bool ReadCsvInput(const QString& name, RowPipeline& pipeline, const std::atomic<bool>& stop)
 {
     // Standard input is read through the C library, which ends a pipe's input as the end
@@ -88,6 +152,17 @@ bool ReadCsvInput(const QString& name, RowPipeline& pipeline, const std::atomic<
     QFile file(name);
     if (!fromStdin && !OpenInput(name, file))
         return false;
+    constexpr qint64 kChunk = 1 << 16;
+    QByteArray chunk(kChunk, Qt::Uninitialized);
+    QByteArray head;
+    const std::optional<TextEncoding> encoding =
+        InputEncoding(name, fromStdin ? nullptr : &file, chunk, head);
+    if (!encoding) {
+        pipeline.Finish();
+        return false;
+    }
+    if (*encoding != TextEncoding::Utf8)
+        Message(name + QStringLiteral(": ") + EncodingNotice(*encoding));
     // The reading is shared out too: the splitter cuts the input where records end, and
     // the workers read the pieces under the header, checked here first.
     std::optional<InputFailure> failure;
@@ -104,9 +179,27 @@ bool ReadCsvInput(const QString& name, RowPipeline& pipeline, const std::atomic<
             if (!failure)
                 pipeline.AddCsv(std::move(piece), firstLine);
         });
-    constexpr qint64 kChunk = 1 << 16;
-    QByteArray chunk(kChunk, Qt::Uninitialized);
-    for (;;) {
+    // Another encoding is decoded to UTF-8 on the way; a fault in it ends the reading
+    // at its line, after the rows before it.
+    TextDecoder decoder(*encoding);
+    std::optional<InputFailure> textFault;
+    const auto decodeFault = [&] {
+        textFault = InputFailure{decoder.Failure()->line, decoder.Failure()->reason};
+    };
+    QByteArray utf8;
+    const auto feed = [&](QByteArrayView bytes) {
+        if (*encoding != TextEncoding::Utf8) {
+            utf8.clear();
+            if (!decoder.Feed(bytes, &utf8))
+                decodeFault();
+            bytes = utf8;
+        }
+        if (!bytes.isEmpty() && !splitter.Feed(bytes))
+            failure = splitter.Failure();
+        return !failure && !textFault && !pipeline.Stopped() && !stop.load();
+    };
+    bool more = feed(head);
+    while (more) {
         const qint64 n = ReadSome(name, fromStdin ? nullptr : &file, chunk);
         if (n < 0) {
             pipeline.Finish();
@@ -114,18 +207,23 @@ bool ReadCsvInput(const QString& name, RowPipeline& pipeline, const std::atomic<
         }
         if (n == 0)
             break;
-        if (!splitter.Feed(QByteArrayView(chunk.constData(), n)))
-            failure = splitter.Failure();
-        if (failure || pipeline.Stopped() || stop.load())
-            break;
+        more = feed(QByteArrayView(chunk.constData(), n));
     }
-    if (!failure && !pipeline.Stopped() && !stop.load())
-        splitter.Finish();
+    if (more && *encoding != TextEncoding::Utf8 && !decoder.Finish())
+        decodeFault();
+    if (!failure && !pipeline.Stopped() && !stop.load()) {
+        if (textFault)
+            splitter.FinishRecords();
+        else
+            splitter.Finish();
+    }
     // The rows read before a malformed line still go out: they may have gone already
     // had the workers been quicker, and the exit status says the run failed.
     pipeline.Finish();
     if (!failure)
         failure = pipeline.Failure();
+    if (!failure)
+        failure = std::move(textFault);
     if (failure) {
         Message(Where(name, false, failure->line) + QStringLiteral(": ") + failure->message);
         return false;
