@@ -46,24 +46,67 @@ qsizetype WholeGb18030Length(QByteArrayView bytes)
     return i;
 }
 
+// Whether bytes follow GB18030's structure, whole characters only. Checked here, before
+// any conversion, so that the systems' converters, which differ in what they make of a
+// byte that starts no character (0x80 is € to some), all refuse the same bytes.
+bool Gb18030Structure(QByteArrayView bytes)
+{
+    const auto at = [&](qsizetype i) { return static_cast<unsigned char>(bytes[i]); };
+    const auto in = [](unsigned char b, unsigned char low, unsigned char high) {
+        return b >= low && b <= high;
+    };
+    qsizetype i = 0;
+    while (i < bytes.size()) {
+        const unsigned char lead = at(i);
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        if (!in(lead, 0x81, 0xFE) || i + 1 >= bytes.size())
+            return false;
+        const unsigned char second = at(i + 1);
+        if (in(second, 0x30, 0x39)) {
+            if (i + 3 >= bytes.size() || !in(at(i + 2), 0x81, 0xFE) || !in(at(i + 3), 0x30, 0x39))
+                return false;
+            i += 4;
+        } else if (in(second, 0x40, 0x7E) || in(second, 0x80, 0xFE)) {
+            i += 2;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+#ifdef _WIN32
+// GB18030 is code page 54936. Wine has none, only GBK's 936, which maps all but the
+// four-byte forms: a file with one of those is refused there as not clean.
+UINT Gb18030CodePage()
+{
+    return IsValidCodePage(54936) != 0 ? 54936 : IsValidCodePage(936) != 0 ? 936 : 0;
+}
+#endif
+
 // Converts whole GB18030 characters; false when a sequence maps to nothing. The system's
-// own conversion where it has one that refuses such a sequence; Qt's (ICU) elsewhere.
+// own conversion on Windows, whose Qt has no ICU; Qt's (ICU) elsewhere.
 bool DecodeGb18030(QByteArrayView bytes, QString& text)
 {
     text.clear();
     if (bytes.isEmpty())
         return true;
+    if (!Gb18030Structure(bytes))
+        return false;
 #ifdef _WIN32
-    constexpr UINT kGb18030 = 54936;
-    if (bytes.size() > std::numeric_limits<int>::max())
+    const UINT codePage = Gb18030CodePage();
+    if (codePage == 0 || bytes.size() > std::numeric_limits<int>::max())
         return false;
     const int size = static_cast<int>(bytes.size());
     const int needed =
-        MultiByteToWideChar(kGb18030, MB_ERR_INVALID_CHARS, bytes.data(), size, nullptr, 0);
+        MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), size, nullptr, 0);
     if (needed <= 0)
         return false;
     text.resize(needed);
-    const int written = MultiByteToWideChar(kGb18030, MB_ERR_INVALID_CHARS, bytes.data(), size,
+    const int written = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), size,
                                             reinterpret_cast<wchar_t*>(text.data()), needed);
     text.resize(written > 0 ? written : 0);
     return written == needed;
@@ -79,7 +122,7 @@ bool DecodeGb18030(QByteArrayView bytes, QString& text)
 bool Gb18030Available()
 {
 #ifdef _WIN32
-    return IsValidCodePage(54936) != 0;
+    return Gb18030CodePage() != 0;
 #else
     return QStringDecoder("GB18030").isValid();
 #endif
@@ -158,9 +201,10 @@ struct TextDecoder::State {
                 ++i;
                 continue;
             }
-            if (c < 0x20 || c == 0xFFFD || QChar::isSurrogate(c)) {
+            const bool control = QChar::category(c) == QChar::Other_Control; // C0, DEL, C1
+            if (control || c == 0xFFFD || QChar::isSurrogate(c)) {
                 text.truncate(i);
-                Fail(c < 0x20 ? Utf8("含有控制字符 ") + CodePointName(c) : Invalid());
+                Fail(control ? Utf8("含有控制字符 ") + CodePointName(c) : Invalid());
                 return;
             }
         }

@@ -40,7 +40,7 @@ struct TextFault {
 //
 // Clean, for GB18030 and UTF-16, means: no byte sequence that the encoding does not
 // map, no U+FFFD (the mark of a text damaged before), no unpaired surrogate, and no
-// control character but tab, CR and LF. GB18030 maps every sequence of its four-byte
+// control character (C0, DEL or C1) but tab, CR and LF. GB18030 maps every sequence of its four-byte
 // form, so a text of some other encoding often decodes without an error: such
 // characters, and the U+001A that some converters put for a byte they cannot map, are
 // what tells it apart. For UTF-8, clean means valid UTF-8.
