@@ -68,12 +68,10 @@ bool IsUnitOf(Column c, QStringView unit)
     if (SpecOf(c).unit.empty())
         return true;
     const QStringView u = unit.trimmed();
-    for (const UnitSpelling& spelling : kUnitSpellings) {
-        // Case folds the ASCII letters only; the superscripts and 平方米 stay as they are.
-        if (spelling.column == c && u.compare(Utf8(spelling.text), Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
+    // Case folds the ASCII letters only; the superscripts and 平方米 stay as they are.
+    return std::ranges::any_of(kUnitSpellings, [&](const UnitSpelling& spelling) {
+        return spelling.column == c && u.compare(Utf8(spelling.text), Qt::CaseInsensitive) == 0;
+    });
 }
 
 std::optional<Column> ColumnOfHeader(QStringView header)

@@ -176,7 +176,7 @@ struct TextDecoder::State {
             failure = TextFault{line, std::move(reason)};
     }
 
-    QString Invalid() const
+    [[nodiscard]] QString Invalid() const
     {
         return Utf8("含有 ") + NameBefore(encoding) + Utf8("编码中无效的字节");
     }
