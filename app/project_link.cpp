@@ -23,16 +23,6 @@ namespace hpd {
 
 namespace {
 
-std::optional<double> Strict(const QString& text)
-{
-    const QByteArray utf8 = text.toUtf8();
-    const StrictNumber n =
-        ReadNumberStrict(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
-    if (!n.ok())
-        return std::nullopt;
-    return n.value;
-}
-
 bool SameBits(float a, float b)
 {
     return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
@@ -43,7 +33,8 @@ bool SameBits(float a, float b)
 QString ExactSingleText(float value)
 {
     QString shortest = Utf8(ShortestText(value));
-    if (const auto v = Strict(shortest); v && SameBits(static_cast<float>(*v), value))
+    if (const auto v = ReadNumberCell(Column::Emission, shortest);
+        v && SameBits(static_cast<float>(*v), value))
         return shortest;
     return Utf8(ShortestText(static_cast<double>(value)));
 }
@@ -94,7 +85,7 @@ QStringList Differences(const Row& row, const CalculatorInputs& inputs)
             differences << BoxRefusedText(*error, text, box.value);
             continue;
         }
-        const std::optional<double> v = Strict(text.trimmed());
+        const std::optional<double> v = ReadNumberCell(box.column, text);
         if (!v)
             continue; // the table took it, so it reads
         const bool area = box.column == Column::Area;

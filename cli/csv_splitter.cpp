@@ -154,4 +154,18 @@ void CsvSplitter::Finish()
     }
 }
 
+void CsvSplitter::FinishRecords()
+{
+    if (failure_ || !headerDone_)
+        return;
+    if (crEnds_) {
+        crEnds_ = false;
+        RecordEnd(scanned_);
+    }
+    if (!failure_ && recordBegin_ > begin_)
+        piece_(QByteArray(pending_.constData() + begin_, recordBegin_ - begin_), line_);
+    pending_.clear();
+    begin_ = scanned_ = recordBegin_ = 0;
+}
+
 } // namespace hpd::cli

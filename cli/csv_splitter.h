@@ -45,6 +45,10 @@ public:
     // The end of the input: the rest, as the header when no header has ended yet (an
     // empty input gives an empty header).
     void Finish();
+    // The end of the input before a fault found in it otherwise (a byte its encoding
+    // does not map): the records that have ended are handed on, the one under way is
+    // dropped, as a reader of the whole would have read them before failing.
+    void FinishRecords();
 
     [[nodiscard]] const std::optional<InputFailure>& Failure() const noexcept { return failure_; }
 

@@ -17,6 +17,7 @@
 #include "cli/row_pipeline.h"
 #include "project/csv_reader.h"
 #include "project/file_io.h"
+#include "project/text_encoding.h"
 #include "project/utf8.h"
 
 namespace hpd::cli {
@@ -78,6 +79,142 @@ QString Where(const QString& name, bool project, qint64 line)
                    : name + QStringLiteral(":%1").arg(line);
 }
 
+namespace {
+
+bool IsUtf16(TextEncoding encoding)
+{
+    return encoding == TextEncoding::Utf16Le || encoding == TextEncoding::Utf16Be;
+}
+
+// Feeds the regular file from its start to its end to decoder: whether it decoded
+// cleanly. readFailed, and a message, when it could not be read.
+bool DecodesWhole(const QString& name, QFile& file, QByteArray& chunk, TextDecoder& decoder,
+                  bool& readFailed)
+{
+    if (readFailed)
+        return false;
+    if (!file.seek(0)) {
+        ProgramMessage(Utf8("%1: 读取出错：%2").arg(name, file.errorString()));
+        readFailed = true;
+        return false;
+    }
+    for (;;) {
+        const qint64 n = ReadSome(name, &file, chunk);
+        readFailed = n < 0;
+        if (n <= 0)
+            return n == 0 && decoder.Finish();
+        if (!decoder.Feed(QByteArrayView(chunk.constData(), n), nullptr))
+            return false;
+    }
+}
+
+// A regular file's encoding, judged from the whole file, which in UTF-16 is checked
+// whole too, so that a file that does not decode cleanly gives no rows; the file is
+// left at its start. Nothing, and a message, when it cannot be read or is refused.
+std::optional<TextEncoding> FileEncoding(const QString& name, QFile& file, QByteArray& chunk)
+{
+    const qint64 n = ReadSome(name, &file, chunk);
+    if (n < 0)
+        return std::nullopt;
+    bool readFailed = false;
+    const TextEncoding encoding =
+        JudgeEncoding(QByteArrayView(chunk.constData(), n), [&](TextDecoder& decoder) {
+            return DecodesWhole(name, file, chunk, decoder, readFailed);
+        });
+    if (IsUtf16(encoding)) {
+        TextDecoder check(encoding);
+        if (!DecodesWhole(name, file, chunk, check, readFailed) && !readFailed) {
+            Message(Where(name, false, check.Failure()->line) + QStringLiteral(": ")
+                    + check.Failure()->reason);
+            return std::nullopt;
+        }
+    }
+    if (readFailed)
+        return std::nullopt;
+    if (!file.seek(0)) {
+        ProgramMessage(Utf8("%1: 读取出错：%2").arg(name, file.errorString()));
+        return std::nullopt;
+    }
+    return encoding;
+}
+
+// A stream's encoding, judged from its first bytes, which are read into head; a stream
+// cannot be read twice. Nothing, and a message, when it cannot be read.
+std::optional<TextEncoding> StreamEncoding(const QString& name, QFile* file, QByteArray& chunk,
+                                           QByteArray& head)
+{
+    while (head.size() < kEncodingProbeBytes) {
+        const qint64 n = ReadSome(name, file, chunk);
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            return JudgeEncoding(head, true);
+        head.append(chunk.constData(), n);
+    }
+    return JudgeEncoding(head, false);
+}
+
+// The input's bytes as UTF-8 for the splitter: themselves, or decoded from another
+// encoding, whose fault ends the reading at its line, after the rows before it.
+class Utf8Input {
+public:
+    explicit Utf8Input(TextEncoding encoding) : encoding_(encoding), decoder_(encoding) {}
+
+    // False at a fault; utf8 is what comes before it.
+    bool Decode(QByteArrayView bytes, QByteArrayView& utf8)
+    {
+        if (encoding_ == TextEncoding::Utf8) {
+            utf8 = bytes;
+            return true;
+        }
+        decoded_.clear();
+        const bool clean = decoder_.Feed(bytes, &decoded_);
+        utf8 = decoded_;
+        return clean || Failed();
+    }
+    // The end of the input.
+    bool Finish() { return encoding_ == TextEncoding::Utf8 || decoder_.Finish() || Failed(); }
+
+    [[nodiscard]] const std::optional<InputFailure>& Fault() const noexcept { return fault_; }
+
+private:
+    bool Failed()
+    {
+        fault_ = InputFailure{decoder_.Failure()->line, decoder_.Failure()->reason};
+        return false;
+    }
+
+    TextEncoding encoding_;
+    TextDecoder decoder_;
+    QByteArray decoded_;
+    std::optional<InputFailure> fault_;
+};
+
+// The input's encoding, told when it is not UTF-8: a regular file's judged whole, a
+// stream's from its first bytes, read into head.
+std::optional<TextEncoding> InputEncoding(const QString& name, QFile* file, QByteArray& chunk,
+                                          QByteArray& head)
+{
+    const std::optional<TextEncoding> encoding = file != nullptr && QFileInfo(*file).isFile()
+        ? FileEncoding(name, *file, chunk)
+        : StreamEncoding(name, file, chunk, head);
+    if (encoding && *encoding != TextEncoding::Utf8)
+        Message(name + QStringLiteral(": ") + EncodingNotice(*encoding));
+    return encoding;
+}
+
+// The end of the input for the splitter: after a fault of its encoding, only the records
+// that ended before it.
+void EndInput(CsvSplitter& splitter, const Utf8Input& text)
+{
+    if (text.Fault())
+        splitter.FinishRecords();
+    else
+        splitter.Finish();
+}
+
+} // namespace
+
 bool ReadCsvInput(const QString& name, RowPipeline& pipeline, const std::atomic<bool>& stop)
 {
     // Standard input is read through the C library, which ends a pipe's input as the end
@@ -87,6 +224,15 @@ bool ReadCsvInput(const QString& name, RowPipeline& pipeline, const std::atomic<
     QFile file(name);
     if (!fromStdin && !OpenInput(name, file))
         return false;
+    QFile* const source = fromStdin ? nullptr : &file;
+    constexpr qint64 kChunk = 1 << 16;
+    QByteArray chunk(kChunk, Qt::Uninitialized);
+    QByteArray head;
+    const std::optional<TextEncoding> encoding = InputEncoding(name, source, chunk, head);
+    if (!encoding) {
+        pipeline.Finish();
+        return false;
+    }
     // The reading is shared out too: the splitter cuts the input where records end, and
     // the workers read the pieces under the header, checked here first.
     std::optional<InputFailure> failure;
@@ -103,28 +249,36 @@ bool ReadCsvInput(const QString& name, RowPipeline& pipeline, const std::atomic<
             if (!failure)
                 pipeline.AddCsv(std::move(piece), firstLine);
         });
-    constexpr qint64 kChunk = 1 << 16;
-    QByteArray chunk(kChunk, Qt::Uninitialized);
-    for (;;) {
-        const qint64 n = ReadSome(name, fromStdin ? nullptr : &file, chunk);
+    Utf8Input text(*encoding);
+    const auto going = [&] { return !failure && !pipeline.Stopped() && !stop.load(); };
+    const auto feed = [&](QByteArrayView bytes) {
+        QByteArrayView utf8;
+        const bool clean = text.Decode(bytes, utf8);
+        if (!utf8.isEmpty() && !splitter.Feed(utf8))
+            failure = splitter.Failure();
+        return clean && going();
+    };
+    for (bool more = feed(head); more;) {
+        const qint64 n = ReadSome(name, source, chunk);
         if (n < 0) {
             pipeline.Finish();
             return false;
         }
-        if (n == 0)
+        if (n == 0) {
+            (void)text.Finish();
             break;
-        if (!splitter.Feed(QByteArrayView(chunk.constData(), n)))
-            failure = splitter.Failure();
-        if (failure || pipeline.Stopped() || stop.load())
-            break;
+        }
+        more = feed(QByteArrayView(chunk.constData(), n));
     }
-    if (!failure && !pipeline.Stopped() && !stop.load())
-        splitter.Finish();
+    if (going())
+        EndInput(splitter, text);
     // The rows read before a malformed line still go out: they may have gone already
     // had the workers been quicker, and the exit status says the run failed.
     pipeline.Finish();
     if (!failure)
         failure = pipeline.Failure();
+    if (!failure)
+        failure = text.Fault();
     if (failure) {
         Message(Where(name, false, failure->line) + QStringLiteral(": ") + failure->message);
         return false;

@@ -61,26 +61,18 @@ std::optional<Column> ColumnOfName(QStringView name)
     return std::nullopt;
 }
 
-// Whether unit is c's own unit, as written or as typed without superscripts (m2,
-// mg/m3), in any case. A column without a unit takes any note in parentheses.
+} // namespace
+
 bool IsUnitOf(Column c, QStringView unit)
 {
-    switch (c) {
-    case Column::Area:
-        return unit == Utf8(SpecOf(c).unit) || unit == QChar(0x33A1) // ㎡
-            || unit.compare(QLatin1String("m2"), Qt::CaseInsensitive) == 0
-            || unit.compare(QLatin1String("m^2"), Qt::CaseInsensitive) == 0;
-    case Column::Limit:
-        return unit == Utf8(SpecOf(c).unit)
-            || unit.compare(QLatin1String("mg/m3"), Qt::CaseInsensitive) == 0
-            || unit.compare(QLatin1String("mg/m^3"), Qt::CaseInsensitive) == 0;
-    case Column::Wind:
-    case Column::Emission: return unit.compare(Utf8(SpecOf(c).unit), Qt::CaseInsensitive) == 0;
-    default: return true;
-    }
+    if (SpecOf(c).unit.empty())
+        return true;
+    const QStringView u = unit.trimmed();
+    // Case folds the ASCII letters only; the superscripts and 平方米 stay as they are.
+    return std::ranges::any_of(kUnitSpellings, [&](const UnitSpelling& spelling) {
+        return spelling.column == c && u.compare(Utf8(spelling.text), Qt::CaseInsensitive) == 0;
+    });
 }
-
-} // namespace
 
 std::optional<Column> ColumnOfHeader(QStringView header)
 {

@@ -57,6 +57,31 @@ inline constexpr std::array<ColumnSpec, kColumnCount> kColumns{{
 // one ("风速 (m/s)").
 [[nodiscard]] QString ColumnHeader(Column c);
 
+// The ways a number column's unit is written, in a header's parentheses and after a
+// cell's number alike: as printed, as typed without superscripts, or in words. The
+// ASCII ones are taken in any case.
+struct UnitSpelling {
+    Column column;
+    std::string_view text; // UTF-8
+};
+
+inline constexpr std::array<UnitSpelling, 10> kUnitSpellings{{
+    {Column::Area, "m²"},
+    {Column::Area, "㎡"},
+    {Column::Area, "m2"},
+    {Column::Area, "m^2"},
+    {Column::Area, "平方米"},
+    {Column::Wind, "m/s"},
+    {Column::Limit, "mg/m³"},
+    {Column::Limit, "mg/m3"},
+    {Column::Limit, "mg/m^3"},
+    {Column::Emission, "kg/h"},
+}};
+
+// Whether unit is one of c's spellings (kUnitSpellings), after trimming. A column
+// without a unit takes any text.
+[[nodiscard]] bool IsUnitOf(Column c, QStringView unit);
+
 // The column a header names: its key (any case), its Chinese name, or either followed
 // by the column's unit in parentheses, ASCII or full width ("面积 (m²)", "面积（m2）"),
 // after trimming. Nothing for any other header, such as the computed columns', and
@@ -68,17 +93,22 @@ inline constexpr std::array<ColumnSpec, kColumnCount> kColumns{{
 [[nodiscard]] std::optional<Column> ColumnOfHeaderName(QStringView header);
 
 // The three choice columns take these words; the first of each pair is also what the
-// table and the exports write. The English words (any case) are accepted on input.
+// table and the exports write. The English words (any case) and the other words are
+// accepted on input.
 struct ChoiceSpec {
     Column column;
     std::string_view yes;        // 有, 大于, 急性: the answer that gives the higher class
     std::string_view no;         // 无, 小于, 慢性
     std::string_view yesEnglish; // yes, more, acute
     std::string_view noEnglish;  // no, less, chronic
+    // Other words taken on input for the same answers, or empty: 是, 否 for the stack,
+    // as a spreadsheet's yes/no column holds them.
+    std::string_view yesAlso = {};
+    std::string_view noAlso = {};
 };
 
 inline constexpr std::array<ChoiceSpec, 3> kChoices{{
-    {Column::Stack, "有", "无", "yes", "no"},
+    {Column::Stack, "有", "无", "yes", "no", "是", "否"},
     {Column::Share, "大于", "小于", "more", "less"},
     {Column::Index, "急性", "慢性", "acute", "chronic"},
 }};

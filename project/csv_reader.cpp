@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "project/csv_reader.h"
 
+#include "project/text_encoding.h"
 #include "project/utf8.h"
 
 #include <QStringDecoder>
@@ -42,6 +43,37 @@ qsizetype GuardDepth(QStringView text)
     return quotes < text.size() && IsFormulaStart(text[quotes]) ? quotes : -1;
 }
 
+// What a line before the header may hold, to be skipped as empty: blanks, separators
+// and the quotes of empty quoted fields.
+bool BlankByte(char c)
+{
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == ',' || c == '"';
+}
+
+// The separator of a file: a tab when the header's line holds tabs and no comma, as
+// Excel's "Unicode 文本" and text pasted from a spreadsheet are; a comma otherwise.
+// Nothing while the header's line has not ended and more may come.
+std::optional<char> Separator(QByteArrayView text, bool atEnd)
+{
+    qsizetype from = 0;
+    while (from < text.size()) {
+        qsizetype end = from;
+        bool content = false;
+        for (; end < text.size() && text[end] != '\n' && text[end] != '\r'; ++end)
+            content = content || !BlankByte(text[end]);
+        if (content && (end < text.size() || atEnd)) {
+            const QByteArrayView line = text.sliced(from, end - from);
+            return line.contains('\t') && !line.contains(',') ? '\t' : ',';
+        }
+        if (end == text.size())
+            break;
+        from = end + 1;
+    }
+    if (atEnd)
+        return ',';
+    return std::nullopt;
+}
+
 } // namespace
 
 QString FormulaGuarded(const QString& text)
@@ -61,8 +93,8 @@ struct CsvReader::State {
     std::optional<CsvFailure> failure;
 
     csv_parser parser{};
-    bool bomChecked = false;
-    QByteArray head; // the first bytes, until it is known whether they are a BOM
+    bool started = false;
+    QByteArray head; // the first bytes, until the BOM and the separator are known
     int line = 1;    // the line of the next byte
     bool lastWasCr = false;
     int recordLine = 1; // the line the record being read started on
@@ -190,6 +222,26 @@ struct CsvReader::State {
         lastWasCr = last == '\r';
     }
 
+    // Begins the reading once the first bytes tell whether a BOM is there and which
+    // separator the header line uses (Separator); false while they cannot tell yet.
+    bool Start(bool atEnd)
+    {
+        if (!atEnd && head.size() < 3 && QByteArrayView("\xEF\xBB\xBF").startsWith(head))
+            return false;
+        QByteArrayView text(head);
+        if (text.startsWith("\xEF\xBB\xBF"))
+            text = text.sliced(3);
+        const std::optional<char> separator = Separator(text, atEnd);
+        if (!separator)
+            return false;
+        csv_set_delim(&parser, static_cast<unsigned char>(*separator));
+        started = true;
+        const qsizetype bom = head.size() - text.size();
+        const QByteArray bytes = std::exchange(head, {});
+        Split(QByteArrayView(bytes).sliced(bom));
+        return true;
+    }
+
     void Split(QByteArrayView bytes)
     {
         qsizetype from = 0;
@@ -223,13 +275,9 @@ bool CsvReader::Feed(QByteArrayView bytes)
     State& s = *state_;
     if (s.failure)
         return false;
-    if (!s.bomChecked) {
+    if (!s.started) {
         s.head.append(bytes.data(), bytes.size());
-        if (s.head.size() < 3)
-            return true;
-        s.bomChecked = true;
-        const QByteArray head = std::exchange(s.head, {});
-        s.Split(QByteArrayView(head).sliced(head.startsWith("\xEF\xBB\xBF") ? 3 : 0));
+        (void)s.Start(false);
         return !s.failure;
     }
     s.Split(bytes);
@@ -239,11 +287,8 @@ bool CsvReader::Feed(QByteArrayView bytes)
 bool CsvReader::Finish()
 {
     State& s = *state_;
-    if (!s.bomChecked) {
-        s.bomChecked = true;
-        const QByteArray head = std::exchange(s.head, {});
-        s.Split(head == "\xEF\xBB\xBF" ? QByteArrayView() : QByteArrayView(head));
-    }
+    if (!s.started)
+        (void)s.Start(true);
     if (s.failure)
         return false;
     if (s.parser.pstate == kRowNotBegun)
@@ -258,6 +303,23 @@ bool CsvReader::Finish()
 const std::optional<CsvFailure>& CsvReader::Failure() const noexcept
 {
     return state_->failure;
+}
+
+CsvReading ReadCsvFile(QByteArrayView bytes)
+{
+    const TextEncoding encoding = JudgeEncoding(bytes, true);
+    if (encoding == TextEncoding::Utf8)
+        return ReadCsv(bytes);
+    TextDecoder decoder(encoding);
+    QByteArray utf8;
+    CsvReading reading;
+    if (decoder.Feed(bytes, &utf8) && decoder.Finish())
+        reading = ReadCsv(utf8);
+    else
+        reading.failure = CsvFailure{static_cast<int>(decoder.Failure()->line), std::nullopt,
+                                     decoder.Failure()->reason};
+    reading.encoding = encoding;
+    return reading;
 }
 
 CsvReading ReadCsv(QByteArrayView bytes)

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "project/row.h"
+#include "project/text_encoding.h"
 
 namespace hpd {
 
@@ -33,8 +34,9 @@ struct CsvFailure {
     bool startsOnLine = false;
 };
 
-// Reads the nine columns from CSV (libcsv): UTF-8 (a BOM is allowed), commas, RFC 4180
-// quoting, CRLF or LF. The first record is the header: each of the nine columns named
+// Reads the nine columns from CSV (libcsv): UTF-8 (a BOM is allowed), commas, or tabs
+// when the header's line holds tabs and no comma (tab-separated text, as Excel saves
+// "Unicode 文本"), RFC 4180 quoting, CRLF or LF. The first record is the header: each of the nine columns named
 // once, by key or Chinese name (ColumnOfHeader), in any order; other columns (the
 // computed ones an export adds, unknown ones) are ignored. Empty lines, and records
 // whose fields are all empty, are skipped. A record shorter than the header has empty
@@ -73,9 +75,14 @@ private:
 struct CsvReading {
     std::vector<CsvRecord> records;
     std::optional<CsvFailure> failure;
+    TextEncoding encoding = TextEncoding::Utf8; // what the file was read as
 };
 
 [[nodiscard]] CsvReading ReadCsv(QByteArrayView bytes);
+// A whole file read as the table imports it: in the encoding JudgeEncoding gives, so
+// that Excel's GBK "CSV" and UTF-16 "Unicode 文本" read too; a file of those that does
+// not decode cleanly is refused at the line where it goes wrong, with no records.
+[[nodiscard]] CsvReading ReadCsvFile(QByteArrayView bytes);
 
 // Spreadsheets run a cell that begins with =, +, -, @, a tab or a carriage return as a
 // formula, so a name like =HYPERLINK(…) or -1#车间 in a CSV handed to Excel would run or

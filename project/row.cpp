@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cmath>
+#include <string>
 #include <string_view>
 
 #include "model/calculation.h"
@@ -42,25 +43,94 @@ QString Reason(const char* utf8)
     return QString::fromUtf8(utf8);
 }
 
-// The strict reading of a number cell; the value, or the reason it has none.
-std::optional<double> ReadCell(const QString& text, QString& reason)
+// The characters a number's text is made of, as the strict reading takes them, and the
+// comma of a thousands separator.
+bool NumberChar(char16_t u)
 {
-    // A number's text is short and ASCII: it is read from the stack, and only another
-    // text is encoded as UTF-8 on the heap, to be refused the same way.
-    const QStringView trimmed = QStringView(text).trimmed();
-    std::array<char, 64> ascii{};
-    bool short_ascii = trimmed.size() <= static_cast<qsizetype>(ascii.size());
-    for (qsizetype i = 0; short_ascii && i < trimmed.size(); ++i) {
-        const char16_t u = trimmed[i].unicode();
-        short_ascii = u < 0x80;
-        ascii[static_cast<std::size_t>(i)] = static_cast<char>(u);
+    return (u >= u'0' && u <= u'9') || u == u'.' || u == u',' || u == u'+' || u == u'-' || u == u'e'
+        || u == u'E';
+}
+
+// An input method in full-width mode types the digits, the point and the comma full
+// width ("１２．５"); they stand for the ASCII ones.
+char16_t HalfWidth(char16_t u)
+{
+    if (u >= u'０' && u <= u'９')
+        return static_cast<char16_t>(u'0' + (u - u'０'));
+    if (u == u'．')
+        return u'.';
+    if (u == u'，')
+        return u',';
+    return u;
+}
+
+// Whether the commas of number are thousands separators as spreadsheets show them: in
+// the whole part only, after a first group of one to three digits that does not begin
+// with 0, before groups of three ("1,200", "-12,345.6"). "1,2", "0,5" (a decimal
+// comma) and "1,2345" are not.
+bool GroupedInThousands(std::string_view number)
+{
+    std::size_t i = number.starts_with('+') || number.starts_with('-') ? 1 : 0;
+    const std::size_t whole = number.find_first_of(".eE", i);
+    const std::string_view part =
+        number.substr(i, whole == std::string_view::npos ? whole : whole - i);
+    if (whole != std::string_view::npos && number.find(',', whole) != std::string_view::npos)
+        return false;
+    std::size_t group = 0; // digits in the group under way
+    bool first = true;
+    for (const char c : part) {
+        if (c == ',') {
+            if (group == 0 || group > 3 || (!first && group != 3))
+                return false;
+            first = false;
+            group = 0;
+        } else if (c >= '0' && c <= '9') {
+            if (first && group == 0 && c == '0')
+                return false;
+            ++group;
+        } else {
+            return false;
+        }
     }
-    QByteArray utf8;
-    if (!short_ascii)
-        utf8 = trimmed.toUtf8();
-    const StrictNumber n = ReadNumberStrict(
-        short_ascii ? std::string_view(ascii.data(), static_cast<std::size_t>(trimmed.size()))
-                    : std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+    return !first && group == 3;
+}
+
+// The strict reading of a number cell: the number, with commas as thousands separators,
+// full-width digits and the column's own unit after it (kUnitSpellings). The value, or
+// the reason it has none; number is the text the value was read from, in ASCII.
+std::optional<double> ReadCell(Column c, const QString& cell, std::string& number, QString& reason)
+{
+    const QStringView text = QStringView(cell).trimmed();
+    number.clear();
+    qsizetype i = 0;
+    bool digit = false;
+    for (; i < text.size(); ++i) {
+        const char16_t u = HalfWidth(text[i].unicode());
+        if (!NumberChar(u))
+            break;
+        digit = digit || (u >= u'0' && u <= u'9');
+        number.push_back(static_cast<char>(u));
+    }
+    if (const QStringView rest = text.sliced(i).trimmed(); !rest.isEmpty()) {
+        // Letters or signs after a number are a unit, right or wrong; anything else
+        // ("1 200", "abc") is no number at all.
+        if (!digit || NumberChar(HalfWidth(rest.front().unicode()))) {
+            reason = Reason("须为一个数");
+            return std::nullopt;
+        }
+        if (!IsUnitOf(c, rest)) {
+            reason = Reason("单位应为 ") + ColumnUnit(c);
+            return std::nullopt;
+        }
+    }
+    if (number.find(',') != std::string::npos) {
+        if (!GroupedInThousands(number)) {
+            reason = Reason("逗号只能作千位分隔符");
+            return std::nullopt;
+        }
+        std::erase(number, ',');
+    }
+    const StrictNumber n = ReadNumberStrict(number);
     if (n.ok())
         return n.value;
     switch (*n.error) {
@@ -74,15 +144,14 @@ std::optional<double> ReadCell(const QString& text, QString& reason)
 // Whether a number's text (one the strict reading took) stands for a value above 0:
 // no minus sign and a digit other than 0 before any exponent. A text like 1e-400 is one,
 // though it reads as 0, being closer to 0 than any double.
-bool PositiveText(const QString& text)
+bool PositiveText(std::string_view number)
 {
-    const QStringView t = QStringView(text).trimmed();
-    if (t.startsWith(QLatin1Char('-')))
+    if (number.starts_with('-'))
         return false;
-    for (const QChar c : t) {
-        if (c == QLatin1Char('e') || c == QLatin1Char('E'))
+    for (const char c : number) {
+        if (c == 'e' || c == 'E')
             break;
-        if (c >= QLatin1Char('1') && c <= QLatin1Char('9'))
+        if (c >= '1' && c <= '9')
             return true;
     }
     return false;
@@ -93,12 +162,13 @@ bool PositiveText(const QString& text)
 std::optional<double> ReadParameter(const Row& row, Column c, std::vector<CellError>& errors)
 {
     QString reason;
-    const std::optional<double> v = ReadCell(row[c], reason);
+    std::string number;
+    const std::optional<double> v = ReadCell(c, row[c], number, reason);
     if (v) {
         const float stored = c == Column::Area ? RadiusFromArea(*v) : static_cast<float>(*v);
         // A positive number too small for a double is out of range, as one too small
         // for a single is; "须大于 0" would tell whoever typed it something untrue.
-        if (!(*v > 0.0) && !PositiveText(row[c]))
+        if (!(*v > 0.0) && !PositiveText(number))
             reason = Reason("须大于 0");
         else if (!Storable(stored))
             reason = c == Column::Area ? Reason("超出范围：等效半径须为非零的单精度数")
@@ -113,7 +183,9 @@ std::optional<double> ReadParameter(const Row& row, Column c, std::vector<CellEr
 std::optional<double> ReadEmission(const Row& row, std::vector<CellError>& errors)
 {
     QString reason;
-    const std::optional<double> v = ReadCell(row[Column::Emission], reason);
+    std::string number;
+    const std::optional<double> v =
+        ReadCell(Column::Emission, row[Column::Emission], number, reason);
     if (v) {
         if (*v > 0.00001 && *v <= 10000.0)
             return v;
@@ -153,11 +225,15 @@ std::optional<bool> ChoiceAnswer(Column c, QStringView cell)
     const auto english = [](std::string_view ascii) {
         return QLatin1StringView(ascii.data(), static_cast<qsizetype>(ascii.size()));
     };
+    const auto also = [&](std::string_view utf8) {
+        return !utf8.empty() && QAnyStringView::equal(text, word(utf8));
+    };
     if (QAnyStringView::equal(text, word(choice.yes))
-        || text.compare(english(choice.yesEnglish), Qt::CaseInsensitive) == 0)
+        || text.compare(english(choice.yesEnglish), Qt::CaseInsensitive) == 0
+        || also(choice.yesAlso))
         return true;
     if (QAnyStringView::equal(text, word(choice.no))
-        || text.compare(english(choice.noEnglish), Qt::CaseInsensitive) == 0)
+        || text.compare(english(choice.noEnglish), Qt::CaseInsensitive) == 0 || also(choice.noAlso))
         return false;
     return std::nullopt;
 }
@@ -180,6 +256,13 @@ std::optional<QString> TextProblem(const Row& row, Column c)
 }
 
 } // namespace
+
+std::optional<double> ReadNumberCell(Column c, const QString& cell)
+{
+    std::string number;
+    QString reason;
+    return ReadCell(c, cell, number, reason);
+}
 
 RowCheck CheckRow(const Row& row)
 {

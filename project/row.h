@@ -67,10 +67,19 @@ struct RowCheck {
 // - area, wind, limit: one decimal number (ReadNumberStrict) greater than 0, whose
 //   single (for the area, the radius sqrt(S / 3.1415927)) is finite and not 0;
 // - emission: one decimal number greater than 0.00001 and not above 10000;
-// - stack: 有/无 (yes/no); share: 大于/小于 (more/less), only when 有; index: 急性/慢性
-//   (acute/chronic), only when 无. The column that does not apply is ignored, whatever
-//   it holds. Choices are trimmed; the English words are taken in any case.
+// - a number may be written as spreadsheets show it: commas as thousands separators in
+//   groups of three ("12,345.6"; "1,2" is refused: 逗号只能作千位分隔符), full-width
+//   digits, point and comma, and the column's own unit after it ("900 m²", "0.25kg/h";
+//   another unit is refused: 单位应为 kg/h);
+// - stack: 有/无 (yes/no, 是/否); share: 大于/小于 (more/less), only when 有; index:
+//   急性/慢性 (acute/chronic), only when 无. The column that does not apply is ignored,
+//   whatever it holds. Choices are trimmed; the English words are taken in any case.
 [[nodiscard]] RowCheck CheckRow(const Row& row);
+
+// The number a number cell of column c holds, read as CheckRow reads it (the forms
+// above, the column's unit), before any range check; none where CheckRow would find no
+// number in it.
+[[nodiscard]] std::optional<double> ReadNumberCell(Column c, const QString& cell);
 
 // The calculation state a row's values give, as the calculator window stores the same
 // accepted texts: u, Cm and Qc rounded to single, the radius from the double area as

@@ -49,10 +49,10 @@ void ProjectWindow::BuildActions()
     connect(MakeAction(QStringLiteral("importCsv"), QStringLiteral("导入 CSV(&I)…"),
                        QKeySequence(Qt::CTRL | Qt::Key_I)),
             &QAction::triggered, this, [this] {
-                const QString path =
-                    QFileDialog::getOpenFileName(this, QStringLiteral("导入 CSV"),
-                                                 folder_.isEmpty() ? DocumentsFolder() : folder_,
-                                                 QStringLiteral("CSV 文件 (*.csv);;所有文件 (*)"));
+                const QString path = QFileDialog::getOpenFileName(
+                    this, QStringLiteral("导入 CSV"),
+                    folder_.isEmpty() ? DocumentsFolder() : folder_,
+                    QStringLiteral("CSV 或文本文件 (*.csv *.txt);;所有文件 (*)"));
                 if (!path.isEmpty())
                     ImportCsv(path);
             });

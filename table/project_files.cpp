@@ -191,7 +191,7 @@ bool ProjectWindow::ImportCsv(const QString& path)
     if (const auto* why = std::get_if<QString>(&bytes)) {
         failure = *why;
     } else {
-        reading = ReadCsv(std::get<QByteArray>(bytes));
+        reading = ReadCsvFile(std::get<QByteArray>(bytes));
         if (const std::optional<CsvFailure>& f = reading.failure)
             failure =
                 (f->startsOnLine ? QStringLiteral("第 %1 行%2") : QStringLiteral("第 %1 行：%2"))
@@ -217,8 +217,11 @@ bool ProjectWindow::ImportCsv(const QString& path)
     FitColumns();
     if (count > 0)
         rows_->setCurrentIndex(model_->index(first, 0));
-    statusBar()->showMessage(
-        QStringLiteral("已从 %1 导入 %2 行").arg(QFileInfo(path).fileName()).arg(count));
+    QString imported =
+        QStringLiteral("已从 %1 导入 %2 行").arg(QFileInfo(path).fileName()).arg(count);
+    if (reading.encoding != TextEncoding::Utf8)
+        imported += QStringLiteral("，") + EncodingNotice(reading.encoding);
+    statusBar()->showMessage(imported);
     return true;
 }
 

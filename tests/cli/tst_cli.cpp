@@ -224,11 +224,16 @@ private Q_SLOTS:
         const auto row = [](const char* cells) { return QByteArray(cells) + '\n'; };
         QTest::newRow("empty number")
             << row("a,g,,3,0.15,有,大于,,10") << QStringList{"2: 面积(area): \"\" 不能为空"} << 0;
+        // Letters after a number are a unit, and the column's own one is taken.
         QTest::newRow("trailing letters")
             << row("a,g,1000,3,12abc,有,大于,,10")
-            << QStringList{"2: 浓度限值(limit): \"12abc\" 须为一个数"} << 0;
-        QTest::newRow("decimal comma") << row("a,g,1000,\"1,5\",0.15,有,大于,,10")
-                                       << QStringList{"2: 风速(wind): \"1,5\" 须为一个数"} << 0;
+            << QStringList{"2: 浓度限值(limit): \"12abc\" 单位应为 mg/m³"} << 0;
+        QTest::newRow("decimal comma")
+            << row("a,g,1000,\"1,5\",0.15,有,大于,,10")
+            << QStringList{"2: 风速(wind): \"1,5\" 逗号只能作千位分隔符"} << 0;
+        QTest::newRow("spreadsheet forms")
+            << row("a,g,\"1,200 m²\",３ m/s,0.15mg/m3,是,大于,,\"1,000.5 kg/h\"") << QStringList{}
+            << 1;
         QTest::newRow("inf and nan")
             << row("a,g,inf,nan,0.15,有,大于,,10")
             << QStringList{"2: 面积(area): \"inf\" 须为一个数", "2: 风速(wind): \"nan\" 须为一个数"}
@@ -358,6 +363,90 @@ private Q_SLOTS:
         QCOMPARE(ReadFile(out), QByteArray("earlier"));
         QCOMPARE(QDir(dir_.path()).entryList({QStringLiteral("*.part")}, QDir::Files),
                  QStringList());
+    }
+
+    void excels_gbk_csv_and_unicode_text_are_read_with_a_notice()
+    {
+        // 污水处理站, 氨, 有 and 大于 in GBK: CE DB CB AE B4 A6 C0 ED D5 BE, B0 B1, D3 D0,
+        // B4 F3 D3 DA, as Excel's "CSV (逗号分隔)" writes them on Chinese Windows. Each
+        // row's source is numbered, four digits, so that no pair repeats.
+        const QByteArray gbkRow = "\xCE\xDB\xCB\xAE\xB4\xA6\xC0\xED\xD5\xBE%1,\xB0\xB1,\"1,200\",3,"
+                                  "0.15,\xD3\xD0,\xB4\xF3\xD3\xDA,,10\r\n";
+        const QByteArray utf8Row = "污水处理站%1,氨,\"1,200\",3,0.15,有,大于,,10\r\n";
+        const QByteArray tabRow = "污水处理站%1\t氨\t1,200\t3\t0.15\t有\t大于\t\t10\r\n";
+        constexpr int kRows = 2000; // some 90 KB: past the 64 KB a stream is judged from
+        // Blank lines after the header put standard input's 64 KB mark between the two
+        // bytes of 污, so that the character is cut between the reads.
+        const qsizetype rowBytes = gbkRow.size() + 2; // %1 is four digits
+        const qsizetype blanks = (65536 - kHeader.size() - 1) % rowBytes;
+        const auto file = [&](const QByteArray& header, const QByteArray& row) {
+            QByteArray bytes = header + QByteArray(blanks, '\n');
+            for (int i = 0; i < kRows; ++i)
+                bytes +=
+                    QByteArray(row).replace("%1", QByteArray::number(i).rightJustified(4, '0'));
+            return bytes;
+        };
+        const QByteArray gbk = file(kHeader, gbkRow);
+        QCOMPARE(static_cast<unsigned char>(gbk[65535]), 0xCEu);
+        const QString utf8Path = dir_.filePath(QStringLiteral("utf8.csv"));
+        QVERIFY(WriteFile(utf8Path, file(kHeader, utf8Row)));
+        const Run reference = RunCli({utf8Path});
+        QCOMPARE(reference.status, 0);
+        QCOMPARE(reference.err, QString());
+        QCOMPARE(reference.OutLines().size(), kRows + 1);
+
+        // Excel's "Unicode 文本": UTF-16 with its BOM, tabs between the cells.
+        const QString tabs =
+            QString::fromUtf8(file(QByteArray(kHeader).replace(',', '\t'), tabRow));
+        QByteArray utf16("\xFF\xFE");
+        for (const QChar c : tabs)
+            utf16.append(static_cast<char>(c.unicode() & 0xFF))
+                .append(static_cast<char>(c.unicode() >> 8));
+
+        const QString gbkPath = dir_.filePath(QStringLiteral("gbk.csv"));
+        const QString utf16Path = dir_.filePath(QStringLiteral("unicode.txt"));
+        QVERIFY(WriteFile(gbkPath, gbk));
+        QVERIFY(WriteFile(utf16Path, utf16));
+        struct Input {
+            QStringList arguments;
+            QByteArray stdinBytes;
+            QString notice;
+        };
+        const Input inputs[] = {
+            {{gbkPath}, {}, gbkPath + QStringLiteral(": 按 GB18030（GBK）编码读入")},
+            {{QStringLiteral("-")}, gbk, QStringLiteral("-: 按 GB18030（GBK）编码读入")},
+            {{utf16Path}, {}, utf16Path + QStringLiteral(": 按 UTF-16 编码读入")},
+            {{QStringLiteral("-")}, utf16, QStringLiteral("-: 按 UTF-16 编码读入")},
+        };
+        for (const Input& input : inputs) {
+            const Run run = RunCli(input.arguments, input.stdinBytes);
+            QCOMPARE(run.status, 0);
+            QCOMPARE(run.ErrLines(), QStringList{input.notice});
+            QCOMPARE(run.out, reference.out);
+        }
+
+        // A byte GB18030 does not map, after the 64 KB: standard input was judged GBK
+        // already, and stops at that line after the rows before it; a file is judged
+        // whole and refused as no UTF-8, before any row.
+        const QByteArray broken = gbk + "ab\x80,x\r\n";
+        const int brokenLine = 2 + static_cast<int>(blanks) + kRows;
+        const Run stream = RunCli({QStringLiteral("-")}, broken);
+        QCOMPARE(stream.status, 2);
+        QCOMPARE(stream.ErrLines(),
+                 (QStringList{
+                     QStringLiteral("-: 按 GB18030（GBK）编码读入"),
+                     QStringLiteral("-:%1: 含有 GB18030（GBK）编码中无效的字节").arg(brokenLine)}));
+        QCOMPARE(stream.out, reference.out);
+        const QString brokenPath = dir_.filePath(QStringLiteral("broken.csv"));
+        QVERIFY(WriteFile(brokenPath, broken));
+        const Run refused = RunCli({brokenPath});
+        QCOMPARE(refused.status, 2);
+        QCOMPARE(
+            refused.ErrLines(),
+            QStringList{brokenPath
+                        + QStringLiteral(":%1: 不是 UTF-8 编码的文本，请将文件另存为 UTF-8 的 CSV")
+                              .arg(2 + blanks)});
+        QVERIFY(refused.OutLines().size() <= 1);
     }
 
     void usage_and_unreadable_input_fail_with_status_2_data()

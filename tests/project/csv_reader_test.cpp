@@ -124,6 +124,49 @@ TEST(CsvReader, gives_the_same_records_fed_a_byte_at_a_time)
     }
 }
 
+TEST(CsvReader, reads_tabs_when_the_header_line_has_tabs_and_no_comma)
+{
+    const QByteArray tabs = "source\tgas\tarea\twind\tlimit\tstack\tshare\tindex\temission";
+    const Row tabRow = MakeRow("污水, 东", "氨", "1,200", "3", "0.15", "有", "大于", "", "10");
+    struct Case {
+        const char* what;
+        QByteArray file;
+        int line; // the record's, or 0 when the file is read with commas
+    };
+    const Case cases[] = {
+        {"tab-separated", tabs + "\r\n污水, 东\t氨\t1,200\t3\t0.15\t有\t大于\t\t10\r\n", 2},
+        // Blank lines before the header, of tabs too, are no header line.
+        {"blank lines first",
+         "\t\t\n\n" + tabs + "\n\"污水, 东\"\t氨\t\"1,200\"\t3\t0.15\t有\t大于\t\t10", 4},
+        {"a BOM first", "\xEF\xBB\xBF" + tabs + "\r污水, 东\t氨\t1,200\t3\t0.15\t有\t大于\t\t10",
+         2},
+        // A comma anywhere on the header line keeps the comma: a tab in a cell is text.
+        {"commas with a tab in a name",
+         "source,gas,area,wind,limit,stack,share,index,emission,\"a\tb\"\n车\t间,氨,1000,3,0.15,有,"
+         "大于,,10\n",
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<CsvRecord> fed;
+        CsvReader reader([&](CsvRecord&& r) { fed.push_back(std::move(r)); });
+        for (qsizetype i = 0; i < c.file.size(); ++i)
+            ASSERT_TRUE(reader.Feed(QByteArrayView(c.file).sliced(i, 1)));
+        ASSERT_TRUE(reader.Finish());
+        const CsvReading whole = ReadCsv(c.file);
+        ASSERT_FALSE(whole.failure.has_value()) << whole.failure->reason.toStdString();
+        ASSERT_EQ(whole.records.size(), 1u);
+        ASSERT_EQ(fed.size(), 1u);
+        EXPECT_EQ(fed[0].row, whole.records[0].row);
+        if (c.line == 0) {
+            EXPECT_EQ(whole.records[0].row[Column::Source], QStringLiteral("车\t间"));
+            continue;
+        }
+        EXPECT_EQ(whole.records[0].line, c.line);
+        EXPECT_EQ(whole.records[0].row, tabRow);
+    }
+}
+
 TEST(CsvReader, a_short_record_and_a_last_line_without_its_end_read_too)
 {
     const CsvReading reading = ReadCsv("source,gas,area,wind,limit,stack,share,index,emission\n"

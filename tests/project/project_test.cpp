@@ -123,8 +123,9 @@ TEST(ProjectRow, reads_every_cell_strictly_and_says_why_a_cell_is_bad)
         {Column::Gas, "", "污染物不能为空"},
         {Column::Wind, "0", "风速须大于 0"},
         {Column::Wind, "-3", "风速须大于 0"},
-        {Column::Area, "1,000", "面积须为一个数"},
-        {Column::Area, "12abc", "面积须为一个数"},
+        {Column::Area, "1,00", "面积逗号只能作千位分隔符"},
+        {Column::Area, "12abc", "面积单位应为 m²"},
+        {Column::Area, "1 000", "面积须为一个数"},
         {Column::Limit, "", "浓度限值不能为空"},
         {Column::Limit, "inf", "浓度限值须为一个数"},
         {Column::Limit, "nan", "浓度限值须为一个数"},
@@ -216,6 +217,81 @@ TEST(ProjectRow, reads_every_cell_strictly_and_says_why_a_cell_is_bad)
     EXPECT_EQ(many.errors[1].column, Column::Area);
     EXPECT_EQ(many.errors[2].column, Column::Limit);
     EXPECT_EQ(many.errors[3].column, Column::Emission);
+}
+
+TEST(ProjectRow, reads_numbers_as_spreadsheets_show_them_and_names_what_is_wrong)
+{
+    struct Case {
+        Column column;
+        const char* text;
+        double value;        // the value read, when accepted
+        const char* message; // nullptr: accepted
+    };
+    const Case cases[] = {
+        // Thousands separators, in groups of three in the whole part only.
+        {Column::Area, "1,200", 1200.0, nullptr},
+        {Column::Area, "12,345.6", 12345.6, nullptr},
+        {Column::Area, "1,234,567", 1234567.0, nullptr},
+        {Column::Wind, "+1,000.5", 1000.5, nullptr},
+        {Column::Area, "1,2", 0, "面积逗号只能作千位分隔符"},
+        {Column::Area, "1,2345", 0, "面积逗号只能作千位分隔符"},
+        {Column::Area, "1234,567", 0, "面积逗号只能作千位分隔符"},
+        {Column::Area, ",123", 0, "面积逗号只能作千位分隔符"},
+        {Column::Area, "1,,234", 0, "面积逗号只能作千位分隔符"},
+        {Column::Area, "1,234,", 0, "面积逗号只能作千位分隔符"},
+        {Column::Area, "1.234,5", 0, "面积逗号只能作千位分隔符"},
+        // A decimal comma is no thousands separator: 0,500 is not five hundred.
+        {Column::Wind, "0,500", 0, "风速逗号只能作千位分隔符"},
+        {Column::Wind, "2,5", 0, "风速逗号只能作千位分隔符"},
+        // The column's own unit after the number, with or without a blank.
+        {Column::Area, "900 m²", 900.0, nullptr},
+        {Column::Area, "900m2", 900.0, nullptr},
+        {Column::Area, "900 平方米", 900.0, nullptr},
+        {Column::Area, "1,200 ㎡", 1200.0, nullptr},
+        {Column::Wind, "2.5 m/s", 2.5, nullptr},
+        {Column::Limit, "0.15mg/m³", 0.15, nullptr},
+        {Column::Limit, "0.15 MG/M3", 0.15, nullptr},
+        {Column::Emission, "0.25 kg/h", 0.25, nullptr},
+        {Column::Emission, "0.25 t/a", 0, "排放量单位应为 kg/h"},
+        {Column::Emission, "0.25 kg", 0, "排放量单位应为 kg/h"},
+        {Column::Wind, "3 km/h", 0, "风速单位应为 m/s"},
+        {Column::Area, "2 km²", 0, "面积单位应为 m²"},
+        {Column::Limit, "0.15 kg/h", 0, "浓度限值单位应为 mg/m³"},
+        {Column::Wind, "m/s", 0, "风速须为一个数"},
+        {Column::Wind, "3 m/s m/s", 0, "风速单位应为 m/s"},
+        // Full-width digits, point and comma, as an input method's full-width mode types.
+        {Column::Area, "１２００", 1200.0, nullptr},
+        {Column::Wind, "２．５", 2.5, nullptr},
+        {Column::Area, "１，２００ m²", 1200.0, nullptr},
+        {Column::Area, "１，２", 0, "面积逗号只能作千位分隔符"},
+        // The checks of the value see the number read: "-1,200" is no value above 0.
+        {Column::Wind, "-1,200 m/s", 0, "风速须大于 0"},
+        {Column::Emission, "10,000.5 kg/h", 0, "排放量须大于 0.00001 且不大于 10000"},
+    };
+    for (const Case& c : cases) {
+        Row row = StartUpRow();
+        row[c.column] = QString::fromUtf8(c.text);
+        SCOPED_TRACE(testing::Message() << SpecOf(c.column).key << " = \"" << c.text << '"');
+        const RowCheck check = CheckRow(row);
+        if (c.message != nullptr) {
+            ASSERT_EQ(check.errors.size(), 1u);
+            EXPECT_EQ(check.errors[0].Message(), QString::fromUtf8(c.message));
+            continue;
+        }
+        ASSERT_TRUE(check.input.has_value()) << check.errors.front().Message().toStdString();
+        const RowInput& in = *check.input;
+        const double read = c.column == Column::Area ? in.area
+            : c.column == Column::Wind               ? in.wind
+            : c.column == Column::Limit              ? in.limit
+                                                     : in.emission;
+        EXPECT_EQ(read, c.value);
+    }
+
+    // 是 and 否 answer the stack's question as 有 and 无 do.
+    EXPECT_TRUE(CheckRow(MakeRow("车间", "氨", "1000", "3", "0.15", "是", "大于", "", "10"))
+                    .input->selections.StackPresent);
+    EXPECT_FALSE(CheckRow(MakeRow("车间", "氨", "1000", "3", "0.15", "否", "", "急性", "10"))
+                     .input->selections.StackPresent);
 }
 
 // A source of gases whose distances lie well inside the given levels, for the rule.

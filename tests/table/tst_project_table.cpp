@@ -388,10 +388,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("reason");
         QTest::newRow("a wind of 0")
             << int(Column::Wind) << QStringLiteral("0") << QStringLiteral("风速须大于 0");
-        QTest::newRow("an area with a thousands comma")
-            << int(Column::Area) << QStringLiteral("1,000") << QStringLiteral("面积须为一个数");
+        QTest::newRow("an area with a decimal comma") << int(Column::Area) << QStringLiteral("1,5")
+                                                      << QStringLiteral("面积逗号只能作千位分隔符");
         QTest::newRow("a limit with letters") << int(Column::Limit) << QStringLiteral("12abc")
-                                              << QStringLiteral("浓度限值须为一个数");
+                                              << QStringLiteral("浓度限值单位应为 mg/m³");
         QTest::newRow("an empty emission")
             << int(Column::Emission) << QString() << QStringLiteral("排放量不能为空");
         QTest::newRow("an emission above the range")
@@ -440,7 +440,7 @@ private Q_SLOTS:
     void a_cells_problem_leaves_the_status_bar_but_a_later_message_stays()
     {
         QVERIFY(OpenTable(Workshop()));
-        const QString reason = QStringLiteral("排放量须为一个数");
+        const QString reason = QStringLiteral("排放量单位应为 kg/h");
         const QModelIndex bad = Cell(0, Column::Emission);
         QVERIFY(TypeIntoCell(bad, QStringLiteral("12abc")));
         QCOMPARE(table_->statusBar()->currentMessage(), reason);
@@ -1113,13 +1113,20 @@ private Q_SLOTS:
                               "级别则与计算器相同")
             << QString();
         // The calculator reads the leading 1 and goes on with it; the table, as for a
-        // typed cell, takes no number from it.
+        // typed cell, reads the comma as a thousands separator.
         QTest::newRow("a thousands separator in the area box")
             << "Text1_0"
             << "1,000" << int(Column::Area) << 1.0 << 10.0f
             << QStringLiteral("已加入计算器的输入，但表中读到的值与计算器计算所用的不同："
-                              "面积框“1,000”：表中面积须为一个数，计算器按 1 计算")
-            << QStringLiteral("面积须为一个数");
+                              "面积框“1,000”：表中按 1000 计算，计算器按 1 计算")
+            << QString();
+        // A comma that is no thousands separator: the table takes no number from it.
+        QTest::newRow("a decimal comma in the area box")
+            << "Text1_0"
+            << "1,5" << int(Column::Area) << 1.0 << 10.0f
+            << QStringLiteral("已加入计算器的输入，但表中读到的值与计算器计算所用的不同："
+                              "面积框“1,5”：表中面积逗号只能作千位分隔符，计算器按 1 计算")
+            << QStringLiteral("面积逗号只能作千位分隔符");
     }
 
     void a_row_from_the_calculator_is_what_its_boxes_show()
@@ -1169,7 +1176,10 @@ private Q_SLOTS:
             QVERIFY(check.input);
             const hpd::CalcState read = hpd::StateOf(*check.input);
             const float emission = Column(column) == Column::Emission ? 0.42f : 10.0f;
-            const double rowArea = Column(column) == Column::Area ? 5000.0 : 1000.0;
+            // The area typed, its thousands separator left out: 5000, or 1,000 as 1000.
+            const double rowArea = Column(column) == Column::Area
+                ? QString(typed).remove(QLatin1Char(',')).toDouble()
+                : 1000.0;
             QCOMPARE(Bits(read.Radius), Bits(hpd::RadiusFromArea(rowArea)));
             QCOMPARE(Bits(read.Emission), Bits(emission));
         } else {
@@ -1617,7 +1627,7 @@ private Q_SLOTS:
         document.info.date = QStringLiteral("2026年12月");
         document.raiseRule = false;
         document.rows.push_back(
-            MakeRow("污水站", "硫化氢", "1,000", "3", "0.01", "无", "", "急性", "0.02"));
+            MakeRow("污水站", "硫化氢", "1,5", "3", "0.01", "无", "", "急性", "0.02"));
         QVERIFY(OpenTable(document));
         const QString path = TempPath(QStringLiteral("项目.hpdproj"));
         QVERIFY(table_->SaveTo(path));
@@ -1643,8 +1653,8 @@ private Q_SLOTS:
         QCOMPARE(Bits(again.rows[0].record->distance),
                  Bits(FreshDistance(1000.0, 2.8f, 0.2f, 1.5f, kClassI)));
         const QModelIndex bad = reopened.model().index(2, int(Column::Area));
-        QCOMPARE(bad.data().toString(), QStringLiteral("1,000"));
-        QCOMPARE(bad.data(Qt::ToolTipRole).toString(), QStringLiteral("面积须为一个数"));
+        QCOMPARE(bad.data().toString(), QStringLiteral("1,5"));
+        QCOMPARE(bad.data(Qt::ToolTipRole).toString(), QStringLiteral("面积逗号只能作千位分隔符"));
         QVERIFY(bad.data(Qt::BackgroundRole).isValid());
         QVERIFY(watcher_->Idle());
         reopened.CloseWithoutAsking();
@@ -1988,6 +1998,35 @@ private Q_SLOTS:
         Press(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(Model().rowCount(), 0);
         QVERIFY(watcher_->Idle());
+    }
+
+    // Excel's GBK CSV imports, and the status bar says how it was read; a UTF-8 file's
+    // import says nothing of its encoding.
+    void a_gbk_csv_imports_with_a_notice_of_its_encoding()
+    {
+        QVERIFY(OpenTable(Workshop()));
+        table_->Load({}, QString());
+        const auto WriteBytes = [](const QString& path, const QByteArray& bytes) {
+            QFile file(path);
+            return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+        };
+        // 污水处理站, 氨, 有, 大于 in GBK.
+        const QString gbk = TempPath(QStringLiteral("gbk.csv"));
+        QVERIFY(WriteBytes(gbk,
+                           "source,gas,area,wind,limit,stack,share,index,emission\r\n"
+                           "\xCE\xDB\xCB\xAE\xB4\xA6\xC0\xED\xD5\xBE,\xB0\xB1,\"1,200\",3,0.15,"
+                           "\xD3\xD0,\xB4\xF3\xD3\xDA,,10\r\n"));
+        QVERIFY(table_->ImportCsv(gbk));
+        QCOMPARE(Model().rowCount(), 1);
+        QCOMPARE(Model().project().RowAt(0)[Column::Source], QStringLiteral("污水处理站"));
+        QCOMPARE(table_->statusBar()->currentMessage(),
+                 QStringLiteral("已从 gbk.csv 导入 1 行，按 GB18030（GBK）编码读入"));
+        const QString utf8 = TempPath(QStringLiteral("utf8.csv"));
+        QVERIFY(WriteBytes(utf8,
+                           "source,gas,area,wind,limit,stack,share,index,emission\r\n"
+                           "车间,氨,1000,3,0.15,有,大于,,10\r\n"));
+        QVERIFY(table_->ImportCsv(utf8));
+        QCOMPARE(table_->statusBar()->currentMessage(), QStringLiteral("已从 utf8.csv 导入 1 行"));
     }
 
     void closing_with_unsaved_changes_asks_data()
