@@ -3,7 +3,7 @@
 //
 // The project file's reader with arbitrary bytes. Whatever the input, it must give a
 // document or a message, never both and never neither; a document it gives must be
-// written and read back to itself, and, when small, evaluate without a fault of the
+// written, and what is written read back to the same file, and, when small, evaluate without a fault of the
 // program's own (the sanitizers watch that), every row either flagged or computed.
 #include <cstddef>
 #include <cstdint>
@@ -31,8 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Fail("a document and a message, or neither");
     if (!reading.document)
         return 0;
-    const hpd::ProjectReading again = hpd::ParseProjectJson(hpd::ProjectJson(*reading.document));
-    if (!again.document || !(*again.document == *reading.document))
+    // A choice that does not apply is written empty, whatever was read, so the written
+    // file is the form that must read back: its document writes the very same bytes.
+    const QByteArray written = hpd::ProjectJson(*reading.document);
+    const hpd::ProjectReading again = hpd::ParseProjectJson(written);
+    if (!again.document || hpd::ProjectJson(*again.document) != written)
         Fail("the document written does not read back as itself");
     // A row costs a calculation of up to three searches; a few rows say what many would.
     if (reading.document->rows.size() <= 4) {
