@@ -101,7 +101,14 @@ void ProjectWindow::KeepInRoom()
         return;
     const QRect room =
         room_.isValid() ? room_.intersected(s->availableGeometry()) : s->availableGeometry();
-    const QRect framed = frameGeometry();
+    // A frame wider or higher than its room (the window manager's frame can be a little
+    // wider than the one it was placed by) is narrowed to it first.
+    const QRect before = frameGeometry();
+    const QSize excess(std::max(0, before.width() - room.width()),
+                       std::max(0, before.height() - room.height()));
+    if (!excess.isNull())
+        resize(size() - excess);
+    const QRect framed(before.topLeft(), before.size() - excess);
     const QPoint at(std::clamp(framed.x(), room.left(),
                                std::max(room.left(), room.right() + 1 - framed.width())),
                     std::clamp(framed.y(), room.top(),

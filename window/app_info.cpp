@@ -27,6 +27,8 @@ QTranslator* InstallQtTranslations(const QStringList& directories)
 void SetUpApplication()
 {
     QCoreApplication::setApplicationName(QStringLiteral("hpdcalc"));
+    // Settings need an organisation: without one, Windows' registry keeps nothing.
+    QCoreApplication::setOrganizationName(QStringLiteral("hpdcalc"));
     QCoreApplication::setApplicationVersion(QStringLiteral(HPDCALC_VERSION));
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kAppId));
     // The program speaks Chinese whatever the system's locale, and so do the buttons and
