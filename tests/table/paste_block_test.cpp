@@ -65,6 +65,30 @@ TEST(PastedBlock, DropsAHeaderLineCopiedWithTheRows)
     EXPECT_TRUE(PastedBlock(QString()).empty());
 }
 
+// The empty lines a copied block ends in are no rows (Excel ends it with CR LF, some
+// programs with an empty line more, a copied range may end in a row of empty cells);
+// an empty line between rows stays a line of one empty cell, which empties the cell it
+// lands on, as a copied empty cell does.
+TEST(PastedBlock, EndsAtItsLastLineThatHoldsAnything)
+{
+    const struct {
+        const char* text;
+        Block expected;
+    } cases[] = {
+        {"车间\t氨\r\n\r\n", {{"车间", "氨"}}},
+        {"车间\t氨\n\n\n", {{"车间", "氨"}}},
+        {"车间\t氨\r\n\t\r\n \t\r\n", {{"车间", "氨"}}},
+        {"车间\n\n仓库\n\n", {{"车间"}, {""}, {"仓库"}}},
+        {"污染源\t污染物\r\n\r\n", {}},
+        {"污染源\t污染物\n车间\t氨\n\t\n", {{"车间", "氨"}}},
+        // Nothing but empty cells: the first line of them, to empty what it lands on.
+        {"\r\n", {{""}}},
+        {"\t\r\n\r\n", {{"", ""}}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PastedBlock(QString::fromUtf8(c.text)), c.expected) << c.text;
+}
+
 TEST(PasteEdits, OneValueFillsEverySelectedInputCell)
 {
     // Three cells selected, one of them a result (column 9): the value goes into the

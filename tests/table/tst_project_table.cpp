@@ -569,6 +569,35 @@ private Q_SLOTS:
                      Bits(before.rows[r].record->distance));
     }
 
+    // A block copied from a spreadsheet ends in a line break, and some programs add an
+    // empty line or a row of empty cells after it: pasted at the end, or put in as new
+    // rows, it adds its own rows and no empty, flagged one.
+    void a_block_ending_in_empty_lines_adds_no_empty_row_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("an empty line, CR LF") << QStringLiteral("\r\n");
+        QTest::newRow("two empty lines, LF") << QStringLiteral("\n\n");
+        QTest::newRow("a row of empty cells") << QStringLiteral("\t\t\t\t\t\t\t\t\r\n");
+    }
+
+    void a_block_ending_in_empty_lines_adds_no_empty_row()
+    {
+        QFETCH(QString, ending);
+        QVERIFY(OpenTable({}));
+        Rows()->setFocus();
+        QApplication::clipboard()->setText(RowsText(Workshop().rows) + ending);
+        Press(Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(Model().project().Document().rows, Workshop().rows);
+        QCOMPARE(table_->statusBar()->currentMessage(), QStringLiteral("已粘贴 18 个单元格"));
+
+        QVERIFY(ClickCell(Cell(1, Column::Gas)));
+        Press(Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(Model().rowCount(), 4);
+        for (int r = 0; r < 4; ++r)
+            QCOMPARE(Model().project().RowAt(static_cast<std::size_t>(r)), Workshop().rows[r % 2]);
+        QCOMPARE(table_->statusBar()->currentMessage(), QStringLiteral("已插入 2 行"));
+    }
+
     // The tab-separated text of the clipboard, both ways: what TabSeparated writes for
     // the cells, and what ParseTabSeparated reads back from it, with LF or CR LF line
     // ends. A cell is quoted when it starts with a quote or holds a tab or a line break,
