@@ -59,6 +59,8 @@
 #include "window/frm_tools_dist.h"
 #include "window/sheet_actions.h"
 #include "app/project_link.h"
+#include "table/html_cells.h"
+#include "table/paste_block.h"
 #include "table/project_table_model.h"
 #include "table/project_window.h"
 #include "table/table_clipboard.h"
@@ -596,6 +598,99 @@ private Q_SLOTS:
         for (int r = 0; r < 4; ++r)
             QCOMPARE(Model().project().RowAt(static_cast<std::size_t>(r)), Workshop().rows[r % 2]);
         QCOMPARE(table_->statusBar()->currentMessage(), QStringLiteral("已插入 2 行"));
+    }
+
+    // The first table of a clipboard's HTML, read as the block it pastes: spans give
+    // their text to their first cell, a header row (th) is no row, the page's layout
+    // blanks are no text, and HTML without a table pastes nothing.
+    void the_first_html_table_is_the_block_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<std::vector<QStringList>>("block");
+        QTest::newRow("header cells, then rows")
+            << QStringLiteral("<html><body><table><tr><th>污染源</th><th>污染物</th></tr>"
+                              "<tr><td>车间</td><td>氨</td></tr></table></body></html>")
+            << std::vector<QStringList>{{QStringLiteral("车间"), QStringLiteral("氨")}};
+        QTest::newRow("a cell over two columns, one over two rows")
+            << QStringLiteral("<table><tr><td colspan=\"2\">a</td><td>b</td></tr>"
+                              "<tr><td rowspan=\"2\">c</td><td>d</td><td>e</td></tr>"
+                              "<tr><td>f</td><td>g</td></tr></table>")
+            << std::vector<QStringList>{
+                   {QStringLiteral("a"), QString(), QStringLiteral("b")},
+                   {QStringLiteral("c"), QStringLiteral("d"), QStringLiteral("e")},
+                   {QString(), QStringLiteral("f"), QStringLiteral("g")}};
+        QTest::newRow("the first of two tables, after a paragraph")
+            << QStringLiteral("<p>表 1</p><table><tr><td>1</td></tr></table>"
+                              "<table><tr><td>2</td></tr></table>")
+            << std::vector<QStringList>{{QStringLiteral("1")}};
+        QTest::newRow("layout blanks, a non-breaking space, a line break")
+            << QStringLiteral("<table><tr><td>\n   氨  \n</td><td>&nbsp;</td>"
+                              "<td>第一<br>第二</td><td><p>甲</p><p>乙</p></td></tr></table>")
+            << std::vector<QStringList>{{QStringLiteral("氨"), QString(),
+                                         QStringLiteral("第一\n第二"), QStringLiteral("甲\n乙")}};
+        QTest::newRow("a table inside a cell")
+            << QStringLiteral("<table><tr><td>外</td><td>前<table><tr><td>内</td><td>二</td></tr>"
+                              "</table>后<img src=\"x.png\"></td></tr></table>")
+            << std::vector<QStringList>{{QStringLiteral("外"), QStringLiteral("前\n内\n二\n后")}};
+        QTest::newRow("a last row of empty cells")
+            << QStringLiteral("<table><tr><td>车间</td><td>氨</td></tr>"
+                              "<tr><td></td><td>&nbsp;</td></tr></table>")
+            << std::vector<QStringList>{{QStringLiteral("车间"), QStringLiteral("氨")}};
+        QTest::newRow("no table") << QStringLiteral("<p>车间\t氨</p>")
+                                  << std::vector<QStringList>{};
+    }
+
+    void the_first_html_table_is_the_block()
+    {
+        QFETCH(QString, html);
+        QFETCH(std::vector<QStringList>, block);
+        QCOMPARE(hpd::PastedBlock(hpd::FirstHtmlTable(html)), block);
+    }
+
+    // WPS, some spreadsheets and a web page's table put HTML alone on the clipboard: its
+    // first table pastes. With text beside it, as every spreadsheet gives, the text
+    // pastes; with neither, nothing does, and the bar says so.
+    void an_html_only_clipboard_pastes_its_first_table()
+    {
+        QVERIFY(OpenTable({}));
+        Rows()->setFocus();
+        const hpd::Row pasted =
+            MakeRow("罐区", "甲苯", "2000", "2.5", "0.6", "无", "", "慢性", "2");
+        QString html = QStringLiteral(
+            "<html><body><!--StartFragment--><table border=\"1\"><tr style=\"height:14pt\">");
+        for (int c = 0; c < hpd::kInputColumnCount; ++c)
+            html += QStringLiteral("<th>%1</th>").arg(hpd::ColumnHeader(Column(c)).toHtmlEscaped());
+        html += QStringLiteral("</tr><tr>");
+        for (const QString& cell : pasted.cells)
+            html += QStringLiteral("<td x:num>\n  %1</td>").arg(cell);
+        html += QStringLiteral("</tr></table><!--EndFragment--></body></html>");
+        auto mime = std::make_unique<QMimeData>();
+        mime->setHtml(html);
+        QApplication::clipboard()->setMimeData(mime.release());
+        Press(Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(Model().project().Document().rows, std::vector<hpd::Row>{pasted});
+        constexpr hpd::Selections chronic{
+            .StackPresent = false, .StackAboveThird = true, .AcuteBasis = false};
+        QCOMPARE(Bits(Result().rows[0].record->distance),
+                 Bits(FreshDistance(2000.0, 2.5f, 0.6f, 2.0f, chronic)));
+
+        // Text and HTML: the text's block.
+        mime = std::make_unique<QMimeData>();
+        mime->setHtml(QStringLiteral("<table><tr><td>HTML</td></tr></table>"));
+        mime->setText(QStringLiteral("文字\r\n"));
+        QApplication::clipboard()->setMimeData(mime.release());
+        QVERIFY(ClickCell(Cell(0, Column::Source)));
+        Press(Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(Cell(0, Column::Source).data().toString(), QStringLiteral("文字"));
+
+        // HTML without a table, and nothing else.
+        mime = std::make_unique<QMimeData>();
+        mime->setHtml(QStringLiteral("<p>罐区 甲苯</p>"));
+        QApplication::clipboard()->setMimeData(mime.release());
+        Press(Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(table_->statusBar()->currentMessage(), QStringLiteral("剪贴板中没有可粘贴的表格"));
+        QCOMPARE(Model().rowCount(), 1);
+        QVERIFY(watcher_->Idle());
     }
 
     // The tab-separated text of the clipboard, both ways: what TabSeparated writes for
