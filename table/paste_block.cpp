@@ -38,6 +38,23 @@ std::vector<QStringList> SelectedBlock(const std::vector<ShownCell>& selected)
     return block;
 }
 
+std::vector<QStringList> SelectedBlockWithHeader(const std::vector<ShownCell>& selected,
+                                                 const QStringList& headers)
+{
+    std::vector<QStringList> block = SelectedBlock(selected);
+    if (block.empty())
+        return block;
+    const auto first =
+        std::min_element(selected.begin(), selected.end(),
+                         [](const ShownCell& a, const ShownCell& b) { return a.column < b.column; })
+            ->column;
+    QStringList header;
+    for (qsizetype i = 0; i < block.front().size(); ++i)
+        header << headers.value(first + static_cast<int>(i));
+    block.insert(block.begin(), header);
+    return block;
+}
+
 namespace {
 
 bool IsEmptyLine(const QStringList& line)

@@ -43,6 +43,11 @@ struct ShownCell {
 // not selected is empty. (A greyed answer is never selected, and shows nothing anyway.)
 [[nodiscard]] std::vector<QStringList> SelectedBlock(const std::vector<ShownCell>& selected);
 
+// The same block under a line of its columns' headers (headers holds every column's,
+// by column), so that a document it is pasted into says what each column holds.
+[[nodiscard]] std::vector<QStringList>
+SelectedBlockWithHeader(const std::vector<ShownCell>& selected, const QStringList& headers);
+
 // The clipboard's lines of cells as the block they paste: a header line copied along
 // with the rows is no row, and neither are the empty lines a block ends in (a
 // spreadsheet ends its copy with a line break, some with an empty line more), whose

@@ -48,6 +48,16 @@ std::vector<ShownCell> ShownSelection(const QTableView& view)
     return cells;
 }
 
+// The headers of a view's columns, by column.
+QStringList ColumnHeaders(const QTableView& view)
+{
+    QStringList headers;
+    const QAbstractItemModel* model = view.model();
+    for (int c = 0; c < model->columnCount(); ++c)
+        headers << model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    return headers;
+}
+
 // The block the clipboard pastes. A spreadsheet puts both text and HTML there, and the
 // text is read: it holds each cell as the sheet shows it, quoted where it holds a tab or
 // a line break, while the HTML is the sheet's rendering, with its formats and layout
@@ -332,14 +342,16 @@ void ProjectWindow::RemoveSelectedRows()
         rows_->setCurrentIndex(model_->index(std::min(next, model_->rowCount() - 1), 0));
 }
 
-void ProjectWindow::Copy()
+void ProjectWindow::Copy(bool withHeader)
 {
     const QTableView* view = sources_->hasFocus() ? sources_ : rows_;
-    const std::vector<QStringList> block = SelectedBlock(ShownSelection(*view));
+    const std::vector<QStringList> block = withHeader
+        ? SelectedBlockWithHeader(ShownSelection(*view), ColumnHeaders(*view))
+        : SelectedBlock(ShownSelection(*view));
     if (block.empty())
         return;
     auto mime = std::make_unique<QMimeData>();
-    mime->setHtml(HtmlTable(block));
+    mime->setHtml(withHeader ? HtmlTableWithHeader(block) : HtmlTable(block));
     mime->setText(TabSeparated(block));
     QApplication::clipboard()->setMimeData(mime.release());
 }

@@ -65,6 +65,19 @@ TEST(PastedBlock, DropsAHeaderLineCopiedWithTheRows)
     EXPECT_TRUE(PastedBlock(QString()).empty());
 }
 
+// With its columns' headers above it: those of the block's columns only, from its first
+// to its last, the headers of the gaps included.
+TEST(SelectedBlockWithHeader, PutsTheHeadersOfItsOwnColumnsAbove)
+{
+    QStringList headers;
+    for (int c = 0; c < 17; ++c)
+        headers << QStringLiteral("h%1").arg(c);
+    EXPECT_TRUE(SelectedBlockWithHeader({}, headers).empty());
+    EXPECT_EQ(SelectedBlockWithHeader({{1, 4, "b"}, {0, 2, "a"}}, headers),
+              (Block{{"h2", "h3", "h4"}, {"a", "", ""}, {"", "", "b"}}));
+    EXPECT_EQ(SelectedBlockWithHeader({{7, 16, "50"}}, headers), (Block{{"h16"}, {"50"}}));
+}
+
 // The empty lines a copied block ends in are no rows (Excel ends it with CR LF, some
 // programs with an empty line more, a copied range may end in a row of empty cells);
 // an empty line between rows stays a line of one empty cell, which empties the cell it

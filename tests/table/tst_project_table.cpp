@@ -693,6 +693,68 @@ private Q_SLOTS:
         QVERIFY(watcher_->Idle());
     }
 
+    // 复制（含表头）, by Ctrl+Shift+C, from the menu or the cells' own menu: the selected
+    // cells under the headers of their columns, as tab-separated text and as a table with
+    // header cells for a document; whole rows so copied paste back without the header.
+    void copy_with_header_puts_the_columns_headers_above()
+    {
+        QVERIFY(OpenTable(Workshop()));
+        QAction* action = table_->Action(QStringLiteral("copyWithHeader"));
+        QCOMPARE(action->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+        for (QWidget* place :
+             {static_cast<QWidget*>(Rows()), static_cast<QWidget*>(table_->sourcesView())}) {
+            QCOMPARE(place->contextMenuPolicy(), Qt::ActionsContextMenu);
+            const QList<QAction*> offered = place->actions();
+            const auto copy = offered.indexOf(table_->Action(QStringLiteral("copy")));
+            QVERIFY(copy >= 0);
+            QCOMPARE(offered.value(copy + 1), action);
+        }
+
+        QVERIFY(ClickCell(Cell(0, Column::Gas)));
+        QTest::mouseClick(Rows()->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                          Rows()->visualRect(Cell(1, Column::Area)).center());
+        Press(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        const QMimeData* mime = QApplication::clipboard()->mimeData();
+        QCOMPARE(mime->text(),
+                 hpd::ColumnHeader(Column::Gas) + QLatin1Char('\t')
+                     + hpd::ColumnHeader(Column::Area)
+                     + QStringLiteral("\n氨\t1000\n硫化氢\t1000\n"));
+        const QString html = mime->html();
+        QVERIFY2(html.contains(QStringLiteral("<thead><tr><th>%1</th><th>%2</th></tr></thead>")
+                                   .arg(hpd::ColumnHeader(Column::Gas).toHtmlEscaped(),
+                                        hpd::ColumnHeader(Column::Area).toHtmlEscaped())),
+                 qPrintable(html));
+        QVERIFY(html.contains(QStringLiteral("<tr><td>硫化氢</td><td>1000</td></tr>")));
+        // Its own table reads it back, the header row a row of its cells.
+        QCOMPARE(hpd::FirstHtmlTable(html), hpd::ParseTabSeparated(mime->text()));
+
+        // Plain Ctrl+C still copies no header.
+        Press(Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("氨\t1000\n硫化氢\t1000\n"));
+
+        // The summary's cells under the summary's headers.
+        table_->sourcesView()->setFocus();
+        table_->sourcesView()->selectRow(0);
+        Press(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        const QStringList lines = QApplication::clipboard()->text().split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 3);
+        const QAbstractItemModel* summary = table_->sourcesView()->model();
+        QStringList headers;
+        for (int c = 0; c < summary->columnCount(); ++c)
+            headers << summary->headerData(c, Qt::Horizontal).toString();
+        QCOMPARE(lines[0], headers.join(QLatin1Char('\t')));
+        QVERIFY(lines[1].startsWith(QStringLiteral("车间\t")));
+
+        // Whole rows with their header, into a new project: the same rows.
+        Rows()->setFocus();
+        Rows()->selectAll();
+        Press(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        table_->Load({}, QString());
+        Rows()->setFocus();
+        Press(Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(Model().project().Document().rows, Workshop().rows);
+    }
+
     // The tab-separated text of the clipboard, both ways: what TabSeparated writes for
     // the cells, and what ParseTabSeparated reads back from it, with LF or CR LF line
     // ends. A cell is quoted when it starts with a quote or holds a tab or a line break,
