@@ -38,13 +38,48 @@ std::vector<QStringList> SelectedBlock(const std::vector<ShownCell>& selected)
     return block;
 }
 
+std::vector<QStringList> SelectedBlockWithHeader(const std::vector<ShownCell>& selected,
+                                                 const QStringList& headers)
+{
+    std::vector<QStringList> block = SelectedBlock(selected);
+    if (block.empty())
+        return block;
+    const auto first =
+        std::min_element(selected.begin(), selected.end(),
+                         [](const ShownCell& a, const ShownCell& b) { return a.column < b.column; })
+            ->column;
+    QStringList header;
+    for (qsizetype i = 0; i < block.front().size(); ++i)
+        header << headers.value(first + static_cast<int>(i));
+    block.insert(block.begin(), header);
+    return block;
+}
+
+namespace {
+
+bool IsEmptyLine(const QStringList& line)
+{
+    return std::all_of(line.begin(), line.end(),
+                       [](const QString& cell) { return cell.trimmed().isEmpty(); });
+}
+
+} // namespace
+
+std::vector<QStringList> PastedBlock(std::vector<QStringList> lines)
+{
+    // The first line stays, so that copied empty cells still empty what they are
+    // pasted on.
+    while (lines.size() > 1 && IsEmptyLine(lines.back()))
+        lines.pop_back();
+    if (!lines.empty() && ColumnOfHeader(lines.front().value(0)) == Column::Source
+        && ColumnOfHeader(lines.front().value(1)) == Column::Gas)
+        lines.erase(lines.begin());
+    return lines;
+}
+
 std::vector<QStringList> PastedBlock(const QString& text)
 {
-    std::vector<QStringList> block = ParseTabSeparated(text);
-    if (!block.empty() && ColumnOfHeader(block.front().value(0)) == Column::Source
-        && ColumnOfHeader(block.front().value(1)) == Column::Gas)
-        block.erase(block.begin());
-    return block;
+    return PastedBlock(ParseTabSeparated(text));
 }
 
 std::vector<CellEdit> PasteEdits(const std::vector<QStringList>& block,

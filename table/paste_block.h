@@ -43,8 +43,19 @@ struct ShownCell {
 // not selected is empty. (A greyed answer is never selected, and shows nothing anyway.)
 [[nodiscard]] std::vector<QStringList> SelectedBlock(const std::vector<ShownCell>& selected);
 
-// The clipboard's text as a block of cells; a header line copied along with the rows
-// is no row.
+// The same block under a line of its columns' headers (headers holds every column's,
+// by column), so that a document it is pasted into says what each column holds.
+[[nodiscard]] std::vector<QStringList>
+SelectedBlockWithHeader(const std::vector<ShownCell>& selected, const QStringList& headers);
+
+// The clipboard's lines of cells as the block they paste: a header line copied along
+// with the rows is no row, and neither are the empty lines a block ends in (a
+// spreadsheet ends its copy with a line break, some with an empty line more), whose
+// cells hold nothing but blanks. An empty line between rows stays a line of one empty
+// cell. A block of nothing but empty lines keeps its first, so that copied empty cells
+// still empty what they are pasted on.
+[[nodiscard]] std::vector<QStringList> PastedBlock(std::vector<QStringList> lines);
+// The same for the clipboard's tab-separated text.
 [[nodiscard]] std::vector<QStringList> PastedBlock(const QString& text);
 
 // Where a pasted block goes. One value fills every selected input cell, as a

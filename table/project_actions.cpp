@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QMenuBar>
+#include <QTableView>
 #include <QToolBar>
 #include <QUndoStack>
 
@@ -118,7 +119,12 @@ void ProjectWindow::BuildActions()
     }
 
     connect(MakeAction(QStringLiteral("copy"), QStringLiteral("复制(&C)"), QKeySequence::Copy),
-            &QAction::triggered, this, [this] { Copy(); });
+            &QAction::triggered, this, [this] { Copy(false); });
+    // Ctrl+Shift+C, as database tools name their copy with headers, and as the calculator
+    // names its copy of the sheet for a document.
+    connect(MakeAction(QStringLiteral("copyWithHeader"), QStringLiteral("复制（含表头）(&H)"),
+                       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)),
+            &QAction::triggered, this, [this] { Copy(true); });
     connect(MakeAction(QStringLiteral("paste"), QStringLiteral("粘贴(&P)"), QKeySequence::Paste),
             &QAction::triggered, this, [this] { Paste(); });
     connect(MakeAction(QStringLiteral("insertPaste"), QStringLiteral("插入粘贴(&I)"),
@@ -166,9 +172,27 @@ void ProjectWindow::BuildMenus()
         {"new", "open", "save", "saveAs", "-", "importCsv", "exportPdf", "exportXlsx", "exportCsv",
          "-", "print", "-", "info", "-", "close"});
     add(menuBar()->addMenu(QStringLiteral("编辑(&E)")),
-        {"undo", "redo", "-", "copy", "paste", "insertPaste", "clearCells", "-", "addRow",
-         "duplicateRows", "removeRows", "-", "raiseRule"});
+        {"undo", "redo", "-", "copy", "copyWithHeader", "paste", "insertPaste", "clearCells", "-",
+         "addRow", "duplicateRows", "removeRows", "-", "raiseRule"});
     add(menuBar()->addMenu(QStringLiteral("帮助(&H)")), {"help"});
+
+    // The views' own menus offer the edits of their cells: the summary's are read only.
+    const auto offer = [this](QTableView* view, std::initializer_list<const char*> names) {
+        view->setContextMenuPolicy(Qt::ActionsContextMenu);
+        for (const char* name : names) {
+            if (*name == '-') {
+                auto* separator = new QAction(view);
+                separator->setSeparator(true);
+                view->addAction(separator);
+            } else {
+                view->addAction(Action(QString::fromLatin1(name)));
+            }
+        }
+    };
+    offer(rows_,
+          {"copy", "copyWithHeader", "paste", "insertPaste", "clearCells", "-", "addRow",
+           "duplicateRows", "removeRows"});
+    offer(sources_, {"copy", "copyWithHeader"});
 
     QToolBar* tools = addToolBar(QStringLiteral("工具栏"));
     tools->setObjectName(QStringLiteral("projectTools"));

@@ -28,6 +28,7 @@
 
 #include "report/terms.h"
 #include "table/choice_delegate.h"
+#include "table/html_cells.h"
 #include "table/paste_block.h"
 #include "table/project_files.h"
 #include "table/project_info_dialog.h"
@@ -45,6 +46,33 @@ std::vector<ShownCell> ShownSelection(const QTableView& view)
     for (const QModelIndex& index : view.selectionModel()->selectedIndexes())
         cells.push_back({index.row(), index.column(), index.data(Qt::DisplayRole).toString()});
     return cells;
+}
+
+// The headers of a view's columns, by column.
+QStringList ColumnHeaders(const QTableView& view)
+{
+    QStringList headers;
+    const QAbstractItemModel* model = view.model();
+    for (int c = 0; c < model->columnCount(); ++c)
+        headers << model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    return headers;
+}
+
+// The block the clipboard pastes. A spreadsheet puts both text and HTML there, and the
+// text is read: it holds each cell as the sheet shows it, quoted where it holds a tab or
+// a line break, while the HTML is the sheet's rendering, with its formats and layout
+// blanks. WPS, some spreadsheets and a table copied from a web page give HTML alone:
+// then its first table is read.
+std::vector<QStringList> ClipboardBlock()
+{
+    const QMimeData* mime = QApplication::clipboard()->mimeData();
+    if (!mime)
+        return {};
+    const QString text = mime->text();
+    if (text.trimmed().isEmpty() && mime->hasHtml())
+        if (std::vector<QStringList> cells = FirstHtmlTable(mime->html()); !cells.empty())
+            return PastedBlock(std::move(cells));
+    return PastedBlock(text);
 }
 
 // Whether a row holds anything the user typed or pasted.
@@ -314,22 +342,23 @@ void ProjectWindow::RemoveSelectedRows()
         rows_->setCurrentIndex(model_->index(std::min(next, model_->rowCount() - 1), 0));
 }
 
-void ProjectWindow::Copy()
+void ProjectWindow::Copy(bool withHeader)
 {
     const QTableView* view = sources_->hasFocus() ? sources_ : rows_;
-    const std::vector<QStringList> block = SelectedBlock(ShownSelection(*view));
+    const std::vector<QStringList> block = withHeader
+        ? SelectedBlockWithHeader(ShownSelection(*view), ColumnHeaders(*view))
+        : SelectedBlock(ShownSelection(*view));
     if (block.empty())
         return;
     auto mime = std::make_unique<QMimeData>();
-    mime->setHtml(HtmlTable(block));
+    mime->setHtml(withHeader ? HtmlTableWithHeader(block) : HtmlTable(block));
     mime->setText(TabSeparated(block));
     QApplication::clipboard()->setMimeData(mime.release());
 }
 
 void ProjectWindow::Paste()
 {
-    const QMimeData* mime = QApplication::clipboard()->mimeData();
-    const std::vector<QStringList> block = PastedBlock(mime ? mime->text() : QString());
+    const std::vector<QStringList> block = ClipboardBlock();
     const QModelIndex current = rows_->currentIndex();
     if (block.empty()) {
         statusBar()->showMessage(QStringLiteral("剪贴板中没有可粘贴的表格"));
@@ -377,8 +406,7 @@ void ProjectWindow::Paste()
 
 void ProjectWindow::InsertPaste()
 {
-    const QMimeData* mime = QApplication::clipboard()->mimeData();
-    const std::vector<QStringList> block = PastedBlock(mime ? mime->text() : QString());
+    const std::vector<QStringList> block = ClipboardBlock();
     if (block.empty()) {
         statusBar()->showMessage(QStringLiteral("剪贴板中没有可粘贴的表格"));
         return;

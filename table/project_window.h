@@ -116,7 +116,8 @@ private:
     void NewProject();
     void Open();
     void EditInfo();
-    void Copy();
+    // The selection as a block, with its columns' headers above it when withHeader.
+    void Copy(bool withHeader);
     void Paste();
     // The clipboard's block as new rows below the current one, overwriting nothing.
     void InsertPaste();

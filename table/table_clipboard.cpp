@@ -108,17 +108,39 @@ QString TabSeparated(const std::vector<QStringList>& rows)
     return text;
 }
 
+namespace {
+
+QString HtmlRow(const QStringList& row, const QString& tag)
+{
+    QString html = QStringLiteral("<tr>");
+    for (const QString& cell : row)
+        html += QStringLiteral("<%1>%2</%1>").arg(tag, cell.toHtmlEscaped());
+    return html + QStringLiteral("</tr>");
+}
+
+constexpr QLatin1String kHtmlStart("<html><head><meta charset=\"utf-8\"></head><body>");
+constexpr QLatin1String kHtmlEnd("</body></html>");
+
+} // namespace
+
 QString HtmlTable(const std::vector<QStringList>& rows)
 {
-    QString html = QStringLiteral("<html><head><meta charset=\"utf-8\"></head><body><table>");
-    for (const QStringList& row : rows) {
-        html += QStringLiteral("<tr>");
-        for (const QString& cell : row)
-            html += QStringLiteral("<td>") + cell.toHtmlEscaped() + QStringLiteral("</td>");
-        html += QStringLiteral("</tr>");
+    QString html = kHtmlStart + QStringLiteral("<table>");
+    for (const QStringList& row : rows)
+        html += HtmlRow(row, QStringLiteral("td"));
+    return html + QStringLiteral("</table>") + kHtmlEnd;
+}
+
+QString HtmlTableWithHeader(const std::vector<QStringList>& rows)
+{
+    QString html = kHtmlStart
+        + QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\"><thead>");
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        html += HtmlRow(rows[i], i == 0 ? QStringLiteral("th") : QStringLiteral("td"));
+        if (i == 0)
+            html += QStringLiteral("</thead><tbody>");
     }
-    html += QStringLiteral("</table></body></html>");
-    return html;
+    return html + QStringLiteral("</tbody></table>") + kHtmlEnd;
 }
 
 } // namespace hpd

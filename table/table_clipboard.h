@@ -18,5 +18,9 @@ namespace hpd {
 // table: the two forms a spreadsheet takes from the clipboard.
 [[nodiscard]] QString TabSeparated(const std::vector<QStringList>& rows);
 [[nodiscard]] QString HtmlTable(const std::vector<QStringList>& rows);
+// A block whose first line is its header as an HTML table for a document (Word, WPS):
+// the header's cells are header cells, in a head that a table broken across pages
+// repeats, and every cell has its rules, as a table in a report has. The block is not empty.
+[[nodiscard]] QString HtmlTableWithHeader(const std::vector<QStringList>& rows);
 
 } // namespace hpd

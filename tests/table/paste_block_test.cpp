@@ -65,6 +65,43 @@ TEST(PastedBlock, DropsAHeaderLineCopiedWithTheRows)
     EXPECT_TRUE(PastedBlock(QString()).empty());
 }
 
+// With its columns' headers above it: those of the block's columns only, from its first
+// to its last, the headers of the gaps included.
+TEST(SelectedBlockWithHeader, PutsTheHeadersOfItsOwnColumnsAbove)
+{
+    QStringList headers;
+    for (int c = 0; c < 17; ++c)
+        headers << QStringLiteral("h%1").arg(c);
+    EXPECT_TRUE(SelectedBlockWithHeader({}, headers).empty());
+    EXPECT_EQ(SelectedBlockWithHeader({{1, 4, "b"}, {0, 2, "a"}}, headers),
+              (Block{{"h2", "h3", "h4"}, {"a", "", ""}, {"", "", "b"}}));
+    EXPECT_EQ(SelectedBlockWithHeader({{7, 16, "50"}}, headers), (Block{{"h16"}, {"50"}}));
+}
+
+// The empty lines a copied block ends in are no rows (Excel ends it with CR LF, some
+// programs with an empty line more, a copied range may end in a row of empty cells);
+// an empty line between rows stays a line of one empty cell, which empties the cell it
+// lands on, as a copied empty cell does.
+TEST(PastedBlock, EndsAtItsLastLineThatHoldsAnything)
+{
+    const struct {
+        const char* text;
+        Block expected;
+    } cases[] = {
+        {"车间\t氨\r\n\r\n", {{"车间", "氨"}}},
+        {"车间\t氨\n\n\n", {{"车间", "氨"}}},
+        {"车间\t氨\r\n\t\r\n \t\r\n", {{"车间", "氨"}}},
+        {"车间\n\n仓库\n\n", {{"车间"}, {""}, {"仓库"}}},
+        {"污染源\t污染物\r\n\r\n", {}},
+        {"污染源\t污染物\n车间\t氨\n\t\n", {{"车间", "氨"}}},
+        // Nothing but empty cells: the first line of them, to empty what it lands on.
+        {"\r\n", {{""}}},
+        {"\t\r\n\r\n", {{"", ""}}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PastedBlock(QString::fromUtf8(c.text)), c.expected) << c.text;
+}
+
 TEST(PasteEdits, OneValueFillsEverySelectedInputCell)
 {
     // Three cells selected, one of them a result (column 9): the value goes into the

@@ -59,6 +59,8 @@
 #include "window/frm_tools_dist.h"
 #include "window/sheet_actions.h"
 #include "app/project_link.h"
+#include "table/html_cells.h"
+#include "table/paste_block.h"
 #include "table/project_table_model.h"
 #include "table/project_window.h"
 #include "table/table_clipboard.h"
@@ -567,6 +569,190 @@ private Q_SLOTS:
         for (std::size_t r = 0; r < 2; ++r)
             QCOMPARE(Bits(Result().rows[r].record->distance),
                      Bits(before.rows[r].record->distance));
+    }
+
+    // A block copied from a spreadsheet ends in a line break, and some programs add an
+    // empty line or a row of empty cells after it: pasted at the end, or put in as new
+    // rows, it adds its own rows and no empty, flagged one.
+    void a_block_ending_in_empty_lines_adds_no_empty_row_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("an empty line, CR LF") << QStringLiteral("\r\n");
+        QTest::newRow("two empty lines, LF") << QStringLiteral("\n\n");
+        QTest::newRow("a row of empty cells") << QStringLiteral("\t\t\t\t\t\t\t\t\r\n");
+    }
+
+    void a_block_ending_in_empty_lines_adds_no_empty_row()
+    {
+        QFETCH(QString, ending);
+        QVERIFY(OpenTable({}));
+        Rows()->setFocus();
+        QApplication::clipboard()->setText(RowsText(Workshop().rows) + ending);
+        Press(Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(Model().project().Document().rows, Workshop().rows);
+        QCOMPARE(table_->statusBar()->currentMessage(), QStringLiteral("已粘贴 18 个单元格"));
+
+        QVERIFY(ClickCell(Cell(1, Column::Gas)));
+        Press(Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(Model().rowCount(), 4);
+        for (int r = 0; r < 4; ++r)
+            QCOMPARE(Model().project().RowAt(static_cast<std::size_t>(r)), Workshop().rows[r % 2]);
+        QCOMPARE(table_->statusBar()->currentMessage(), QStringLiteral("已插入 2 行"));
+    }
+
+    // The first table of a clipboard's HTML, read as the block it pastes: spans give
+    // their text to their first cell, a header row (th) is no row, the page's layout
+    // blanks are no text, and HTML without a table pastes nothing.
+    void the_first_html_table_is_the_block_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<std::vector<QStringList>>("block");
+        QTest::newRow("header cells, then rows")
+            << QStringLiteral("<html><body><table><tr><th>污染源</th><th>污染物</th></tr>"
+                              "<tr><td>车间</td><td>氨</td></tr></table></body></html>")
+            << std::vector<QStringList>{{QStringLiteral("车间"), QStringLiteral("氨")}};
+        QTest::newRow("a cell over two columns, one over two rows")
+            << QStringLiteral("<table><tr><td colspan=\"2\">a</td><td>b</td></tr>"
+                              "<tr><td rowspan=\"2\">c</td><td>d</td><td>e</td></tr>"
+                              "<tr><td>f</td><td>g</td></tr></table>")
+            << std::vector<QStringList>{
+                   {QStringLiteral("a"), QString(), QStringLiteral("b")},
+                   {QStringLiteral("c"), QStringLiteral("d"), QStringLiteral("e")},
+                   {QString(), QStringLiteral("f"), QStringLiteral("g")}};
+        QTest::newRow("the first of two tables, after a paragraph")
+            << QStringLiteral("<p>表 1</p><table><tr><td>1</td></tr></table>"
+                              "<table><tr><td>2</td></tr></table>")
+            << std::vector<QStringList>{{QStringLiteral("1")}};
+        QTest::newRow("layout blanks, a non-breaking space, a line break")
+            << QStringLiteral("<table><tr><td>\n   氨  \n</td><td>&nbsp;</td>"
+                              "<td>第一<br>第二</td><td><p>甲</p><p>乙</p></td></tr></table>")
+            << std::vector<QStringList>{{QStringLiteral("氨"), QString(),
+                                         QStringLiteral("第一\n第二"), QStringLiteral("甲\n乙")}};
+        QTest::newRow("a table inside a cell")
+            << QStringLiteral("<table><tr><td>外</td><td>前<table><tr><td>内</td><td>二</td></tr>"
+                              "</table>后<img src=\"x.png\"></td></tr></table>")
+            << std::vector<QStringList>{{QStringLiteral("外"), QStringLiteral("前\n内\n二\n后")}};
+        QTest::newRow("a last row of empty cells")
+            << QStringLiteral("<table><tr><td>车间</td><td>氨</td></tr>"
+                              "<tr><td></td><td>&nbsp;</td></tr></table>")
+            << std::vector<QStringList>{{QStringLiteral("车间"), QStringLiteral("氨")}};
+        QTest::newRow("no table") << QStringLiteral("<p>车间\t氨</p>")
+                                  << std::vector<QStringList>{};
+    }
+
+    void the_first_html_table_is_the_block()
+    {
+        QFETCH(QString, html);
+        QFETCH(std::vector<QStringList>, block);
+        QCOMPARE(hpd::PastedBlock(hpd::FirstHtmlTable(html)), block);
+    }
+
+    // WPS, some spreadsheets and a web page's table put HTML alone on the clipboard: its
+    // first table pastes. With text beside it, as every spreadsheet gives, the text
+    // pastes; with neither, nothing does, and the bar says so.
+    void an_html_only_clipboard_pastes_its_first_table()
+    {
+        QVERIFY(OpenTable({}));
+        Rows()->setFocus();
+        const hpd::Row pasted =
+            MakeRow("罐区", "甲苯", "2000", "2.5", "0.6", "无", "", "慢性", "2");
+        QString html = QStringLiteral(
+            "<html><body><!--StartFragment--><table border=\"1\"><tr style=\"height:14pt\">");
+        for (int c = 0; c < hpd::kInputColumnCount; ++c)
+            html += QStringLiteral("<th>%1</th>").arg(hpd::ColumnHeader(Column(c)).toHtmlEscaped());
+        html += QStringLiteral("</tr><tr>");
+        for (const QString& cell : pasted.cells)
+            html += QStringLiteral("<td x:num>\n  %1</td>").arg(cell);
+        html += QStringLiteral("</tr></table><!--EndFragment--></body></html>");
+        auto mime = std::make_unique<QMimeData>();
+        mime->setHtml(html);
+        QApplication::clipboard()->setMimeData(mime.release());
+        Press(Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(Model().project().Document().rows, std::vector<hpd::Row>{pasted});
+        constexpr hpd::Selections chronic{
+            .StackPresent = false, .StackAboveThird = true, .AcuteBasis = false};
+        QCOMPARE(Bits(Result().rows[0].record->distance),
+                 Bits(FreshDistance(2000.0, 2.5f, 0.6f, 2.0f, chronic)));
+
+        // Text and HTML: the text's block.
+        mime = std::make_unique<QMimeData>();
+        mime->setHtml(QStringLiteral("<table><tr><td>HTML</td></tr></table>"));
+        mime->setText(QStringLiteral("文字\r\n"));
+        QApplication::clipboard()->setMimeData(mime.release());
+        QVERIFY(ClickCell(Cell(0, Column::Source)));
+        Press(Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(Cell(0, Column::Source).data().toString(), QStringLiteral("文字"));
+
+        // HTML without a table, and nothing else.
+        mime = std::make_unique<QMimeData>();
+        mime->setHtml(QStringLiteral("<p>罐区 甲苯</p>"));
+        QApplication::clipboard()->setMimeData(mime.release());
+        Press(Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(table_->statusBar()->currentMessage(), QStringLiteral("剪贴板中没有可粘贴的表格"));
+        QCOMPARE(Model().rowCount(), 1);
+        QVERIFY(watcher_->Idle());
+    }
+
+    // 复制（含表头）, by Ctrl+Shift+C, from the menu or the cells' own menu: the selected
+    // cells under the headers of their columns, as tab-separated text and as a table with
+    // header cells for a document; whole rows so copied paste back without the header.
+    void copy_with_header_puts_the_columns_headers_above()
+    {
+        QVERIFY(OpenTable(Workshop()));
+        QAction* action = table_->Action(QStringLiteral("copyWithHeader"));
+        QCOMPARE(action->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+        for (QWidget* place :
+             {static_cast<QWidget*>(Rows()), static_cast<QWidget*>(table_->sourcesView())}) {
+            QCOMPARE(place->contextMenuPolicy(), Qt::ActionsContextMenu);
+            const QList<QAction*> offered = place->actions();
+            const auto copy = offered.indexOf(table_->Action(QStringLiteral("copy")));
+            QVERIFY(copy >= 0);
+            QCOMPARE(offered.value(copy + 1), action);
+        }
+
+        QVERIFY(ClickCell(Cell(0, Column::Gas)));
+        QTest::mouseClick(Rows()->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                          Rows()->visualRect(Cell(1, Column::Area)).center());
+        Press(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        const QMimeData* mime = QApplication::clipboard()->mimeData();
+        QCOMPARE(mime->text(),
+                 hpd::ColumnHeader(Column::Gas) + QLatin1Char('\t')
+                     + hpd::ColumnHeader(Column::Area)
+                     + QStringLiteral("\n氨\t1000\n硫化氢\t1000\n"));
+        const QString html = mime->html();
+        QVERIFY2(html.contains(QStringLiteral("<thead><tr><th>%1</th><th>%2</th></tr></thead>")
+                                   .arg(hpd::ColumnHeader(Column::Gas).toHtmlEscaped(),
+                                        hpd::ColumnHeader(Column::Area).toHtmlEscaped())),
+                 qPrintable(html));
+        QVERIFY(html.contains(QStringLiteral("<tr><td>硫化氢</td><td>1000</td></tr>")));
+        // Its own table reads it back, the header row a row of its cells.
+        QCOMPARE(hpd::FirstHtmlTable(html), hpd::ParseTabSeparated(mime->text()));
+
+        // Plain Ctrl+C still copies no header.
+        Press(Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("氨\t1000\n硫化氢\t1000\n"));
+
+        // The summary's cells under the summary's headers.
+        table_->sourcesView()->setFocus();
+        table_->sourcesView()->selectRow(0);
+        Press(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        const QStringList lines = QApplication::clipboard()->text().split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 3);
+        const QAbstractItemModel* summary = table_->sourcesView()->model();
+        QStringList headers;
+        for (int c = 0; c < summary->columnCount(); ++c)
+            headers << summary->headerData(c, Qt::Horizontal).toString();
+        QCOMPARE(lines[0], headers.join(QLatin1Char('\t')));
+        QVERIFY(lines[1].startsWith(QStringLiteral("车间\t")));
+
+        // Whole rows with their header, into a new project: the same rows.
+        Rows()->setFocus();
+        Rows()->selectAll();
+        Press(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        table_->Load({}, QString());
+        Rows()->setFocus();
+        Press(Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(Model().project().Document().rows, Workshop().rows);
     }
 
     // The tab-separated text of the clipboard, both ways: what TabSeparated writes for
