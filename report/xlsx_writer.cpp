@@ -214,18 +214,12 @@ void WriteSummary(Sheet& sheet, const ProjectDocument& document, const ProjectRe
         sheet.Width(static_cast<lxw_col_t>(c), widths[c]);
 }
 
-// The table of rows as the report has it, the coefficients A to D set between its Qc/Cm
-// and its L, and each row's reasons in a last column.
+// The table of rows as the report has it, and each row's reasons in a last column.
 void WriteRows(Sheet& sheet, const ProjectResult& result, const ProjectReport& report, Formats& f)
 {
-    // The report's columns up to Qc/Cm, then A to D, then its L and level.
-    constexpr qsizetype kBeforeCoefficients = 12;
-    constexpr lxw_col_t kCoefficientCount = 4;
     const ReportTable& table = report.RowSection().table;
-    QStringList header = table.header.mid(0, kBeforeCoefficients);
-    for (const ResultField c : {ResultField::A, ResultField::B, ResultField::C, ResultField::D})
-        header.append(ResultName(c));
-    header << table.header.mid(kBeforeCoefficients) << Utf8(kNotesName);
+    QStringList header = table.header;
+    header << Utf8(kNotesName);
     sheet.SetHeader(header);
     WriteHeader(sheet, 0, header, f);
     worksheet_freeze_panes(sheet.Get(), 1, 3);
@@ -234,23 +228,13 @@ void WriteRows(Sheet& sheet, const ProjectResult& result, const ProjectReport& r
         const auto row = static_cast<lxw_row_t>(i + 1);
         const RowOutcome& outcome = result.rows[i];
         const QList<ReportCell>& cells = table.rows[static_cast<qsizetype>(i)];
-        WriteCells(sheet, row, cells, 0, kBeforeCoefficients, 0, f);
-        WriteCells(sheet, row, cells, kBeforeCoefficients, cells.size(),
-                   kBeforeCoefficients + kCoefficientCount, f);
+        WriteCells(sheet, row, cells, 0, cells.size(), 0, f);
         QStringList notes;
         for (const CellError& error : outcome.errors)
             notes.append(error.Message());
-        if (outcome.Good()) {
-            const CalcRecord& r = *outcome.record;
-            if (r.HasResult()) {
-                const Coefficients& c = r.coefficients;
-                lxw_col_t col = kBeforeCoefficients;
-                for (const float value : {c.A, c.B, c.C, c.D})
-                    sheet.Number(row, col++, AsWritten(value), f.general);
-            } else {
-                notes.append(r.outcome == Outcome::Fault ? FaultNoResultText() : Utf8(kNoRootText));
-            }
-        }
+        if (outcome.Good() && !outcome.record->HasResult())
+            notes.append(outcome.record->outcome == Outcome::Fault ? FaultNoResultText()
+                                                                   : Utf8(kNoRootText));
         sheet.Text(row, static_cast<lxw_col_t>(header.size() - 1),
                    notes.join(QStringLiteral("；")));
     }
