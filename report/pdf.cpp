@@ -126,7 +126,7 @@ WriteError WritePdf(const QString& title, const QList<HtmlRun>& runs, const QStr
 
 QPageLayout ReportPageLayout(QPageLayout::Orientation orientation)
 {
-    return QPageLayout(QPageSize(QPageSize::A4), orientation, kMarginsMm, QPageLayout::Millimeter);
+    return {QPageSize(QPageSize::A4), orientation, kMarginsMm, QPageLayout::Millimeter};
 }
 
 bool PaintHtmlPages(QPagedPaintDevice* device, const QString& html)
