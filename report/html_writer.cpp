@@ -214,15 +214,34 @@ double WantedWidth(const std::vector<ColumnWidth>& widths)
     return sum;
 }
 
+double LeastWidth(const std::vector<ColumnWidth>& widths)
+{
+    double sum = 0.0;
+    for (const ColumnWidth& width : widths)
+        sum += width.least;
+    return sum;
+}
+
+// The smallest type a table is set in to fit its page.
+constexpr double kSmallestPoints = 5.0;
+
+// The type a table is set in on a page of room points: its own, or where even its
+// unbroken texts are wider than that (a printer's upright page), a smaller one they fit
+// in, since a header word or a number is never broken.
+double FittingPoints(const ReportTable& table, double points, double room)
+{
+    while (points > kSmallestPoints && LeastWidth(ColumnWidths(table, points)) > room)
+        points -= 0.25;
+    return points;
+}
+
 // Each column's share of a table as wide as room, in percent: every column as wide as
 // its texts on one line where there is room for that, and what is left shared out in
 // proportion; where there is not, the columns of texts narrowed toward their least,
 // so that a name wraps and no number or header word does.
 QStringList Shares(const std::vector<ColumnWidth>& widths, double room)
 {
-    double least = 0.0;
-    for (const ColumnWidth& width : widths)
-        least += width.least;
+    const double least = LeastWidth(widths);
     const double wanted = WantedWidth(widths);
     const double k = wanted <= room ? 1.0 : least >= room ? 0.0 : (room - least) / (wanted - least);
     std::vector<double> set;
@@ -237,8 +256,8 @@ QStringList Shares(const std::vector<ColumnWidth>& widths, double room)
     return shares;
 }
 
-// A report's table as wide as the text, set in points, its columns sized to their
-// contents, its numbers to the right. A header breaks only between its name and its
+// A report's table as wide as the text, set in points (or the smaller type it fits
+// in, FittingPoints), its columns sized to their contents, its numbers to the right. A header breaks only between its name and its
 // unit, and a number stays on one line however narrow its column: broken, "0.00001"
 // reads as two numbers.
 QString TableHtml(const ReportTable& table, double points, double textWidth)
@@ -246,7 +265,9 @@ QString TableHtml(const ReportTable& table, double points, double textWidth)
     if (table.header.isEmpty())
         return {};
     // The table's own border of 1 px at either side.
-    const QStringList shares = Shares(ColumnWidths(table, points), textWidth - 2.0 * 72.0 / 96.0);
+    const double room = textWidth - 2.0 * 72.0 / 96.0;
+    points = FittingPoints(table, points, room);
+    const QStringList shares = Shares(ColumnWidths(table, points), room);
     QString html = QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" "
                                   "width=\"100%\" style=\"font-size: %1pt\"><thead>")
                        .arg(points);

@@ -6,6 +6,10 @@
 // numbers set to the right, a name kept on one line, its headers broken between the
 // name and the unit, and its summary turned where the table needs it; the workbook's
 // print setup, its borders, its column widths and a bad row's numbers.
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -149,6 +153,7 @@ private Q_SLOTS:
     void pdf_rows_carry_the_coefficients_between_qc_cm_and_l();
     void pdf_sets_numbers_right_and_breaks_headers_only_before_the_unit();
     void pdf_turns_the_summary_where_the_rows_need_it_and_keeps_sheets_upright();
+    void printing_keeps_the_dialogs_upright_page_and_the_table_within_it();
     void workbook_prints_on_a4_landscape_one_page_wide_data();
     void workbook_prints_on_a4_landscape_one_page_wide();
     void workbook_borders_its_tables_and_sizes_columns_to_their_contents();
@@ -281,6 +286,33 @@ void PagesTest::pdf_turns_the_summary_where_the_rows_need_it_and_keeps_sheets_up
     const QString single = dir.filePath(QStringLiteral("sheet.pdf"));
     QVERIFY(!WriteSheetPdf(CalcSheet(*result.rows[0].record, RowOrigin(0)), single));
     QCOMPARE(PageSizes(single), QList<QSizeF>{portrait});
+}
+
+void PagesTest::printing_keeps_the_dialogs_upright_page_and_the_table_within_it()
+{
+    // A print dialog's upright A4 with 2 cm margins: the summary is not turned, and the
+    // table of rows, narrowed to the text, keeps every column on the page.
+    if (!test::PdfToolsAvailable())
+        QSKIP("poppler's pdfinfo, pdftotext and pdffonts are not here");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("print.pdf"));
+    const ProjectDocument doc = test::SmallProject();
+    const ProjectResult result = Evaluate(doc.rows, doc.raiseRule);
+    {
+        QPdfWriter printer(path);
+        printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                          QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter));
+        QVERIFY(PaintProjectReport(ProjectReport(doc, result), true, &printer));
+    }
+    for (const QSizeF& size : PageSizes(path))
+        QCOMPARE(size, QSizeF(595, 842));
+    // The text ends 20 mm from the right edge: 595.28 - 56.69 points.
+    const double textRight = 595.28 - 20.0 * 72.0 / 25.4;
+    const QList<Word> words = PageWords(path, 1);
+    const QList<Word> level = Named(words, QStringLiteral("级别"));
+    QVERIFY(!level.isEmpty());
+    for (const Word& w : words)
+        QVERIFY2(w.right <= textRight + 0.5, qPrintable(w.text + QString::number(w.right)));
 }
 
 void PagesTest::workbook_prints_on_a4_landscape_one_page_wide_data()
