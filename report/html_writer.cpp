@@ -2,10 +2,18 @@
 // SPDX-License-Identifier: MIT
 #include "report/html_writer.h"
 
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QList>
 #include <QStringList>
 
+#include <algorithm>
+#include <cstddef>
 #include <utility>
+#include <vector>
+
+#include "report/fonts.h"
 
 namespace hpd {
 
@@ -17,10 +25,11 @@ struct HtmlCell {
     {}
 
     QString html;
-    int span = 1;      // the columns it takes
-    QString width;     // its share of the width, as "25%"; empty: as laid out
-    bool head = false; // a header cell (<th>)
-    bool left = false; // set to the left, as a header cell that heads a section
+    int span = 1;       // the columns it takes
+    QString width;      // its share of the width, as "25%"; empty: as laid out
+    bool head = false;  // a header cell (<th>)
+    bool left = false;  // set to the left, as a header cell that heads a section
+    bool right = false; // set to the right, as a number
     bool nowrap = false;
 };
 
@@ -37,6 +46,8 @@ QString HtmlRow(const QList<HtmlCell>& cells)
             html += QStringLiteral(" colspan=\"%1\"").arg(cell.span);
         if (cell.left)
             html += QStringLiteral(" align=\"left\"");
+        if (cell.right)
+            html += QStringLiteral(" align=\"right\"");
         if (cell.nowrap)
             html += QStringLiteral(" style=\"white-space: nowrap\"");
         html += QLatin1Char('>') + cell.html + QStringLiteral("</") + tag + QLatin1Char('>');
@@ -144,28 +155,145 @@ QString Escaped(const QString& text)
     return text.toHtmlEscaped();
 }
 
-QString TableHtml(const ReportTable& table, const QString& style)
+// The rows' table has many columns: a smaller type than the body's keeps its numbers on
+// one line.
+constexpr double kRowTablePoints = 8.0;
+// What a column takes beside its contents, in points: the cells' padding of 3 px on
+// either side and a border of 1 px (a px being 1/96 inch), and a little to spare for
+// the layout's rounding.
+constexpr double kCellExtra = (3.0 + 3.0 + 1.0 + 2.0) * 72.0 / 96.0;
+// The resolution the texts are measured at: the PDF's own, 1200 dpi.
+constexpr int kDotsPerMetre = 47244;
+
+// A column's width in points: least, what its unbroken texts take (the header's name
+// and unit, the numbers); wanted, what it takes with every text on one line.
+struct ColumnWidth {
+    double least = 0.0;
+    double wanted = 0.0;
+};
+
+std::vector<ColumnWidth> ColumnWidths(const ReportTable& table, double points)
+{
+    QImage image(1, 1, QImage::Format_Mono);
+    image.setDotsPerMeterX(kDotsPerMetre);
+    image.setDotsPerMeterY(kDotsPerMetre);
+    QFont font = SheetFont();
+    font.setPointSizeF(points);
+    const QFontMetricsF plain(font, &image);
+    font.setBold(true); // as a header cell sets it
+    const QFontMetricsF bold(font, &image);
+    const double perPixel = 72.0 / image.logicalDpiX();
+
+    std::vector<ColumnWidth> widths(static_cast<std::size_t>(table.header.size()));
+    for (std::size_t c = 0; c < widths.size(); ++c) {
+        const auto [name, unit] = HeaderParts(table.header[static_cast<qsizetype>(c)]);
+        widths[c].least = std::max(bold.horizontalAdvance(name), bold.horizontalAdvance(unit));
+    }
+    for (const QList<ReportCell>& row : table.rows) {
+        for (std::size_t c = 0; c < widths.size() && c < static_cast<std::size_t>(row.size());
+             ++c) {
+            const ReportCell& cell = row[static_cast<qsizetype>(c)];
+            const double width = plain.horizontalAdvance(CellText(cell));
+            if (cell.kind == ReportCell::Kind::Number)
+                widths[c].least = std::max(widths[c].least, width);
+            widths[c].wanted = std::max(widths[c].wanted, width);
+        }
+    }
+    for (ColumnWidth& width : widths) {
+        width.least = width.least * perPixel + kCellExtra;
+        width.wanted = std::max(width.wanted * perPixel + kCellExtra, width.least);
+    }
+    return widths;
+}
+
+double WantedWidth(const std::vector<ColumnWidth>& widths)
+{
+    double sum = 0.0;
+    for (const ColumnWidth& width : widths)
+        sum += width.wanted;
+    return sum;
+}
+
+double LeastWidth(const std::vector<ColumnWidth>& widths)
+{
+    double sum = 0.0;
+    for (const ColumnWidth& width : widths)
+        sum += width.least;
+    return sum;
+}
+
+// The smallest type a table is set in to fit its page.
+constexpr double kSmallestPoints = 5.0;
+
+// The type a table is set in on a page of room points: its own, or where even its
+// unbroken texts are wider than that (a printer's upright page), a smaller one they fit
+// in, since a header word or a number is never broken.
+double FittingPoints(const ReportTable& table, double points, double room)
+{
+    while (points > kSmallestPoints && LeastWidth(ColumnWidths(table, points)) > room)
+        points -= 0.25;
+    return points;
+}
+
+// Each column's share of a table as wide as room, in percent: every column as wide as
+// its texts on one line where there is room for that, and what is left shared out in
+// proportion; where there is not, the columns of texts narrowed toward their least,
+// so that a name wraps and no number or header word does.
+QStringList Shares(const std::vector<ColumnWidth>& widths, double room)
+{
+    const double least = LeastWidth(widths);
+    const double wanted = WantedWidth(widths);
+    const double k = wanted <= room ? 1.0 : least >= room ? 0.0 : (room - least) / (wanted - least);
+    std::vector<double> set;
+    double total = 0.0;
+    for (const ColumnWidth& width : widths) {
+        set.push_back(width.least + (width.wanted - width.least) * k);
+        total += set.back();
+    }
+    QStringList shares;
+    for (const double width : set)
+        shares.append(QString::number(100.0 * width / total, 'f', 2) + QLatin1Char('%'));
+    return shares;
+}
+
+// A report's table as wide as the text, set in points (or the smaller type it fits
+// in, FittingPoints), its columns sized to their contents, its numbers to the right. A header breaks only between its name and its
+// unit, and a number stays on one line however narrow its column: broken, "0.00001"
+// reads as two numbers.
+QString TableHtml(const ReportTable& table, double points, double textWidth)
 {
     if (table.header.isEmpty())
         return {};
+    // The table's own border of 1 px at either side.
+    const double room = textWidth - 2.0 * 72.0 / 96.0;
+    points = FittingPoints(table, points, room);
+    const QStringList shares = Shares(ColumnWidths(table, points), room);
     QString html = QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" "
-                                  "width=\"100%\" style=\"%1\"><thead>")
-                       .arg(style)
-        + HtmlHeaderRow(table.header, table.widths) + QStringLiteral("</thead><tbody>");
+                                  "width=\"100%\" style=\"font-size: %1pt\"><thead>")
+                       .arg(points);
+    QList<HtmlCell> header;
+    for (qsizetype c = 0; c < table.header.size(); ++c) {
+        const auto [name, unit] = HeaderParts(table.header[c]);
+        HtmlCell cell{unit.isEmpty() ? Escaped(name)
+                                     : Escaped(name) + QStringLiteral("<br>") + Escaped(unit)};
+        cell.head = true;
+        cell.nowrap = true;
+        cell.width = shares[c];
+        header.append(cell);
+    }
+    html += HtmlRow(header) + QStringLiteral("</thead><tbody>");
     for (const QList<ReportCell>& row : table.rows) {
-        // A number stays on one line however narrow its column: broken, "0.00001"
-        // reads as two numbers.
         QList<HtmlCell> cells;
         for (const ReportCell& cell : row) {
             cells.append(HtmlCell{CellText(cell).toHtmlEscaped()});
-            cells.back().nowrap = cell.kind == ReportCell::Kind::Number;
+            cells.back().nowrap = cells.back().right = cell.kind == ReportCell::Kind::Number;
         }
         html += HtmlRow(cells);
     }
     return html + QStringLiteral("</tbody></table>");
 }
 
-QString SectionHtml(const ReportSection& section, const QString& tableStyle = {})
+QString SectionHtml(const ReportSection& section, double points, double textWidth)
 {
     QString html = QStringLiteral("<h2>%1</h2>").arg(Escaped(section.title));
     if (!section.fields.isEmpty()) {
@@ -175,45 +303,79 @@ QString SectionHtml(const ReportSection& section, const QString& tableStyle = {}
                         .arg(Escaped(label), Escaped(value));
         html += QStringLiteral("</table>");
     }
-    html += TableHtml(section.table, tableStyle);
+    html += TableHtml(section.table, points, textWidth);
     for (const QString& note : section.notes)
         html += QStringLiteral("<p>%1</p>").arg(Escaped(note));
     return html;
 }
 
-// A row's sheet as the calculator's sheet lays it out (SheetHtmlBody) but without
-// its signature lines: the project's document is signed once, at its end.
-QString RowSheetHtml(const RowSheet& sheet)
+// The report's summary and its signature block, the body of an HTML document.
+QString SummaryBody(const ProjectReport& report, double textWidth)
 {
-    return QStringLiteral("<h2 style=\"page-break-before: always\">%1</h2>")
-               .arg(sheet.heading.toHtmlEscaped())
+    const double body = SheetFont().pointSizeF();
+    QString html =
+        QStringLiteral("<h1 align=\"center\">%1</h1>").arg(Escaped(ProjectReport::Title()));
+    html += SectionHtml(report.InfoSection(), body, textWidth);
+    html += SectionHtml(report.SourceSection(), body, textWidth);
+    html += SectionHtml(report.RowSection(), kRowTablePoints, textWidth);
+    const QStringList& signers = report.Signers();
+    html +=
+        QStringLiteral("<p>&nbsp;</p><table cellspacing=\"0\" cellpadding=\"6\" width=\"100%\"><tr>"
+                       "<td>计算：%1</td><td>校核：%2</td><td>审核：%3</td><td>日期：%4</td>"
+                       "</tr></table>")
+            .arg(Escaped(signers[0]), Escaped(signers[1]), Escaped(signers[2]),
+                 Escaped(signers[3]));
+    return html;
+}
+
+// A row's sheet as the calculator's sheet lays it out (SheetHtmlBody) but without
+// its signature lines: the project's document is signed once, under its summary.
+QString RowSheetHtml(const RowSheet& sheet, bool newPage)
+{
+    return QStringLiteral("<h2%1>%2</h2>")
+               .arg(newPage ? QStringLiteral(" style=\"page-break-before: always\"") : QString(),
+                    sheet.heading.toHtmlEscaped())
         + SheetTitleHtml() + SheetTableHtml(sheet.lines);
+}
+
+QString SheetsBody(const ProjectReport& report, bool firstOnNewPage)
+{
+    QString html;
+    for (const RowSheet& sheet : report.Sheets()) {
+        html += RowSheetHtml(sheet, firstOnNewPage || !html.isEmpty());
+    }
+    return html;
+}
+
+QString Document(const QString& body)
+{
+    return QStringLiteral("<html><head><meta charset=\"utf-8\"><title>%1</title></head><body>")
+               .arg(Escaped(ProjectReport::Title()))
+        + body + QStringLiteral("</body></html>");
 }
 
 } // namespace
 
-QString ProjectReportHtml(const ProjectReport& report, bool withSheets)
+bool RowTableNeedsLandscape(const ProjectReport& report)
 {
-    const QStringList& signers = report.Signers();
-    QString html =
-        QStringLiteral("<html><head><meta charset=\"utf-8\"><title>%1</title></head><body>"
-                       "<h1 align=\"center\">%1</h1>")
-            .arg(Escaped(ProjectReport::Title()));
-    html += SectionHtml(report.InfoSection());
-    html += SectionHtml(report.SourceSection());
-    // Fourteen columns share the A4 width: a smaller type keeps every number on one line.
-    html += SectionHtml(report.RowSection(), QStringLiteral("font-size: 8pt"));
-    if (withSheets) {
-        for (const RowSheet& sheet : report.Sheets())
-            html += RowSheetHtml(sheet);
-    }
-    html +=
-        QStringLiteral("<p>&nbsp;</p><table cellspacing=\"0\" cellpadding=\"6\" width=\"100%\"><tr>"
-                       "<td>计算：%1</td><td>校核：%2</td><td>审核：%3</td><td>日期：%4</td>"
-                       "</tr></table></body></html>")
-            .arg(Escaped(signers[0]), Escaped(signers[1]), Escaped(signers[2]),
-                 Escaped(signers[3]));
-    return html;
+    return WantedWidth(ColumnWidths(report.RowSection().table, kRowTablePoints))
+        > kPortraitTextWidth;
+}
+
+QString ProjectSummaryHtml(const ProjectReport& report, double textWidth)
+{
+    return Document(SummaryBody(report, textWidth));
+}
+
+QString ProjectSheetsHtml(const ProjectReport& report)
+{
+    return report.Sheets().empty() ? QString() : Document(SheetsBody(report, false));
+}
+
+QString ProjectReportHtml(const ProjectReport& report, bool withSheets, double textWidth)
+{
+    return Document(SummaryBody(report, textWidth)
+                    + (withSheets ? SheetsBody(report, true) : QString()));
 }
 
 } // namespace hpd

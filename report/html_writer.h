@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "report/calc_sheet.h"
+#include "report/pdf.h"
 #include "report/project_report.h"
 
 namespace hpd {
@@ -20,10 +21,22 @@ namespace hpd {
 // SheetHtmlBody() as a whole HTML document.
 [[nodiscard]] QString SheetHtml(const CalcSheet& sheet);
 
-// The whole report as one HTML document, set for QTextDocument: the tables' header
-// rows in <thead>, so that a paginated document repeats them on every page; with
-// sheets, each row's sheet starts a new page, without its signature lines. One
-// signature block ends it.
-[[nodiscard]] QString ProjectReportHtml(const ProjectReport& report, bool withSheets);
+// The report's summary as a whole HTML document, set for QTextDocument on pages whose
+// text is textWidth points wide: the title, the project information, the sources and
+// the table of rows with their notes, then the one signature block that signs it. The
+// tables' columns are sized to their contents and fill the width; their header rows
+// are in <thead>, so that a paginated document repeats them on every page.
+[[nodiscard]] QString ProjectSummaryHtml(const ProjectReport& report, double textWidth);
+// Each computed row's sheet, the first at the top and each after it on a new page,
+// without their signature lines, as a whole HTML document; empty when there are none.
+[[nodiscard]] QString ProjectSheetsHtml(const ProjectReport& report);
+// Both as one document, for a device with one page layout: the summary, then with
+// sheets each sheet on a new page.
+[[nodiscard]] QString ProjectReportHtml(const ProjectReport& report, bool withSheets,
+                                        double textWidth = kPortraitTextWidth);
+
+// Whether the table of rows, every text on one line, is wider than the text of an
+// upright A4 page: its pages are then turned.
+[[nodiscard]] bool RowTableNeedsLandscape(const ProjectReport& report);
 
 } // namespace hpd

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QList>
+#include <QPageLayout>
 #include <QString>
 
 #include "report/write_error.h"
@@ -9,6 +11,21 @@
 class QPagedPaintDevice;
 
 namespace hpd {
+
+// A report page: A4, 2.5 cm at the binding edge, 2 cm on the other side, 1.5 cm above
+// and below; the page numbers take the body's last two lines.
+[[nodiscard]] QPageLayout ReportPageLayout(QPageLayout::Orientation orientation);
+// The width of a report page's text, in points: A4 less its side margins, upright
+// (165 mm) and turned (252 mm).
+inline constexpr double kPortraitTextWidth = (210.0 - 25.0 - 20.0) * 72.0 / 25.4;
+inline constexpr double kLandscapeTextWidth = (297.0 - 25.0 - 20.0) * 72.0 / 25.4;
+
+// A part of a document that starts on a page of its own and is set on pages of its own
+// orientation.
+struct HtmlRun {
+    QString html; // a whole HTML document
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+};
 
 // Lays an HTML document out on the pages of device, inside its page layout, and paints
 // them as WriteHtmlPdf does: SheetFont(), <thead> rows repeated, "第 N 页 共 M 页" at each
@@ -22,6 +39,10 @@ bool PaintHtmlPages(QPagedPaintDevice* device, const QString& html);
 // and written by WriteWholeFile: path gets the complete file or nothing, and an earlier
 // file there stays as it was when the write fails.
 [[nodiscard]] WriteError WriteHtmlPdf(const QString& title, const QString& html,
+                                      const QString& path);
+// The same for a document in runs, each on A4 pages turned as the run asks; the pages
+// are numbered through all of them.
+[[nodiscard]] WriteError WriteHtmlPdf(const QString& title, const QList<HtmlRun>& runs,
                                       const QString& path);
 
 } // namespace hpd

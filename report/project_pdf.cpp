@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "report/project_pdf.h"
 
+#include <QPagedPaintDevice>
+
 #include "report/html_writer.h"
 #include "report/pdf.h"
 
@@ -9,7 +11,8 @@ namespace hpd {
 
 bool PaintProjectReport(const ProjectReport& report, bool withSheets, QPagedPaintDevice* device)
 {
-    return PaintHtmlPages(device, ProjectReportHtml(report, withSheets));
+    const double textWidth = device->pageLayout().paintRect(QPageLayout::Point).width();
+    return PaintHtmlPages(device, ProjectReportHtml(report, withSheets, textWidth));
 }
 
 WriteError WriteProjectPdf(const ProjectReport& report, bool withSheets, const QString& path)
@@ -17,7 +20,13 @@ WriteError WriteProjectPdf(const ProjectReport& report, bool withSheets, const Q
     const QString title = report.Info().name.isEmpty()
         ? ProjectReport::Title()
         : ShownText(report.Info().name, kMaxInfoLength);
-    return WriteHtmlPdf(title, ProjectReportHtml(report, withSheets), path);
+    const bool turned = RowTableNeedsLandscape(report);
+    QList<HtmlRun> runs{
+        {ProjectSummaryHtml(report, turned ? kLandscapeTextWidth : kPortraitTextWidth),
+         turned ? QPageLayout::Landscape : QPageLayout::Portrait}};
+    if (withSheets && !report.Sheets().empty())
+        runs.append({ProjectSheetsHtml(report), QPageLayout::Portrait});
+    return WriteHtmlPdf(title, runs, path);
 }
 
 } // namespace hpd

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "report/project_report.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <string>
@@ -66,6 +67,14 @@ QStringList CellTexts(const QList<ReportCell>& row)
     for (const ReportCell& cell : row)
         texts.append(CellText(cell));
     return texts;
+}
+
+std::pair<QString, QString> HeaderParts(const QString& header)
+{
+    const qsizetype open = header.lastIndexOf(QStringLiteral(" ("));
+    if (open <= 0 || !header.endsWith(QLatin1Char(')')))
+        return {header, {}};
+    return {header.left(open), header.mid(open + 1)};
 }
 
 double AsWritten(float value)
@@ -159,6 +168,29 @@ ReportCell RatioCell(float ratio)
     return ReportCell::Number(AsWritten(ratio), shown, decimals, Utf8(DecimalText(ratio)));
 }
 
+// A coefficient as the table shows it, to kShownDigits, over the value that reads back
+// as the single.
+ReportCell CoefficientCell(float coefficient)
+{
+    return ReportCell::Number(AsWritten(coefficient), ShownSingle(coefficient), -1,
+                              Utf8(DecimalText(coefficient)));
+}
+
+// A bad row's cell as typed; a number cell that reads as a good value (it has no error
+// of its own) stays a number, so that a spreadsheet can still sum or check it.
+ReportCell TypedCell(const QString& typed, Column column, const RowOutcome& outcome)
+{
+    if (!SpecOf(column).unit.empty()
+        && std::none_of(outcome.errors.begin(), outcome.errors.end(),
+                        [column](const CellError& e) { return e.column == column; })) {
+        const QByteArray utf8 = typed.toUtf8();
+        const StrictNumber n = ReadNumberStrict(std::string_view(utf8.constData(), utf8.size()));
+        if (n.ok())
+            return ReportCell::Number(n.value, typed, -1);
+    }
+    return ReportCell::Text(typed);
+}
+
 // A row of the table of rows: a good row's values as read, a bad row's cells as typed;
 // its results or nothing. Its note, if any, goes to notes.
 QList<ReportCell> RowCells(std::size_t i, const ProjectDocument& document,
@@ -175,11 +207,11 @@ QList<ReportCell> RowCells(std::size_t i, const ProjectDocument& document,
               << ReportCell::Text(ChoiceText(Column::Index, in.selections))
               << InputCell(in.emission);
     } else {
-        for (const QString& cell : document.rows[i].cells)
-            cells.append(ReportCell::Text(cell));
+        for (std::size_t c = 0; c < kColumnCount; ++c)
+            cells.append(TypedCell(document.rows[i].cells[c], static_cast<Column>(c), outcome));
     }
     if (!outcome.Good()) {
-        for (int c = 0; c < 4; ++c)
+        for (std::size_t c = 0; c < kResultFieldCount; ++c)
             cells.append(ReportCell::Missing());
         notes.append(QStringLiteral("%1：%2").arg(RowName(i), ErrorList(outcome)));
         return cells;
@@ -187,8 +219,11 @@ QList<ReportCell> RowCells(std::size_t i, const ProjectDocument& document,
     const CalcRecord& record = *outcome.record;
     const bool solved = record.HasResult();
     cells << ReportCell::Text(ClassNameOf(record))
-          << (record.HasRatio() ? RatioCell(record.L0) : ReportCell::Missing())
-          << (solved ? ReportCell::Number(AsWritten(record.distance),
+          << (record.HasRatio() ? RatioCell(record.L0) : ReportCell::Missing());
+    const Coefficients& k = record.coefficients;
+    for (const float coefficient : {k.A, k.B, k.C, k.D})
+        cells << (solved ? CoefficientCell(coefficient) : ReportCell::Missing());
+    cells << (solved ? ReportCell::Number(AsWritten(record.distance),
                                           TwoDecimalsOf(record.distance), 2)
                      : ReportCell::Missing())
           << (solved && record.level.defined
@@ -247,10 +282,8 @@ ProjectReport::ProjectReport(const ProjectDocument& document, const ProjectResul
     for (const Column c : {Column::Area, Column::Wind, Column::Limit, Column::Stack, Column::Share,
                            Column::Index, Column::Emission})
         rows_.table.header.append(ColumnHeader(c));
-    for (const ResultField f :
-         {ResultField::Class, ResultField::Ratio, ResultField::Distance, ResultField::Level})
-        rows_.table.header.append(ResultName(f));
-    rows_.table.widths = {5, 10, 10, 7, 6, 8, 5, 6, 6, 7, 6, 8, 9, 7};
+    for (const ResultTerms& terms : kResultTerms)
+        rows_.table.header.append(Utf8(terms.name));
     const auto made = std::chrono::system_clock::now();
     for (std::size_t i = 0; i < result.rows.size(); ++i) {
         rows_.table.rows.append(RowCells(i, document, result, rows_.notes));

@@ -10,9 +10,8 @@
 //   ProjectDocument + its ProjectResult
 //     -> ProjectReport: 项目信息, the per-source summary with the rule's basis and the
 //        warnings, the table of rows with every bad cell's reason
-//     -> ProjectReportHtml(report, withSheets) (html_writer.h): one HTML document; with
-//        sheets, each computed row's calculation sheet follows on a page of its own,
-//        then one signature block.
+//     -> ProjectSummaryHtml (html_writer.h): the summary, signed by one signature block;
+//        ProjectSheetsHtml: each computed row's calculation sheet on a page of its own.
 
 #include <QList>
 #include <QString>
@@ -62,14 +61,18 @@ struct ReportCell {
 [[nodiscard]] QString CellText(const ReportCell& cell);
 [[nodiscard]] QStringList CellTexts(const QList<ReportCell>& row);
 
+// A header's name and its unit in parentheses, which a header breaks between:
+// "浓度限值 (mg/m³)" is "浓度限值" and "(mg/m³)"; a header without a unit is its name and an
+// empty unit.
+[[nodiscard]] std::pair<QString, QString> HeaderParts(const QString& header);
+
 // The double a single stands for in a spreadsheet: the one its shortest text reads as,
 // so that 0.036f is kept as 0.036 and not as 0.0359999984.
 [[nodiscard]] double AsWritten(float value);
 
 struct ReportTable {
     QStringList header;
-    QList<QList<ReportCell>> rows;
-    QList<int> widths; // each column's share of the width in percent; empty: as laid out
+    QList<QList<ReportCell>> rows; // the writers size the columns to their contents
 };
 
 struct ReportSection {

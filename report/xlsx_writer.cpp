@@ -15,9 +15,10 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <optional>
-#include <iterator>
 #include <system_error>
 
 #include "project/file_io.h"
@@ -78,6 +79,13 @@ public:
     {
         Track(worksheet_set_column(sheet_, col, col, width, nullptr), 0, col);
     }
+    // A page setting of the sheet's, which fails only on arguments out of range.
+    void Setting(lxw_error e)
+    {
+        if (e != LXW_NO_ERROR && failure_.isEmpty())
+            failure_ = QStringLiteral("工作表的打印设置未能写入（%1）")
+                           .arg(QString::fromUtf8(lxw_strerror(e)));
+    }
     // Why the sheet is not complete, empty when it is.
     [[nodiscard]] const QString& Failure() const noexcept { return failure_; }
 
@@ -110,10 +118,21 @@ QString RowsCell(lxw_row_t row, lxw_col_t col, const QStringList& header)
 // The most decimals a fixed format is made for: Qc/Cm to seven digits from 1e-6 has 12.
 constexpr int kMostDecimals = 24;
 
+// A format of the tables' cells: thin borders, as the header's, so that a printed
+// table has its lines.
+lxw_format* DataFormat(lxw_workbook* book)
+{
+    lxw_format* format = workbook_add_format(book);
+    format_set_border(format, LXW_BORDER_THIN);
+    return format;
+}
+
 struct Formats {
     lxw_workbook* book;
     lxw_format* title;
     lxw_format* header;
+    lxw_format* text;        // a table's texts and its empty cells
+    lxw_format* notes;       // a row's reasons, wrapped in their column
     lxw_format* general;     // inputs, A-D: all their digits, as the table shows them
     lxw_format* twoDecimals; // L
     lxw_format* whole;       // levels and distances adopted
@@ -133,7 +152,7 @@ lxw_format* DecimalsFormat(Formats& f, int decimals)
         return f.general;
     lxw_format*& format = f.fixed[decimals];
     if (format == nullptr) {
-        format = workbook_add_format(f.book);
+        format = DataFormat(f.book);
         const QByteArray code = "0." + QByteArray(decimals, '0');
         format_set_num_format(format, code.constData());
     }
@@ -154,12 +173,85 @@ Formats MakeFormats(lxw_workbook* book)
     format_set_align(f.header, LXW_ALIGN_VERTICAL_CENTER);
     format_set_border(f.header, LXW_BORDER_THIN);
     format_set_bg_color(f.header, 0xE8E8E8);
-    f.general = workbook_add_format(book);
-    f.twoDecimals = workbook_add_format(book);
+    f.text = DataFormat(book);
+    f.notes = DataFormat(book);
+    format_set_text_wrap(f.notes);
+    f.general = DataFormat(book);
+    f.twoDecimals = DataFormat(book);
     format_set_num_format(f.twoDecimals, "0.00");
-    f.whole = workbook_add_format(book);
+    f.whole = DataFormat(book);
     format_set_num_format(f.whole, "0");
     return f;
+}
+
+// The width Excel gives a text, in its unit of a digit's width: a wide character, as
+// the Chinese ones are, takes two.
+double TextWidth(const QString& text)
+{
+    double width = 0.0;
+    for (const char32_t c : text.toUcs4())
+        width += c >= 0x2E80 ? 2.0 : 1.0;
+    return width;
+}
+
+// The narrowest and the widest a column is made, in digits' widths, and the column of a
+// row's reasons.
+constexpr double kNarrowest = 6.0;
+constexpr double kWidest = 40.0;
+constexpr double kNotesWidth = 30.0;
+
+// Each column as wide as its header's name or unit (the bold header wraps between them)
+// and its widest cell, within bounds: a long name is cut at the column's edge rather
+// than widen it past a page.
+void FitColumns(Sheet& sheet, const QStringList& header, const QList<QList<ReportCell>>& rows)
+{
+    for (qsizetype c = 0; c < header.size(); ++c) {
+        const auto [name, unit] = HeaderParts(header[c]);
+        double width = 1.1 * std::max(TextWidth(name), TextWidth(unit));
+        for (const QList<ReportCell>& row : rows) {
+            if (c < row.size())
+                width = std::max(width, TextWidth(CellText(row[c])));
+        }
+        sheet.Width(static_cast<lxw_col_t>(c), std::clamp(width + 2.0, kNarrowest, kWidest));
+    }
+}
+
+// The most characters a page's header or foot holds, its codes counted.
+constexpr qsizetype kMostFooterCharacters = LXW_HEADER_FOOTER_MAX;
+
+// The foot of a printed page: the project's name (the report's title without one) at
+// the left, its & doubled as the foot's codes ask and cut to the room there is, and the
+// page numbers at the right.
+QString FooterOf(const ProjectInfo& info)
+{
+    const QString pages = QStringLiteral("&R第 &P 页 共 &N 页");
+    const QString name = info.name.simplified();
+    QString shown = name.isEmpty() ? ProjectReport::Title() : name;
+    shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    const qsizetype room = kMostFooterCharacters - 2 - pages.size();
+    if (shown.size() > room) {
+        shown.truncate(room - 1);
+        // Neither half of a doubled & nor of a surrogate pair left at the cut.
+        if (shown.endsWith(QLatin1Char('&')) && shown.count(QLatin1Char('&')) % 2 != 0)
+            shown.chop(1);
+        if (!shown.isEmpty() && shown.back().isHighSurrogate())
+            shown.chop(1);
+        shown += QStringLiteral("…");
+    }
+    return QStringLiteral("&L") + shown + pages;
+}
+
+// A sheet as it prints: A4 landscape, one page wide, its header row on every page, and
+// the foot.
+void SetUpPrinting(Sheet& sheet, lxw_row_t headerRow, const QString& footer)
+{
+    constexpr std::uint8_t kPaperA4 = 9;
+    lxw_worksheet* ws = sheet.Get();
+    worksheet_set_landscape(ws);
+    worksheet_set_paper(ws, kPaperA4);
+    worksheet_fit_to_pages(ws, 1, 0);
+    sheet.Setting(worksheet_repeat_rows(ws, headerRow, headerRow));
+    sheet.Setting(worksheet_set_footer(ws, footer.toUtf8().constData()));
 }
 
 void WriteHeader(Sheet& sheet, lxw_row_t row, const QStringList& header, const Formats& f)
@@ -176,12 +268,15 @@ void WriteCells(Sheet& sheet, lxw_row_t row, const QList<ReportCell>& cells, qsi
     for (qsizetype c = from; c < to; ++c) {
         const ReportCell& cell = cells[c];
         const auto col = static_cast<lxw_col_t>(at + (c - from));
-        if (cell.kind == ReportCell::Kind::Text)
-            sheet.Text(row, col, cell.text);
-        else if (cell.kind == ReportCell::Kind::Number)
+        if (cell.kind == ReportCell::Kind::Number)
             sheet.Number(row, col, cell.value, DecimalsFormat(f, cell.decimals));
+        else // a blank cell for nothing, bordered as the rest of the table
+            sheet.Text(row, col, cell.text, f.text);
     }
 }
+
+// 汇总 has its title and two lines of information above the header of its table.
+constexpr lxw_row_t kSummaryHeaderRow = 3;
 
 void WriteSummary(Sheet& sheet, const ProjectDocument& document, const ProjectReport& report,
                   Formats& f)
@@ -200,7 +295,7 @@ void WriteSummary(Sheet& sheet, const ProjectDocument& document, const ProjectRe
     sheet.Text(1, 0, first.join(QStringLiteral("　")));
     sheet.Text(2, 0, second.join(QStringLiteral("　")));
 
-    const lxw_row_t top = 3;
+    const lxw_row_t top = kSummaryHeaderRow;
     WriteHeader(sheet, top, report.SourceSection().table.header, f);
     worksheet_freeze_panes(sheet.Get(), top + 1, 1);
     lxw_row_t row = top + 1;
@@ -209,23 +304,15 @@ void WriteSummary(Sheet& sheet, const ProjectDocument& document, const ProjectRe
     ++row;
     for (const QString& note : report.SourceSection().notes)
         sheet.Text(row++, 0, note);
-    const double widths[] = {18, 10, 16, 16, 10, 10, 18};
-    for (std::size_t c = 0; c < std::size(widths); ++c)
-        sheet.Width(static_cast<lxw_col_t>(c), widths[c]);
+    FitColumns(sheet, report.SourceSection().table.header, report.SourceSection().table.rows);
 }
 
-// The table of rows as the report has it, the coefficients A to D set between its Qc/Cm
-// and its L, and each row's reasons in a last column.
+// The table of rows as the report has it, and each row's reasons in a last column.
 void WriteRows(Sheet& sheet, const ProjectResult& result, const ProjectReport& report, Formats& f)
 {
-    // The report's columns up to Qc/Cm, then A to D, then its L and level.
-    constexpr qsizetype kBeforeCoefficients = 12;
-    constexpr lxw_col_t kCoefficientCount = 4;
     const ReportTable& table = report.RowSection().table;
-    QStringList header = table.header.mid(0, kBeforeCoefficients);
-    for (const ResultField c : {ResultField::A, ResultField::B, ResultField::C, ResultField::D})
-        header.append(ResultName(c));
-    header << table.header.mid(kBeforeCoefficients) << Utf8(kNotesName);
+    QStringList header = table.header;
+    header << Utf8(kNotesName);
     sheet.SetHeader(header);
     WriteHeader(sheet, 0, header, f);
     worksheet_freeze_panes(sheet.Get(), 1, 3);
@@ -234,30 +321,19 @@ void WriteRows(Sheet& sheet, const ProjectResult& result, const ProjectReport& r
         const auto row = static_cast<lxw_row_t>(i + 1);
         const RowOutcome& outcome = result.rows[i];
         const QList<ReportCell>& cells = table.rows[static_cast<qsizetype>(i)];
-        WriteCells(sheet, row, cells, 0, kBeforeCoefficients, 0, f);
-        WriteCells(sheet, row, cells, kBeforeCoefficients, cells.size(),
-                   kBeforeCoefficients + kCoefficientCount, f);
+        WriteCells(sheet, row, cells, 0, cells.size(), 0, f);
         QStringList notes;
         for (const CellError& error : outcome.errors)
             notes.append(error.Message());
-        if (outcome.Good()) {
-            const CalcRecord& r = *outcome.record;
-            if (r.HasResult()) {
-                const Coefficients& c = r.coefficients;
-                lxw_col_t col = kBeforeCoefficients;
-                for (const float value : {c.A, c.B, c.C, c.D})
-                    sheet.Number(row, col++, AsWritten(value), f.general);
-            } else {
-                notes.append(r.outcome == Outcome::Fault ? FaultNoResultText() : Utf8(kNoRootText));
-            }
-        }
-        sheet.Text(row, static_cast<lxw_col_t>(header.size() - 1),
-                   notes.join(QStringLiteral("；")));
+        if (outcome.Good() && !outcome.record->HasResult())
+            notes.append(outcome.record->outcome == Outcome::Fault ? FaultNoResultText()
+                                                                   : Utf8(kNoRootText));
+        sheet.Text(row, static_cast<lxw_col_t>(header.size() - 1), notes.join(QStringLiteral("；")),
+                   f.notes);
     }
-    const double widths[] = {6, 16, 14, 11, 10, 14, 8,  11, 10, 13,
-                             6, 11, 10, 10, 10, 10, 11, 9,  30};
-    for (std::size_t c = 0; c < std::size(widths); ++c)
-        sheet.Width(static_cast<lxw_col_t>(c), widths[c]);
+    FitColumns(sheet, header, table.rows);
+    // The reasons may be long: a column of its own width, which their text wraps in.
+    sheet.Width(static_cast<lxw_col_t>(header.size() - 1), kNotesWidth);
 }
 
 // A path as libxlsxwriter opens it: it takes UTF-8 on Windows (and widens it there), and
@@ -391,6 +467,9 @@ std::optional<QString> WriteProjectXlsx(const ProjectDocument& document,
     if (summary.Valid() && rows.Valid()) {
         WriteSummary(summary, document, report, formats);
         WriteRows(rows, result, report, formats);
+        const QString footer = FooterOf(document.info);
+        SetUpPrinting(summary, kSummaryHeaderRow, footer);
+        SetUpPrinting(rows, 0, footer);
         failure = !summary.Failure().isEmpty() ? summary.Failure() : rows.Failure();
     } else {
         failure = LibraryFailure(LXW_ERROR_MEMORY_MALLOC_FAILED, 0);

@@ -18,9 +18,12 @@ namespace hpd {
 //   warnings);
 // - 计算明细: a row per project row, inputs and results, a bad row with its cells as
 //   typed and its reasons.
-// Numbers are numbers, formatted with the decimals the table shows. A single is written
-// as the double of its shortest text, so 0.036f reads 0.036 in Excel and not
-// 0.0359999984. Header rows are frozen and carry the units.
+// Numbers are numbers, formatted with the decimals the table shows, a bad row's too where
+// they read. A single is written as the double of its shortest text, so 0.036f reads
+// 0.036 in Excel and not 0.0359999984. Header rows are frozen and carry the units; the
+// tables have thin borders and columns as wide as their contents. Each sheet prints on
+// A4 landscape, one page wide, its header row on every page, the project's name and
+// 第 N 页 共 M 页 at the foot.
 //
 // libxlsxwriter writes only to a path: the workbook is made in a temporary file beside
 // the target, "<name>.hpdcalc-XXXXXX.xlsx.part", removed afterwards and by a signal's

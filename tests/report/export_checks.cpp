@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cstdint>
@@ -93,6 +94,13 @@ QStringList SharedStrings(const QByteArray& xml)
         strings.append(s);
     }
     return strings;
+}
+
+// Whether a cell of a sheet's XML holds a shared string (a text), not a number.
+bool IsSharedString(const QByteArray& sheetXml, const QString& ref)
+{
+    const QRegularExpression cell(QStringLiteral("<c r=\"%1\"[^>]*t=\"s\"").arg(ref));
+    return cell.match(QString::fromUtf8(sheetXml)).hasMatch();
 }
 
 } // namespace
@@ -234,10 +242,26 @@ QString CheckProjectPdf(const QString& path, const ProjectDocument& document, bo
         return QStringLiteral("pdftotext: %1 pages of text for %2 pages")
             .arg(pageTexts.size())
             .arg(pages);
-    const QString foot = QStringLiteral("第%1页共%1页").arg(pages);
-    if (!Compact(pageTexts.last()).endsWith(signatures + foot))
-        return QStringLiteral("pdftotext: the last page does not end with the signatures %1")
-            .arg(signatures);
+    // The block signs the summary: it ends the summary's last page, which is the
+    // document's last without sheets and the one before the first sheet with them. (The
+    // information at the head lists the same names in the same order.)
+    int signedPage = 0;
+    for (int p = 1; p <= pages; ++p) {
+        if (!Compact(pageTexts[p - 1])
+                 .endsWith(signatures + QStringLiteral("第%1页共%2页").arg(p).arg(pages)))
+            continue;
+        if (signedPage != 0)
+            return QStringLiteral("pdftotext: the signatures end pages %1 and %2")
+                .arg(signedPage)
+                .arg(p);
+        signedPage = p;
+    }
+    if (signedPage == 0)
+        return QStringLiteral("pdftotext: no page ends with the signatures %1").arg(signatures);
+    if (!withSheets && signedPage != pages)
+        return QStringLiteral("pdftotext: the signatures on page %1 of %2, not the last")
+            .arg(signedPage)
+            .arg(pages);
     if (text.count(QStringLiteral("校核：")) != 2 || text.count(QStringLiteral("校核:")) != 0)
         return QStringLiteral(
                    "pdftotext: \"校核\" %1 times, not in the information and one signature block")
@@ -260,9 +284,18 @@ QString CheckProjectPdf(const QString& path, const ProjectDocument& document, bo
         const QString heading =
             Compact(QStringLiteral("第%1行%2—%3").arg(i + 1).arg(in.source, in.gas));
         bool headed = false;
-        for (const QString& page : pageTexts)
-            headed =
-                headed || (Compact(page).startsWith(heading) && Compact(page).contains(origin));
+        for (qsizetype p = 0; p < pageTexts.size(); ++p) {
+            const QString page = Compact(pageTexts[p]);
+            if (!page.startsWith(heading) || !page.contains(origin))
+                continue;
+            headed = true;
+            if (p < signedPage)
+                return QStringLiteral("pdftotext: the sheet of row %1 on page %2, before the "
+                                      "summary's signatures on page %3")
+                    .arg(i + 1)
+                    .arg(p + 1)
+                    .arg(signedPage);
+        }
         if (!headed)
             return QStringLiteral("pdftotext: no page starts with the sheet of row %1 (%2)")
                 .arg(i + 1)
@@ -318,13 +351,31 @@ QString CheckProjectXlsx(const QString& path, const ProjectDocument& document)
                 .arg(at(rows, 0, r))
                 .arg(i + 1);
         if (!outcome.input) {
-            // A bad row's cells as typed, each in its own column (B to J).
-            for (std::size_t c = 0; c < kColumnCount; ++c)
-                if (at(rows, static_cast<int>(c) + 1, r) != document.rows[i].cells[c])
-                    return QStringLiteral("计算明细 %1%2: \"%3\" is not the typed cell \"%4\"")
-                        .arg(ColumnLetters(static_cast<int>(c) + 1))
-                        .arg(r)
-                        .arg(at(rows, static_cast<int>(c) + 1, r), document.rows[i].cells[c]);
+            // A bad row's cells as typed, each in its own column (B to J); a number
+            // that reads and has no error of its own as that number.
+            for (std::size_t c = 0; c < kColumnCount; ++c) {
+                const int column = static_cast<int>(c) + 1;
+                const QString& typed = document.rows[i].cells[c];
+                const QString ref = ColumnLetters(column) + QString::number(r);
+                const bool faulty =
+                    std::any_of(outcome.errors.begin(), outcome.errors.end(),
+                                [c](const CellError& e) { return IndexOf(e.column) == c; });
+                const QByteArray utf8 = typed.toUtf8();
+                const StrictNumber read =
+                    ReadNumberStrict(std::string_view(utf8.constData(), utf8.size()));
+                const bool number =
+                    !SpecOf(static_cast<Column>(c)).unit.empty() && !faulty && read.ok();
+                if (number) {
+                    const std::optional<double> v = Parse<double>(at(rows, column, r));
+                    if (IsSharedString(rowsXml, ref) || !v || !SameBits(*v, read.value))
+                        return QStringLiteral("计算明细 %1: \"%2\" is not the number %3 typed")
+                            .arg(ref, at(rows, column, r), typed);
+                } else if (at(rows, column, r) != typed
+                           || (!typed.isEmpty() && !IsSharedString(rowsXml, ref))) {
+                    return QStringLiteral("计算明细 %1: \"%2\" is not the typed cell \"%3\"")
+                        .arg(ref, at(rows, column, r), typed);
+                }
+            }
         }
         if (!outcome.Good())
             continue;

@@ -50,9 +50,10 @@ namespace hpd::test {
 // The project PDF: A4, every font embedded, "卫生" and the other texts copy back; the
 // title, the project's name, every source, the rule's clause where a source is raised,
 // the signature names, "第 1 页 共 M 页" to "第 M 页 共 M 页"; one signature block with
-// the project's names ends the last page, and none of the calculator's entry boxes is
-// named. With sheets, every good row's sheet is there (its origin 项目汇总表第 N 行) on a
-// page that starts with its heading 第 N 行 源 — 气; without, none is.
+// the project's names ends the summary's last page (the document's last without sheets),
+// and none of the calculator's entry boxes is named. With sheets, every good row's sheet
+// is there (its origin 项目汇总表第 N 行) on a page after the signatures that starts with
+// its heading 第 N 行 源 — 气; without, none is.
 [[nodiscard]] QString CheckProjectPdf(const QString& path, const ProjectDocument& document,
                                       bool withSheets);
 
@@ -65,7 +66,8 @@ namespace hpd::test {
 [[nodiscard]] QByteArray ZipEntry(const QString& zipPath, const QString& entry);
 
 // The workbook: sheets 汇总 and 计算明细, their header rows (4 and 1) frozen; in 计算明细
-// every row numbered from 1, a bad row's cells as typed in their own columns, each good
+// every row numbered from 1, a bad row's cells as typed in their own columns (a number
+// that reads, in a cell without an error of its own, as that number), each good
 // row's inputs and computed numbers as numbers whose text is the shortest text
 // of the value (a single's, not its double's 0.0359999984…), L with two decimals as its
 // format, no Qc/Cm where it overflowed, its level; in 汇总 each source's L (the same way),

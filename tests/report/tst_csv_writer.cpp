@@ -440,5 +440,5 @@ void CsvWriterTest::rows_that_do_not_count_have_no_line_and_no_sheet()
 
 } // namespace
 
-QTEST_GUILESS_MAIN(CsvWriterTest)
+QTEST_MAIN(CsvWriterTest)
 #include "tst_csv_writer.moc"

@@ -180,12 +180,16 @@ void ExportsTest::pdf_has_the_summary_and_optionally_a_page_per_row_sheet()
     QCOMPARE(test::CheckProjectPdf(sheets, doc, true), QString());
     // Four good rows: four sheets, each on pages of its own.
     QVERIFY(test::PdfPages(sheets) >= test::PdfPages(summary) + 4);
-    // A sheet's page is headed by its row, source and gas; the last page signs.
+    // A sheet's page is headed by its row, source and gas. The summary's last page
+    // signs, as it does without the sheets, and the last sheet's does not.
     const int pages = test::PdfPages(sheets);
     const QString last = test::PdfText(sheets, pages).remove(QLatin1Char(' '));
-    QVERIFY2(last.contains(QStringLiteral("计算：张三"))
-                 && last.contains(QStringLiteral("审核：王五")),
-             qPrintable(last));
+    QVERIFY2(!last.contains(QStringLiteral("计算：张三")), qPrintable(last));
+    const QString summaryEnd =
+        test::PdfText(sheets, test::PdfPages(summary)).remove(QLatin1Char(' '));
+    QVERIFY2(summaryEnd.contains(QStringLiteral("计算：张三"))
+                 && summaryEnd.contains(QStringLiteral("审核：王五")),
+             qPrintable(summaryEnd));
     const QString first = test::PdfText(sheets, test::PdfPages(summary) + 1);
     QVERIFY2(first.contains(QStringLiteral("第 1 行"))
                  && first.contains(QStringLiteral("车间 — 氨")),
@@ -278,7 +282,8 @@ void ExportsTest::rows_without_a_distance_show_no_false_figures()
     QCOMPARE(rows.size(), 2);
     QCOMPARE(rows[0].mid(10),
              (QStringList{QStringLiteral("III类"), QStringLiteral("—"), QStringLiteral("—"),
-                          QStringLiteral("—")}));
+                          QStringLiteral("—"), QStringLiteral("—"), QStringLiteral("—"),
+                          QStringLiteral("—"), QStringLiteral("—")}));
     QVERIFY(rows[1][11] != QStringLiteral("—")); // the unsolved row keeps its L0
     QCOMPARE(CellText(report.SourceSection().table.rows[0].last()), QStringLiteral("—"));
     QVERIFY(AnyContains(report.SourceSection().notes, QStringLiteral("第 1 行（1e-38）计算出错")));
