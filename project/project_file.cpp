@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "project/file_io.h"
+#include "project/json_fields.h"
 #include "project/row.h"
 #include "project/utf8.h"
 
@@ -30,21 +31,6 @@ constexpr QLatin1StringView kVersionKey{"version"};
 constexpr QLatin1StringView kInfoKey{"info"};
 constexpr QLatin1StringView kRuleKey{"raiseRule"};
 constexpr QLatin1StringView kRowsKey{"rows"};
-
-QString Quoted(const QString& key)
-{
-    return QLatin1Char('"') + key + QLatin1Char('"');
-}
-
-QString Missing(const QString& key)
-{
-    return Utf8("缺少字段 ") + Quoted(key);
-}
-
-QString WrongType(const QString& key, const char* type)
-{
-    return Utf8("字段 ") + Quoted(key) + Utf8(" 须为") + Utf8(type);
-}
 
 QString OfRow(std::size_t row, const QString& what)
 {
@@ -200,36 +186,6 @@ std::optional<QString> CheckKeysAndStrings(QByteArrayView bytes)
         }
     }
     return std::nullopt;
-}
-
-// Why a text read from the file may not be a cell or an information field: a control
-// character other than tab, LF and CR, which an escape such as \u0000 can write.
-std::optional<QString> ControlIn(const QString& key, const QString& text)
-{
-    if (const auto c = ForbiddenControl(text))
-        return Utf8("字段 ") + Quoted(key) + Utf8(" 含有控制字符 ") + CodePointName(*c);
-    return std::nullopt;
-}
-
-// A string field of object, or the message why it is not one. An escaped control
-// character (\u0000) is refused here, as a raw one is in the scan.
-std::optional<QString> StringField(const QJsonObject& object, const QString& key, QString& error)
-{
-    const auto it = object.constFind(key);
-    if (it == object.constEnd()) {
-        error = Missing(key);
-        return std::nullopt;
-    }
-    if (!it->isString()) {
-        error = WrongType(key, "字符串");
-        return std::nullopt;
-    }
-    QString text = it->toString();
-    if (auto control = ControlIn(key, text)) {
-        error = *control;
-        return std::nullopt;
-    }
-    return text;
 }
 
 // The version as the file writes it ("1e300", not a 301-digit number): the number
