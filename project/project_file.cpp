@@ -19,6 +19,7 @@
 #include "project/file_io.h"
 #include "project/json_fields.h"
 #include "project/row.h"
+#include "project/site_file.h"
 #include "project/utf8.h"
 
 namespace hpd {
@@ -31,6 +32,8 @@ constexpr QLatin1StringView kVersionKey{"version"};
 constexpr QLatin1StringView kInfoKey{"info"};
 constexpr QLatin1StringView kRuleKey{"raiseRule"};
 constexpr QLatin1StringView kRowsKey{"rows"};
+// A row's flag: its area is its footprint's (the "area" key holds that area's text).
+constexpr QLatin1StringView kAreaDerivedKey{"areaFromFootprint"};
 
 QString OfRow(std::size_t row, const QString& what)
 {
@@ -244,6 +247,11 @@ std::optional<QString> CheckFormat(const QJsonObject& top, QByteArrayView bytes)
 
 } // namespace
 
+int FileVersionOf(const ProjectDocument& document)
+{
+    return document.site.Empty() ? kProjectVersionWithoutSite : kProjectVersion;
+}
+
 QByteArray ProjectJson(const ProjectDocument& document)
 {
     QJsonObject info;
@@ -260,18 +268,30 @@ QByteArray ProjectJson(const ProjectDocument& document)
         QJsonObject cells;
         for (const ColumnSpec& column : kColumns)
             cells.insert(Utf8(column.key), idle(column.column) ? QString() : row[column.column]);
+        // An empty area that the footprint fills is written as that area, for a reader
+        // that does not measure polygons, and flagged, so that it opens as derived again.
+        const Footprint* footprint = FootprintOf(document.site, row[Column::Source]);
+        const std::optional<double> area =
+            footprint != nullptr ? FootprintArea(footprint->outline) : std::nullopt;
+        if (area && row[Column::Area].trimmed().isEmpty()) {
+            cells.insert(Utf8(SpecOf(Column::Area).key),
+                         QString::number(*area, 'g', QLocale::FloatingPointShortest));
+            cells.insert(kAreaDerivedKey, true);
+        }
         rows.append(cells);
     }
     QJsonObject top;
     top.insert(kInfoKey, info);
     top.insert(kRuleKey, document.raiseRule);
     top.insert(kRowsKey, rows);
+    if (!document.site.Empty())
+        top.insert(kSiteKey, SiteJson(document.site));
     // QJsonObject orders its keys alphabetically; the format and the version go first,
     // where someone opening the file looks for them.
     QByteArray bytes = QJsonDocument(top).toJson(QJsonDocument::Indented);
     const QByteArray head = QByteArray("{\n    \"") + kFormatKey.latin1() + "\": \""
         + QByteArray(kProjectFormat.data(), kProjectFormat.size()) + "\",\n    \""
-        + kVersionKey.latin1() + "\": " + QByteArray::number(kProjectVersion) + ",\n";
+        + kVersionKey.latin1() + "\": " + QByteArray::number(FileVersionOf(document)) + ",\n";
     bytes.replace(0, 2, head); // the "{\n" that every indented object starts with
     return bytes;
 }
@@ -300,6 +320,9 @@ ProjectReading ParseProjectJson(QByteArrayView bytes)
         return reading;
     }
 
+    // Version 1 has neither the site plan nor the area flag: a key of theirs there is
+    // one the format does not name, and is ignored as such.
+    const bool hasSite = top.value(kVersionKey).toDouble() >= 2.0;
     ProjectDocument document;
     const auto info = top.constFind(kInfoKey);
     if (info == top.constEnd()) {
@@ -362,7 +385,23 @@ ProjectReading ParseProjectJson(QByteArrayView bytes)
             }
             row[column.column] = *text;
         }
+        const auto derived = cells.constFind(kAreaDerivedKey);
+        if (hasSite && derived != cells.constEnd()) {
+            if (!derived->isBool()) {
+                reading.error = OfRow(r, WrongType(kAreaDerivedKey, " true 或 false"));
+                return reading;
+            }
+            if (derived->toBool())
+                row[Column::Area].clear();
+        }
         document.rows.push_back(std::move(row));
+    }
+    const auto site = top.constFind(kSiteKey);
+    if (hasSite && site != top.constEnd()) {
+        if (auto error = ReadSiteJson(*site, document.site)) {
+            reading.error = *error;
+            return reading;
+        }
     }
     reading.document = std::move(document);
     return reading;
@@ -390,6 +429,8 @@ std::optional<QString> WriteProjectFile(const QString& path, const ProjectDocume
                 return OfRow(r, *control);
         }
     }
+    if (auto problem = SiteWriteProblem(document.site))
+        return problem;
     return WriteWholeFile(path, ProjectJson(document));
 }
 
