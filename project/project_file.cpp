@@ -245,6 +245,30 @@ std::optional<QString> CheckFormat(const QJsonObject& top, QByteArrayView bytes)
     return std::nullopt;
 }
 
+// One row's cells, and from version 2 its area flag; the message, without the row's
+// number, of what is wrong.
+std::optional<QString> ReadRow(const QJsonValue& value, bool hasSite, Row& row)
+{
+    if (!value.isObject())
+        return Utf8("须为一个对象");
+    const QJsonObject cells = value.toObject();
+    for (const ColumnSpec& column : kColumns) {
+        QString error;
+        const auto text = StringField(cells, Utf8(column.key), error);
+        if (!text)
+            return error;
+        row[column.column] = *text;
+    }
+    const auto derived = cells.constFind(kAreaDerivedKey);
+    if (hasSite && derived != cells.constEnd()) {
+        if (!derived->isBool())
+            return WrongType(kAreaDerivedKey, " true 或 false");
+        if (derived->toBool())
+            row[Column::Area].clear();
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 int FileVersionOf(const ProjectDocument& document)
@@ -369,30 +393,10 @@ ProjectReading ParseProjectJson(QByteArrayView bytes)
     document.rows.reserve(static_cast<std::size_t>(rowArray.size()));
     for (qsizetype i = 0; i < rowArray.size(); ++i) {
         const auto r = static_cast<std::size_t>(i);
-        const QJsonValue value = rowArray.at(i);
-        if (!value.isObject()) {
-            reading.error = OfRow(r, Utf8("须为一个对象"));
-            return reading;
-        }
-        const QJsonObject cells = value.toObject();
         Row row;
-        for (const ColumnSpec& column : kColumns) {
-            QString error;
-            const auto text = StringField(cells, Utf8(column.key), error);
-            if (!text) {
-                reading.error = OfRow(r, error);
-                return reading;
-            }
-            row[column.column] = *text;
-        }
-        const auto derived = cells.constFind(kAreaDerivedKey);
-        if (hasSite && derived != cells.constEnd()) {
-            if (!derived->isBool()) {
-                reading.error = OfRow(r, WrongType(kAreaDerivedKey, " true 或 false"));
-                return reading;
-            }
-            if (derived->toBool())
-                row[Column::Area].clear();
+        if (auto error = ReadRow(rowArray.at(i), hasSite, row)) {
+            reading.error = OfRow(r, *error);
+            return reading;
         }
         document.rows.push_back(std::move(row));
     }

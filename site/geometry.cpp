@@ -77,7 +77,8 @@ MultiPolygon UnionOf(std::vector<MultiPolygon> shapes)
             joined.push_back(std::move(shapes.back()));
         shapes = std::move(joined);
     }
-    return std::move(shapes.front());
+    MultiPolygon all = std::move(shapes.front());
+    return all;
 }
 
 } // namespace hpd::site_geometry

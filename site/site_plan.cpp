@@ -83,7 +83,7 @@ std::optional<SitePoint> CentreOf(const SitePlan& plan, const Polygon& boundary,
         if (!plan.footprints[f].Ok())
             continue;
         const double area = bg::area(footprints[f]);
-        const Point c = bg::return_centroid<Point>(footprints[f]);
+        const auto c = bg::return_centroid<Point>(footprints[f]);
         weight += area;
         x += area * c.x();
         y += area * c.y();
@@ -159,28 +159,30 @@ std::vector<std::size_t> SitePlan::UnknownReceptors() const
     return out;
 }
 
-SitePlan ComputeSitePlan(const Site& site, const ProjectResult& result)
-{
-    SitePlan plan;
+namespace {
 
+// What the steps of the computation share besides the plan.
+struct Work {
     Polygon boundary;
-    plan.hasBoundary = !site.boundary.empty();
-    if (plan.hasBoundary)
-        plan.boundary = CheckPolygon(site.boundary, boundary);
+    std::vector<Polygon> footprints;
+    std::vector<std::optional<double>> adoptedOfFootprint;
+};
 
-    // The sources by name, and the footprints tied to them.
+// Each footprint checked and tied to its source; the sources without a zone.
+void TieFootprints(const Site& site, const ProjectResult& result, SitePlan& plan, Work& work)
+{
     QHash<QString, std::size_t> sourceIndex;
     sourceIndex.reserve(static_cast<qsizetype>(result.sources.size()));
     for (std::size_t s = 0; s < result.sources.size(); ++s)
         sourceIndex.insert(result.sources[s].name, s);
     const std::size_t n = site.footprints.size();
-    std::vector<Polygon> footprints(n);
+    work.footprints.resize(n);
+    work.adoptedOfFootprint.resize(n);
     plan.footprints.resize(n);
     plan.sourceOfFootprint.resize(n);
     std::vector<std::optional<std::size_t>> footprintOfSource(result.sources.size());
-    std::vector<std::optional<double>> adoptedOfFootprint(n);
     for (std::size_t f = 0; f < n; ++f) {
-        plan.footprints[f] = CheckPolygon(site.footprints[f].outline, footprints[f]);
+        plan.footprints[f] = CheckPolygon(site.footprints[f].outline, work.footprints[f]);
         const auto it = sourceIndex.constFind(site.footprints[f].source.trimmed());
         if (it == sourceIndex.constEnd() || footprintOfSource[*it]) {
             plan.strayFootprints.push_back(f);
@@ -189,10 +191,8 @@ SitePlan ComputeSitePlan(const Site& site, const ProjectResult& result)
         plan.sourceOfFootprint[f] = *it;
         footprintOfSource[*it] = f;
         if (plan.footprints[f].Ok())
-            adoptedOfFootprint[f] = result.sources[*it].adopted;
+            work.adoptedOfFootprint[f] = result.sources[*it].adopted;
     }
-
-    // The sources without a zone, and the zones.
     for (std::size_t s = 0; s < result.sources.size(); ++s) {
         const std::optional<std::size_t> f = footprintOfSource[s];
         if (!f)
@@ -202,13 +202,18 @@ SitePlan ComputeSitePlan(const Site& site, const ProjectResult& result)
         else if (!result.sources[s].adopted)
             plan.missing.push_back({s, ZoneGap::NoDistance});
     }
+}
+
+// The zones, their union and what of it lies outside the 厂界.
+void BuildZones(SitePlan& plan, const Work& work)
+{
     std::vector<MultiPolygon> zones;
-    for (std::size_t f = 0; f < n; ++f) {
-        if (!adoptedOfFootprint[f])
+    for (std::size_t f = 0; f < work.footprints.size(); ++f) {
+        const std::optional<double> distance = work.adoptedOfFootprint[f];
+        if (!distance)
             continue;
-        MultiPolygon zone = Buffer(footprints[f], *adoptedOfFootprint[f], kPointsPerCircle);
-        plan.zones.push_back(
-            {f, *plan.sourceOfFootprint[f], *adoptedOfFootprint[f], ToShape(zone)});
+        MultiPolygon zone = Buffer(work.footprints[f], *distance, kPointsPerCircle);
+        plan.zones.push_back({f, *plan.sourceOfFootprint[f], *distance, ToShape(zone)});
         zones.push_back(std::move(zone));
     }
     const MultiPolygon envelope = UnionOf(std::move(zones));
@@ -216,34 +221,51 @@ SitePlan ComputeSitePlan(const Site& site, const ProjectResult& result)
     plan.envelopeArea = bg::area(envelope);
     if (plan.hasBoundary && plan.boundary.Ok()) {
         MultiPolygon outside;
-        bg::difference(envelope, boundary, outside);
+        bg::difference(envelope, work.boundary, outside);
         plan.envelopeOutsideBoundary = bg::area(outside);
     }
+}
 
-    plan.centre = CentreOf(plan, boundary, footprints);
+ReceptorRow ReceptorOf(const Receptor& receptor, const SitePlan& plan, const Work& work)
+{
+    const SitePolygon& shape = receptor.shape;
+    Polygon polygon;
+    const ShapeCheck check = CheckReceptor(shape, polygon);
+    ReceptorRow row;
+    if (check.Ok() && shape.size() == 1) {
+        const Point point(shape[0].x, shape[0].y);
+        row = MeasureReceptor(point, plan, work.footprints, work.adoptedOfFootprint, work.boundary);
+        row.position = shape[0];
+    } else if (check.Ok()) {
+        row =
+            MeasureReceptor(polygon, plan, work.footprints, work.adoptedOfFootprint, work.boundary);
+        row.position = FromPoint(bg::return_centroid<Point>(polygon));
+    } else {
+        row.footprintDistances.resize(work.footprints.size());
+    }
+    row.shape = check;
+    if (check.Ok())
+        row.bearing = BearingOf(plan.centre, row.position);
+    return row;
+}
+
+} // namespace
+
+SitePlan ComputeSitePlan(const Site& site, const ProjectResult& result)
+{
+    SitePlan plan;
+    Work work;
+    plan.hasBoundary = !site.boundary.empty();
+    if (plan.hasBoundary)
+        plan.boundary = CheckPolygon(site.boundary, work.boundary);
+    TieFootprints(site, result, plan, work);
+    BuildZones(plan, work);
+    plan.centre = CentreOf(plan, work.boundary, work.footprints);
     plan.centreFromBoundary = plan.centre && plan.hasBoundary && plan.boundary.Ok();
-
     plan.receptors.reserve(site.receptors.size());
     for (std::size_t r = 0; r < site.receptors.size(); ++r) {
-        const SitePolygon& shape = site.receptors[r].shape;
-        Polygon polygon;
-        const ShapeCheck check = CheckReceptor(shape, polygon);
-        ReceptorRow row;
-        if (check.Ok() && shape.size() == 1) {
-            const Point point(shape[0].x, shape[0].y);
-            row = MeasureReceptor(point, plan, footprints, adoptedOfFootprint, boundary);
-            row.position = shape[0];
-        } else if (check.Ok()) {
-            row = MeasureReceptor(polygon, plan, footprints, adoptedOfFootprint, boundary);
-            row.position = FromPoint(bg::return_centroid<Point>(polygon));
-        } else {
-            row.footprintDistances.resize(n);
-        }
-        row.receptor = r;
-        row.shape = check;
-        if (check.Ok())
-            row.bearing = BearingOf(plan.centre, row.position);
-        plan.receptors.push_back(std::move(row));
+        plan.receptors.push_back(ReceptorOf(site.receptors[r], plan, work));
+        plan.receptors.back().receptor = r;
     }
     return plan;
 }
