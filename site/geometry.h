@@ -6,7 +6,16 @@
 // plain polygons of project/site.h, and the two operations the zones are made of. Only
 // the site floor's sources and its benchmark include this.
 
+// Once Boost.Geometry's buffer and rescaling code is inlined (Release), GCC's flow analysis
+// reports values there as maybe used uninitialized that every path sets.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <boost/geometry.hpp>
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 #include <cstddef>
 #include <vector>

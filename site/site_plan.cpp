@@ -55,6 +55,13 @@ ShapeCheck CheckReceptor(const SitePolygon& shape, Polygon& polygon)
     return CheckPolygon(shape, polygon);
 }
 
+SitePoint CentroidOf(const Polygon& polygon)
+{
+    Point c(0.0, 0.0);
+    bg::centroid(polygon, c);
+    return FromPoint(c);
+}
+
 std::optional<int> BearingOf(const std::optional<SitePoint>& centre, SitePoint to)
 {
     if (!centre)
@@ -75,7 +82,7 @@ std::optional<SitePoint> CentreOf(const SitePlan& plan, const Polygon& boundary,
                                   const std::vector<Polygon>& footprints)
 {
     if (plan.hasBoundary && plan.boundary.Ok())
-        return FromPoint(bg::return_centroid<Point>(boundary));
+        return CentroidOf(boundary);
     double weight = 0.0;
     double x = 0.0;
     double y = 0.0;
@@ -83,10 +90,10 @@ std::optional<SitePoint> CentreOf(const SitePlan& plan, const Polygon& boundary,
         if (!plan.footprints[f].Ok())
             continue;
         const double area = bg::area(footprints[f]);
-        const auto c = bg::return_centroid<Point>(footprints[f]);
+        const SitePoint c = CentroidOf(footprints[f]);
         weight += area;
-        x += area * c.x();
-        y += area * c.y();
+        x += area * c.x;
+        y += area * c.y;
     }
     if (!(weight > 0.0))
         return std::nullopt;
@@ -239,7 +246,7 @@ ReceptorRow ReceptorOf(const Receptor& receptor, const SitePlan& plan, const Wor
     } else if (check.Ok()) {
         row =
             MeasureReceptor(polygon, plan, work.footprints, work.adoptedOfFootprint, work.boundary);
-        row.position = FromPoint(bg::return_centroid<Point>(polygon));
+        row.position = CentroidOf(polygon);
     } else {
         row.footprintDistances.resize(work.footprints.size());
     }
