@@ -109,7 +109,7 @@ BENCHMARK(BM_ProjectAgainstBareCalls)->Unit(benchmark::kMillisecond);
 // One cell's edit in a 1,000-row project: one calculation and the bookkeeping.
 void BM_EditOneCell(benchmark::State& bench)
 {
-    Project project(ProjectDocument{{}, true, Rows(1000)});
+    Project project(ProjectDocument{{}, true, Rows(1000), {}});
     int i = 0;
     for (auto _ : bench) {
         project.SetCell(500, Column::Emission, QString::number(1 + (i++ % 7)));
@@ -122,7 +122,7 @@ void BM_Save10000Rows(benchmark::State& bench)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("big.hpdproj"));
-    const ProjectDocument document{{}, true, Rows(10000)};
+    const ProjectDocument document{{}, true, Rows(10000), {}};
     for (auto _ : bench) {
         if (WriteProjectFile(path, document))
             bench.SkipWithError("save failed");
@@ -134,7 +134,7 @@ void BM_Open10000Rows(benchmark::State& bench)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("big.hpdproj"));
-    if (WriteProjectFile(path, ProjectDocument{{}, true, Rows(10000)}))
+    if (WriteProjectFile(path, ProjectDocument{{}, true, Rows(10000), {}}))
         bench.SkipWithError("save failed");
     for (auto _ : bench) {
         const ProjectReading reading = ReadProjectFile(path);

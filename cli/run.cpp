@@ -258,7 +258,7 @@ int Runner::Exec()
         ProgramMessage(Utf8("无法写入标准输出：%1").arg(SystemErrorText(stdoutError_)));
         return kFailure;
     }
-    const ProjectDocument document{info_, raiseRule_, std::exchange(rows_, {})};
+    const ProjectDocument document{info_, raiseRule_, std::exchange(rows_, {}), {}};
     if (!files_.WriteAndPlace(document, result ? &*result : nullptr, options_.sheets))
         return kFailure;
     return status_;

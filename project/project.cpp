@@ -3,8 +3,10 @@
 #include "project/project.h"
 
 #include <QHash>
+#include <QLocale>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "model/level_step.h"
@@ -34,6 +36,11 @@ SourceBlock BlockOf(const RowOutcome& row)
 void ScanRows(SourceResult& source, const std::vector<RowOutcome>& rows)
 {
     const RowInput* first = nullptr;
+    const auto offFootprint = [&](const RowOutcome& row) {
+        const std::optional<double> fp = source.footprintArea;
+        return fp && !row.areaDerived
+            && std::abs(row.input->area - *fp) > kFootprintAreaTolerance * *fp;
+    };
     for (const std::size_t r : source.rows) {
         const RowOutcome& row = rows[r];
         const SourceBlock block = BlockOf(row);
@@ -47,6 +54,7 @@ void ScanRows(SourceResult& source, const std::vector<RowOutcome>& rows)
                 first = &input;
             source.areaDiffers = source.areaDiffers || input.area != first->area;
             source.windDiffers = source.windDiffers || input.wind != first->wind;
+            source.footprintAreaDiffers = source.footprintAreaDiffers || offFootprint(row);
         }
         if (!row.Solved())
             continue;
@@ -88,10 +96,21 @@ void Aggregate(SourceResult& source, const std::vector<RowOutcome>& rows, bool r
 
 } // namespace
 
-RowOutcome EvaluateRow(const Row& row)
+RowOutcome EvaluateRow(const Row& row, std::optional<double> footprintArea)
 {
-    RowCheck check = CheckRow(row);
+    // An empty area cell takes the footprint's area, read as the cell would read its
+    // shortest text: the same double, checked as a typed one is.
+    const bool derive = footprintArea && row[Column::Area].trimmed().isEmpty();
+    RowCheck check;
+    if (derive) {
+        Row filled = row;
+        filled[Column::Area] = QString::number(*footprintArea, 'g', QLocale::FloatingPointShortest);
+        check = CheckRow(filled);
+    } else {
+        check = CheckRow(row);
+    }
     RowOutcome outcome;
+    outcome.areaDerived = derive;
     outcome.source = row[Column::Source].trimmed();
     outcome.gas = row[Column::Gas].trimmed();
     outcome.errors = std::move(check.errors);
@@ -106,7 +125,7 @@ namespace {
 
 // The part of Summarize that looks at all rows, done again in place after an edit: the
 // rows keep their own outcomes, only the repeats and the sources are redone.
-void Resummarize(ProjectResult& result, bool raiseRule)
+void Resummarize(ProjectResult& result, bool raiseRule, const Site& site)
 {
     std::vector<RowOutcome>& rows = result.rows;
     result.sources.clear();
@@ -139,27 +158,36 @@ void Resummarize(ProjectResult& result, bool raiseRule)
             row.errors.push_back({Column::Gas, RepeatedPairs::RepeatText(*earlier)});
         }
     }
-    for (SourceResult& source : result.sources)
+    for (SourceResult& source : result.sources) {
+        if (const Footprint* footprint = FootprintOf(site, source.name))
+            source.footprintArea = FootprintArea(footprint->outline);
         Aggregate(source, rows, raiseRule);
+    }
 }
 
 } // namespace
 
-ProjectResult Summarize(std::vector<RowOutcome> own, bool raiseRule)
+std::optional<double> AreaFor(const Site& site, const Row& row)
+{
+    const Footprint* footprint = FootprintOf(site, row[Column::Source]);
+    return footprint != nullptr ? FootprintArea(footprint->outline) : std::nullopt;
+}
+
+ProjectResult Summarize(std::vector<RowOutcome> own, bool raiseRule, const Site& site)
 {
     ProjectResult result;
     result.rows = std::move(own);
-    Resummarize(result, raiseRule);
+    Resummarize(result, raiseRule, site);
     return result;
 }
 
-ProjectResult Evaluate(std::span<const Row> rows, bool raiseRule)
+ProjectResult Evaluate(std::span<const Row> rows, bool raiseRule, const Site& site)
 {
     std::vector<RowOutcome> own;
     own.reserve(rows.size());
     for (const Row& row : rows)
-        own.push_back(EvaluateRow(row));
-    return Summarize(std::move(own), raiseRule);
+        own.push_back(EvaluateRow(row, AreaFor(site, row)));
+    return Summarize(std::move(own), raiseRule, site);
 }
 
 Project::Project()
@@ -186,7 +214,7 @@ void Project::SetRaiseRule(bool on)
 void Project::SetDocument(ProjectDocument document)
 {
     document_ = std::move(document);
-    result_ = Evaluate(document_.rows, document_.raiseRule);
+    result_ = Evaluate(document_.rows, document_.raiseRule, document_.site);
 }
 
 void Project::SetCell(std::size_t row, Column column, const QString& text)
@@ -199,7 +227,7 @@ void Project::SetCell(std::size_t row, Column column, const QString& text)
 void Project::SetRow(std::size_t row, Row value)
 {
     document_.rows.at(row) = std::move(value);
-    result_.rows[row] = EvaluateRow(document_.rows[row]);
+    result_.rows[row] = EvaluateOwn(document_.rows[row]);
     Resummarize();
 }
 
@@ -209,7 +237,7 @@ void Project::InsertRows(std::size_t at, std::vector<Row> rows)
     std::vector<RowOutcome> outcomes;
     outcomes.reserve(rows.size());
     for (const Row& row : rows)
-        outcomes.push_back(EvaluateRow(row));
+        outcomes.push_back(EvaluateOwn(row));
     const auto offset = static_cast<std::ptrdiff_t>(at);
     document_.rows.insert(document_.rows.begin() + offset, std::make_move_iterator(rows.begin()),
                           std::make_move_iterator(rows.end()));
@@ -230,9 +258,67 @@ void Project::RemoveRows(std::size_t at, std::size_t count)
     Resummarize();
 }
 
+void Project::SetSite(Site site)
+{
+    document_.site = std::move(site);
+    // A row is computed again only when the area it takes changes: a footprint added,
+    // removed, renamed or redrawn under an empty area cell.
+    for (std::size_t r = 0; r < document_.rows.size(); ++r) {
+        const Row& row = document_.rows[r];
+        const std::optional<double> area = AreaFor(document_.site, row);
+        const bool derive = area && row[Column::Area].trimmed().isEmpty();
+        const RowOutcome& now = result_.rows[r];
+        if (derive != now.areaDerived || (derive && (!now.input || now.input->area != *area)))
+            result_.rows[r] = EvaluateRow(row, area);
+    }
+    Resummarize();
+}
+
+bool Project::SetSourceCell(std::size_t row, const QString& text)
+{
+    const QString from = document_.rows.at(row)[Column::Source].trimmed();
+    const QString to = text.trimmed();
+    SetCell(row, Column::Source, text);
+    if (from == to || FootprintOf(document_.site, from) == nullptr
+        || FootprintOf(document_.site, to) != nullptr)
+        return false;
+    const bool kept = std::any_of(document_.rows.begin(), document_.rows.end(), [&](const Row& r) {
+        return r[Column::Source].trimmed() == from;
+    });
+    if (kept)
+        return false;
+    MoveFootprint(from, to);
+    return true;
+}
+
+void Project::RestoreSourceCell(std::size_t row, const QString& text, bool footprintMoved)
+{
+    const QString current = document_.rows.at(row)[Column::Source].trimmed();
+    SetCell(row, Column::Source, text);
+    if (footprintMoved)
+        MoveFootprint(current, text.trimmed());
+}
+
+void Project::MoveFootprint(const QString& from, const QString& to)
+{
+    Site site = document_.site;
+    for (Footprint& footprint : site.footprints) {
+        if (footprint.source.trimmed() == from) {
+            footprint.source = to;
+            break;
+        }
+    }
+    SetSite(std::move(site));
+}
+
+RowOutcome Project::EvaluateOwn(const Row& row) const
+{
+    return EvaluateRow(row, AreaFor(document_.site, row));
+}
+
 void Project::Resummarize()
 {
-    hpd::Resummarize(result_, document_.raiseRule);
+    hpd::Resummarize(result_, document_.raiseRule, document_.site);
 }
 
 } // namespace hpd

@@ -29,6 +29,7 @@
 #include "model/calc_record.h"
 #include "project/columns.h"
 #include "project/row.h"
+#include "project/site.h"
 
 namespace hpd {
 
@@ -43,6 +44,9 @@ struct RowOutcome {
     // The earlier row whose source and gas this row repeats; the repeat's error is then
     // the last of errors. Only Summarize sets it.
     std::optional<std::size_t> repeatOf;
+    // The area cell was empty and the row took its source's footprint area (site.h):
+    // input->area is that area, and the table shows it as derived, not typed.
+    bool areaDerived = false;
 
     // No bad cell (and no repeat): the row counts in its source.
     [[nodiscard]] bool Good() const noexcept { return errors.empty() && record.has_value(); }
@@ -50,8 +54,14 @@ struct RowOutcome {
     [[nodiscard]] bool Solved() const noexcept { return Good() && record->HasResult(); }
 };
 
-// Check and compute one row alone (no repeat check).
-[[nodiscard]] RowOutcome EvaluateRow(const Row& row);
+// Check and compute one row alone (no repeat check). footprintArea is the area of the
+// footprint tied to the row's source, when it has one: an empty area cell takes it.
+[[nodiscard]] RowOutcome EvaluateRow(const Row& row,
+                                     std::optional<double> footprintArea = std::nullopt);
+
+// The area of the footprint tied to row's source, for EvaluateRow: none when the site has
+// no footprint of that name or the footprint gives no area (FootprintArea).
+[[nodiscard]] std::optional<double> AreaFor(const Site& site, const Row& row);
 
 // Why a source has no adopted distance.
 enum class SourceBlock {
@@ -102,7 +112,16 @@ struct SourceResult {
     // most likely hold a typing slip.
     bool areaDiffers = false;
     bool windDiffers = false;
+    // The area of the source's footprint, when it has one that gives an area; a typed
+    // area (not one derived from it) that differs from it by more than 1 % of it is
+    // warned of, as a likely slip.
+    std::optional<double> footprintArea;
+    bool footprintAreaDiffers = false;
 };
+
+// How far a typed area may lie from its footprint's before the source is warned of:
+// a share of the footprint's area.
+inline constexpr double kFootprintAreaTolerance = 0.01;
 
 // Everything computed of a project.
 struct ProjectResult {
@@ -115,16 +134,21 @@ struct ProjectResult {
 
 // Puts rows evaluated alone together: the repeats, the sources, the rule. No
 // calculation runs here. own holds EvaluateRow of each row, in order.
-[[nodiscard]] ProjectResult Summarize(std::vector<RowOutcome> own, bool raiseRule);
+// The site gives the sources their footprint areas, for the area warning.
+[[nodiscard]] ProjectResult Summarize(std::vector<RowOutcome> own, bool raiseRule,
+                                      const Site& site = {});
 
-// The whole evaluation: EvaluateRow of every row, then Summarize.
-[[nodiscard]] ProjectResult Evaluate(std::span<const Row> rows, bool raiseRule);
+// The whole evaluation: EvaluateRow of every row, with its source's footprint area from
+// the site, then Summarize.
+[[nodiscard]] ProjectResult Evaluate(std::span<const Row> rows, bool raiseRule,
+                                     const Site& site = {});
 
-// A whole project as saved: information, the rule switch and the rows.
+// A whole project as saved: information, the rule switch, the rows and the site plan.
 struct ProjectDocument {
     ProjectInfo info;
     bool raiseRule = true; // the several-gases rule applies (on by default)
     std::vector<Row> rows;
+    Site site;
 
     friend bool operator==(const ProjectDocument&, const ProjectDocument&) = default;
 };
@@ -157,8 +181,22 @@ public:
     // Removes count rows from at: no calculation.
     void RemoveRows(std::size_t at, std::size_t count);
 
+    // Replaces the site plan: only the rows whose derived area it changes are computed.
+    void SetSite(Site site);
+    // Sets a row's 污染源 cell, as SetCell does; when that renames its source (no other
+    // row keeps the old name, a footprint is tied to the old name and none to the new
+    // one), the footprint is tied to the new name in the same step. Returns whether it
+    // was: the table's undo passes that to RestoreSourceCell.
+    bool SetSourceCell(std::size_t row, const QString& text);
+    // Undoes SetSourceCell: the cell back to text and, when footprintMoved, the footprint
+    // of the row's current name back to text's name.
+    void RestoreSourceCell(std::size_t row, const QString& text, bool footprintMoved);
+
 private:
     void Resummarize();
+    [[nodiscard]] RowOutcome EvaluateOwn(const Row& row) const;
+    // Ties the footprint of from (trimmed) to to, and computes the rows of both names.
+    void MoveFootprint(const QString& from, const QString& to);
 
     ProjectDocument document_;
     ProjectResult result_;

@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "project/file_io.h"
+#include "project/json_fields.h"
 #include "project/row.h"
+#include "project/site_file.h"
 #include "project/utf8.h"
 
 namespace hpd {
@@ -30,21 +32,8 @@ constexpr QLatin1StringView kVersionKey{"version"};
 constexpr QLatin1StringView kInfoKey{"info"};
 constexpr QLatin1StringView kRuleKey{"raiseRule"};
 constexpr QLatin1StringView kRowsKey{"rows"};
-
-QString Quoted(const QString& key)
-{
-    return QLatin1Char('"') + key + QLatin1Char('"');
-}
-
-QString Missing(const QString& key)
-{
-    return Utf8("缺少字段 ") + Quoted(key);
-}
-
-QString WrongType(const QString& key, const char* type)
-{
-    return Utf8("字段 ") + Quoted(key) + Utf8(" 须为") + Utf8(type);
-}
+// A row's flag: its area is its footprint's (the "area" key holds that area's text).
+constexpr QLatin1StringView kAreaDerivedKey{"areaFromFootprint"};
 
 QString OfRow(std::size_t row, const QString& what)
 {
@@ -202,36 +191,6 @@ std::optional<QString> CheckKeysAndStrings(QByteArrayView bytes)
     return std::nullopt;
 }
 
-// Why a text read from the file may not be a cell or an information field: a control
-// character other than tab, LF and CR, which an escape such as \u0000 can write.
-std::optional<QString> ControlIn(const QString& key, const QString& text)
-{
-    if (const auto c = ForbiddenControl(text))
-        return Utf8("字段 ") + Quoted(key) + Utf8(" 含有控制字符 ") + CodePointName(*c);
-    return std::nullopt;
-}
-
-// A string field of object, or the message why it is not one. An escaped control
-// character (\u0000) is refused here, as a raw one is in the scan.
-std::optional<QString> StringField(const QJsonObject& object, const QString& key, QString& error)
-{
-    const auto it = object.constFind(key);
-    if (it == object.constEnd()) {
-        error = Missing(key);
-        return std::nullopt;
-    }
-    if (!it->isString()) {
-        error = WrongType(key, "字符串");
-        return std::nullopt;
-    }
-    QString text = it->toString();
-    if (auto control = ControlIn(key, text)) {
-        error = *control;
-        return std::nullopt;
-    }
-    return text;
-}
-
 // The version as the file writes it ("1e300", not a 301-digit number): the number
 // after the first "version" key in the bytes, when it reads as the value Qt gave;
 // else the shortest text of that value.
@@ -286,7 +245,36 @@ std::optional<QString> CheckFormat(const QJsonObject& top, QByteArrayView bytes)
     return std::nullopt;
 }
 
+// One row's cells, and from version 2 its area flag; the message, without the row's
+// number, of what is wrong.
+std::optional<QString> ReadRow(const QJsonValue& value, bool hasSite, Row& row)
+{
+    if (!value.isObject())
+        return Utf8("须为一个对象");
+    const QJsonObject cells = value.toObject();
+    for (const ColumnSpec& column : kColumns) {
+        QString error;
+        const auto text = StringField(cells, Utf8(column.key), error);
+        if (!text)
+            return error;
+        row[column.column] = *text;
+    }
+    const auto derived = cells.constFind(kAreaDerivedKey);
+    if (hasSite && derived != cells.constEnd()) {
+        if (!derived->isBool())
+            return WrongType(kAreaDerivedKey, " true 或 false");
+        if (derived->toBool())
+            row[Column::Area].clear();
+    }
+    return std::nullopt;
+}
+
 } // namespace
+
+int FileVersionOf(const ProjectDocument& document)
+{
+    return document.site.Empty() ? kProjectVersionWithoutSite : kProjectVersion;
+}
 
 QByteArray ProjectJson(const ProjectDocument& document)
 {
@@ -304,18 +292,30 @@ QByteArray ProjectJson(const ProjectDocument& document)
         QJsonObject cells;
         for (const ColumnSpec& column : kColumns)
             cells.insert(Utf8(column.key), idle(column.column) ? QString() : row[column.column]);
+        // An empty area that the footprint fills is written as that area, for a reader
+        // that does not measure polygons, and flagged, so that it opens as derived again.
+        const Footprint* footprint = FootprintOf(document.site, row[Column::Source]);
+        const std::optional<double> area =
+            footprint != nullptr ? FootprintArea(footprint->outline) : std::nullopt;
+        if (area && row[Column::Area].trimmed().isEmpty()) {
+            cells.insert(Utf8(SpecOf(Column::Area).key),
+                         QString::number(*area, 'g', QLocale::FloatingPointShortest));
+            cells.insert(kAreaDerivedKey, true);
+        }
         rows.append(cells);
     }
     QJsonObject top;
     top.insert(kInfoKey, info);
     top.insert(kRuleKey, document.raiseRule);
     top.insert(kRowsKey, rows);
+    if (!document.site.Empty())
+        top.insert(kSiteKey, SiteJson(document.site));
     // QJsonObject orders its keys alphabetically; the format and the version go first,
     // where someone opening the file looks for them.
     QByteArray bytes = QJsonDocument(top).toJson(QJsonDocument::Indented);
     const QByteArray head = QByteArray("{\n    \"") + kFormatKey.latin1() + "\": \""
         + QByteArray(kProjectFormat.data(), kProjectFormat.size()) + "\",\n    \""
-        + kVersionKey.latin1() + "\": " + QByteArray::number(kProjectVersion) + ",\n";
+        + kVersionKey.latin1() + "\": " + QByteArray::number(FileVersionOf(document)) + ",\n";
     bytes.replace(0, 2, head); // the "{\n" that every indented object starts with
     return bytes;
 }
@@ -344,6 +344,9 @@ ProjectReading ParseProjectJson(QByteArrayView bytes)
         return reading;
     }
 
+    // Version 1 has neither the site plan nor the area flag: a key of theirs there is
+    // one the format does not name, and is ignored as such.
+    const bool hasSite = top.value(kVersionKey).toDouble() >= 2.0;
     ProjectDocument document;
     const auto info = top.constFind(kInfoKey);
     if (info == top.constEnd()) {
@@ -390,23 +393,19 @@ ProjectReading ParseProjectJson(QByteArrayView bytes)
     document.rows.reserve(static_cast<std::size_t>(rowArray.size()));
     for (qsizetype i = 0; i < rowArray.size(); ++i) {
         const auto r = static_cast<std::size_t>(i);
-        const QJsonValue value = rowArray.at(i);
-        if (!value.isObject()) {
-            reading.error = OfRow(r, Utf8("须为一个对象"));
+        Row row;
+        if (auto error = ReadRow(rowArray.at(i), hasSite, row)) {
+            reading.error = OfRow(r, *error);
             return reading;
         }
-        const QJsonObject cells = value.toObject();
-        Row row;
-        for (const ColumnSpec& column : kColumns) {
-            QString error;
-            const auto text = StringField(cells, Utf8(column.key), error);
-            if (!text) {
-                reading.error = OfRow(r, error);
-                return reading;
-            }
-            row[column.column] = *text;
-        }
         document.rows.push_back(std::move(row));
+    }
+    const auto site = top.constFind(kSiteKey);
+    if (hasSite && site != top.constEnd()) {
+        if (auto error = ReadSiteJson(*site, document.site)) {
+            reading.error = *error;
+            return reading;
+        }
     }
     reading.document = std::move(document);
     return reading;
@@ -434,6 +433,8 @@ std::optional<QString> WriteProjectFile(const QString& path, const ProjectDocume
                 return OfRow(r, *control);
         }
     }
+    if (auto problem = SiteWriteProblem(document.site))
+        return problem;
     return WriteWholeFile(path, ProjectJson(document));
 }
 

@@ -17,10 +17,18 @@ namespace hpd {
 //   "format": kProjectFormat, "version": kProjectVersion,
 //   "info": {the seven keys of kInfoFields: strings},
 //   "raiseRule": true or false,
-//   "rows": [{the nine keys of kColumns: the cells' texts as strings}, ...].
+//   "rows": [{the nine keys of kColumns: the cells' texts as strings}, ...],
+// and, from version 2, "site": the site plan (site_file.h); a row whose area comes from
+// its footprint then holds that area's text and "areaFromFootprint": true.
 // docs/project-format.md is the reference.
 inline constexpr std::string_view kProjectFormat = "hpdcalc-project";
-inline constexpr int kProjectVersion = 1;
+// The newest version this program reads, and writes for a project with a site plan. A
+// project without one is written as version 1, which it still is, so that a program of
+// before the site plan opens it; one with a site is not, so that such a program refuses
+// it rather than open it with the site lost and its derived areas blank.
+inline constexpr int kProjectVersion = 2;
+inline constexpr int kProjectVersionWithoutSite = 1;
+[[nodiscard]] int FileVersionOf(const ProjectDocument& document);
 inline constexpr std::string_view kProjectSuffix = "hpdproj";
 
 // A file read: the document, or the one message that says what is wrong with it

@@ -290,6 +290,10 @@ QStringList SourceNotes(const SourceResult& source, const QString& name, bool ra
         notes.append(
             QStringLiteral("注意：%1各行的风速不同。一个厂址只有一个风速，请核对是否输入有误。")
                 .arg(name));
+    if (source.footprintAreaDiffers)
+        notes.append(QStringLiteral("注意：%1所填面积与其生产单元轮廓的面积 %2 m² 相差超过 1%，"
+                                    "请核对面积或轮廓是否输入有误。")
+                         .arg(name, SiteMetres(*source.footprintArea)));
     return notes;
 }
 
@@ -333,7 +337,124 @@ QString ShortSourceNotes(const SourceResult& source, bool raiseRule, const Proje
         notes << QStringLiteral("各行面积不一致，请核对");
     if (source.windDiffers)
         notes << QStringLiteral("各行风速不一致，请核对");
+    if (source.footprintAreaDiffers)
+        notes << QStringLiteral("面积与轮廓面积 %1 m² 相差超过 1%，请核对")
+                     .arg(SiteMetres(*source.footprintArea));
     return notes.join(QStringLiteral("；"));
+}
+
+QString InsideText(Inside inside)
+{
+    switch (inside) {
+    case Inside::Yes: return QStringLiteral("是");
+    case Inside::No: return QStringLiteral("否");
+    case Inside::Unknown: break;
+    }
+    return QStringLiteral("未能判定");
+}
+
+QString InsideKey(Inside inside)
+{
+    switch (inside) {
+    case Inside::Yes: return QStringLiteral("yes");
+    case Inside::No: return QStringLiteral("no");
+    case Inside::Unknown: break;
+    }
+    return QStringLiteral("unknown");
+}
+
+QString BearingText(int point)
+{
+    static constexpr std::array<std::string_view, 16> kPoints{
+        "北", "北东北", "东北", "东东北", "东", "东东南", "东南", "南东南",
+        "南", "南西南", "西南", "西西南", "西", "西西北", "西北", "北西北"};
+    return Utf8(kPoints[static_cast<std::size_t>(((point % 16) + 16) % 16)]);
+}
+
+QString SiteMetres(double metres)
+{
+    return QString::number(metres, 'f', 1);
+}
+
+QString ShapeFaultText(const ShapeCheck& check)
+{
+    switch (check.fault) {
+    case ShapeFault::None: return {};
+    case ShapeFault::Empty: return QStringLiteral("没有顶点");
+    case ShapeFault::TooFewVertices:
+        return QStringLiteral("顶点不足（多边形至少 3 个，点为 1 个）");
+    case ShapeFault::NotFinite:
+        return check.vertex ? QStringLiteral("第 %1 个顶点的坐标不是有限数").arg(*check.vertex + 1)
+                            : QStringLiteral("有顶点的坐标不是有限数");
+    case ShapeFault::NoArea: return QStringLiteral("各顶点共线，围不成面积");
+    case ShapeFault::SelfIntersection: return QStringLiteral("边自相交");
+    case ShapeFault::Spike: return QStringLiteral("边沿原路折回");
+    case ShapeFault::Invalid: break;
+    }
+    return QStringLiteral("不是有效的多边形");
+}
+
+QString MissingZoneText(const MissingZone& missing, const ProjectResult& result)
+{
+    const QString& name = result.sources.at(missing.source).name;
+    switch (missing.gap) {
+    case ZoneGap::NoFootprint: return QStringLiteral("%1没有%2").arg(name, Utf8(kFootprintName));
+    case ZoneGap::BadFootprint: return QStringLiteral("%1的%2有误").arg(name, Utf8(kFootprintName));
+    case ZoneGap::NoDistance: break;
+    }
+    return QStringLiteral("%1没有卫生防护距离").arg(name);
+}
+
+namespace {
+
+QString MissingList(const SitePlan& plan, const ProjectResult& result)
+{
+    QStringList parts;
+    for (const MissingZone& missing : plan.missing)
+        parts << MissingZoneText(missing, result);
+    return parts.join(QStringLiteral("；"));
+}
+
+} // namespace
+
+QString ReceptorNote(const ReceptorRow& row, const SitePlan& plan, const ProjectResult& result)
+{
+    if (!row.shape.Ok())
+        return QStringLiteral("位置有误：") + ShapeFaultText(row.shape);
+    if (row.inside != Inside::Unknown)
+        return {};
+    return QStringLiteral("不在已有的卫生防护距离内，但") + MissingList(plan, result)
+        + QStringLiteral("，未能判定");
+}
+
+QString SiteConclusion(const Site& site, const SitePlan& plan, const ProjectResult& result)
+{
+    QStringList inside;
+    for (const std::size_t r : plan.InsideReceptors()) {
+        const ReceptorRow& row = plan.receptors[r];
+        const Receptor& receptor = site.receptors[r];
+        QStringList units;
+        for (const std::size_t f : row.insideOf) {
+            const std::size_t s = *plan.sourceOfFootprint[f];
+            units << QStringLiteral("距%1 %2 m，卫生防护距离 %3 m")
+                         .arg(result.sources[s].name, SiteMetres(*row.footprintDistances[f]),
+                              WholeMetres(*result.sources[s].adopted));
+        }
+        inside << QStringLiteral("%1（%2，%3）")
+                      .arg(receptor.name, receptor.kind, units.join(QStringLiteral("；")));
+    }
+    const bool unknown = !plan.UnknownReceptors().empty();
+    QString text;
+    if (!inside.empty())
+        text = QStringLiteral("卫生防护距离范围内有环境敏感目标：%1。").arg(Join(inside));
+    else if (!unknown)
+        text = QStringLiteral("卫生防护距离范围内无居民区、学校、医院等环境敏感目标。");
+    if (unknown)
+        text += QStringLiteral("%1环境敏感目标是否位于卫生防护距离内未能判定：%2。")
+                    .arg(inside.empty() ? QString() : QStringLiteral("其余"),
+                         plan.missing.empty() ? QStringLiteral("其位置有误")
+                                              : MissingList(plan, result));
+    return text;
 }
 
 } // namespace hpd

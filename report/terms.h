@@ -20,6 +20,7 @@
 #include "model/calculation.h"
 #include "project/columns.h"
 #include "project/project.h"
+#include "site/site_plan.h"
 
 namespace hpd {
 
@@ -212,5 +213,78 @@ using GasName = std::function<QString(std::size_t row)>;
 // The short form, for the table's summary: the same facts in a line.
 [[nodiscard]] QString ShortSourceNotes(const SourceResult& source, bool raiseRule,
                                        const ProjectResult& result, const GasName& gas);
+
+// ---- The site plan (site/site_plan.h)
+
+// The kinds of receptor the table offers; a receptor may also have a kind of its own.
+inline constexpr std::array<std::string_view, 5> kReceptorKinds{"居民区", "学校", "医院", "办公",
+                                                                "其他"};
+// The plane's axes, as every coordinates table and the drawing head them.
+inline constexpr std::string_view kEastName = "东 x";
+inline constexpr std::string_view kNorthName = "北 y";
+// The plant boundary and a source's footprint, as the tables and the drawing name them.
+inline constexpr std::string_view kBoundaryName = "厂界";
+inline constexpr std::string_view kFootprintName = "生产单元轮廓";
+// An area taken from the footprint, as the table's area cell and the notes mark it.
+inline constexpr std::string_view kAreaDerivedText = "由生产单元轮廓计算";
+
+// The receptor table (环境敏感目标), its columns in order.
+inline constexpr std::string_view kReceptorTableName = "环境敏感目标";
+enum class ReceptorField : int {
+    Name,
+    Kind,
+    East,
+    North,
+    Bearing,
+    NearestUnit,
+    NearestDistance,
+    Adopted,
+    Inside,
+    BoundaryDistance
+};
+inline constexpr std::size_t kReceptorFieldCount = 10;
+struct ReceptorTerms {
+    ReceptorField field;
+    std::string_view name; // the table's, the report's and the workbook's header
+    std::string_view key;  // the machine CSV's header
+};
+inline constexpr std::array<ReceptorTerms, kReceptorFieldCount> kReceptorTerms{{
+    {ReceptorField::Name, "名称", "name"},
+    {ReceptorField::Kind, "类别", "kind"},
+    {ReceptorField::East, kEastName, "x"},
+    {ReceptorField::North, kNorthName, "y"},
+    {ReceptorField::Bearing, "方位", "bearing"},
+    {ReceptorField::NearestUnit, "最近生产单元", "nearest_unit"},
+    {ReceptorField::NearestDistance, "距最近生产单元 (m)", "nearest_distance"},
+    {ReceptorField::Adopted, kAdoptedName, "adopted"},
+    {ReceptorField::Inside, "是否位于卫生防护距离内", "inside"},
+    {ReceptorField::BoundaryDistance, "距厂界距离 (m)", "boundary_distance"},
+}};
+[[nodiscard]] constexpr const ReceptorTerms& TermsOf(ReceptorField f) noexcept
+{
+    return kReceptorTerms[static_cast<std::size_t>(f)];
+}
+
+// 是, 否, 未能判定; and the machine CSV's yes, no, unknown.
+[[nodiscard]] QString InsideText(Inside inside);
+[[nodiscard]] QString InsideKey(Inside inside);
+// The 16 points, 0 = 北 on clockwise (北, 北东北, 东北, 东东北, 东, ...).
+[[nodiscard]] QString BearingText(int point);
+// A site distance or coordinate, to the decimetre: 80.0.
+[[nodiscard]] QString SiteMetres(double metres);
+// What is wrong with a polygon or a receptor's shape, for the coordinates table's flag:
+// 边相交, 第 3 个顶点不是有限数.
+[[nodiscard]] QString ShapeFaultText(const ShapeCheck& check);
+// Why a source has no zone: 污水处理站没有生产单元轮廓.
+[[nodiscard]] QString MissingZoneText(const MissingZone& missing, const ProjectResult& result);
+// A receptor row's note: which sources keep it from being judged (未能判定), or why its
+// shape gives no figures; empty for 是 and 否.
+[[nodiscard]] QString ReceptorNote(const ReceptorRow& row, const SitePlan& plan,
+                                   const ProjectResult& result);
+// The conclusion written from the receptor table: "卫生防护距离范围内无居民区、学校、医院等环境
+// 敏感目标。", or the receptors inside named with their units and distances, or what keeps it
+// from being judged.
+[[nodiscard]] QString SiteConclusion(const Site& site, const SitePlan& plan,
+                                     const ProjectResult& result);
 
 } // namespace hpd

@@ -505,7 +505,7 @@ private Q_SLOTS:
                  QStringList{
                      path
                      + QStringLiteral(
-                         ": 文件格式版本 1e300 比本程序能读的版本 1 新，请用更新的 hpdcalc 打开")});
+                         ": 文件格式版本 1e300 比本程序能读的版本 2 新，请用更新的 hpdcalc 打开")});
     }
 
     void summary_applies_the_rule_unless_turned_off()

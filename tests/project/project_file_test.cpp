@@ -140,10 +140,10 @@ TEST(ProjectFile, refuses_a_broken_file_with_one_message_and_no_document)
         {"no format", Edited([](QJsonObject& t) { t.remove(QStringLiteral("format")); }),
          "缺少字段 \"format\""},
         {"newer version", Edited([](QJsonObject& t) {
-             t[QStringLiteral("version")] = 2;
+             t[QStringLiteral("version")] = 3;
              t.remove(QStringLiteral("rows")); // a newer layout: the version is what counts
          }),
-         "文件格式版本 2 比本程序能读的版本 1 新"},
+         "文件格式版本 3 比本程序能读的版本 2 新"},
         {"version as text", Edited([](QJsonObject& t) { t[QStringLiteral("version")] = "1"; }),
          "字段 \"version\" 须为正整数"},
         {"version 1.5", Edited([](QJsonObject& t) { t[QStringLiteral("version")] = 1.5; }),

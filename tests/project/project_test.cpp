@@ -611,7 +611,7 @@ void ExpectFresh(const Project& project)
 TEST(Project, stays_in_step_with_its_rows_through_every_edit)
 {
     Project project(
-        ProjectDocument{{}, true, {StartUpRow("车间", "氨"), StartUpRow("车间", "苯")}});
+        ProjectDocument{{}, true, {StartUpRow("车间", "氨"), StartUpRow("车间", "苯")}, {}});
     ASSERT_EQ(project.Result().sources.at(0).adopted, 1600.0) << "two gases in 1400 raise it";
     ExpectFresh(project);
 

@@ -1,0 +1,246 @@
+// SPDX-FileCopyrightText: 2026 The hpdcalc developers
+// SPDX-License-Identifier: MIT
+#include "project/site_file.h"
+
+#include <QJsonArray>
+#include <QSet>
+
+#include <cmath>
+
+#include "project/columns.h"
+#include "project/json_fields.h"
+#include "project/utf8.h"
+
+namespace hpd {
+
+namespace {
+
+constexpr QLatin1StringView kBoundaryKey{"boundary"};
+constexpr QLatin1StringView kFootprintsKey{"footprints"};
+constexpr QLatin1StringView kReceptorsKey{"receptors"};
+constexpr QLatin1StringView kSourceKey{"source"};
+constexpr QLatin1StringView kOutlineKey{"outline"};
+constexpr QLatin1StringView kNameKey{"name"};
+constexpr QLatin1StringView kKindKey{"kind"};
+constexpr QLatin1StringView kShapeKey{"shape"};
+
+QString InSite(const QString& what)
+{
+    return Utf8("总平面图 ") + Quoted(kSiteKey) + Utf8(" 中") + what;
+}
+
+// 第 3 个 "footprints"：...
+QString OfItem(QLatin1StringView list, qsizetype index, const QString& what)
+{
+    return InSite(Quoted(list) + Utf8(" 的第 %1 项：").arg(index + 1) + what);
+}
+
+QString TooMany(qsizetype count, std::size_t limit)
+{
+    return Utf8("项数过多（共 %1 项，最多 %2 项）").arg(count).arg(limit);
+}
+
+bool Coordinate(const QJsonValue& v)
+{
+    return v.isDouble() && std::abs(v.toDouble()) <= kMaxCoordinate; // false for NaN
+}
+
+std::optional<QString> PolygonProblem(const QString& key, const SitePolygon& polygon)
+{
+    if (polygon.size() > kMaxPolygonVertices)
+        return Utf8("字段 ") + Quoted(key)
+            + Utf8(" 顶点过多（共 %1 个，最多 %2 个）")
+                  .arg(polygon.size())
+                  .arg(kMaxPolygonVertices);
+    for (std::size_t i = 0; i < polygon.size(); ++i) {
+        const SitePoint& p = polygon[i];
+        if (!(std::abs(p.x) <= kMaxCoordinate && std::abs(p.y) <= kMaxCoordinate))
+            return Utf8("字段 ") + Quoted(key)
+                + Utf8(" 的第 %1 个顶点须为绝对值不超过 1e9 的有限数").arg(i + 1);
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> ReadPolygon(const QJsonObject& object, const QString& key,
+                                   SitePolygon& polygon)
+{
+    const auto it = object.constFind(key);
+    if (it == object.constEnd())
+        return Missing(key);
+    if (!it->isArray())
+        return WrongType(key, "数组");
+    const QJsonArray vertices = it->toArray();
+    if (static_cast<std::size_t>(vertices.size()) > kMaxPolygonVertices)
+        return Utf8("字段 ") + Quoted(key)
+            + Utf8(" 顶点过多（共 %1 个，最多 %2 个）")
+                  .arg(vertices.size())
+                  .arg(kMaxPolygonVertices);
+    polygon.reserve(static_cast<std::size_t>(vertices.size()));
+    for (qsizetype i = 0; i < vertices.size(); ++i) {
+        const QJsonValue v = vertices.at(i);
+        const QJsonArray pair = v.toArray();
+        if (!v.isArray() || pair.size() != 2 || !Coordinate(pair.at(0)) || !Coordinate(pair.at(1)))
+            return Utf8("字段 ") + Quoted(key)
+                + Utf8(" 的第 %1 个顶点须为两个绝对值不超过 1e9 的数 [x, y]").arg(i + 1);
+        polygon.push_back({pair.at(0).toDouble(), pair.at(1).toDouble()});
+    }
+    return std::nullopt;
+}
+
+// A name or a kind: a string of at most kMaxSiteNameLength characters.
+std::optional<QString> NameProblem(const QString& key, const QString& text)
+{
+    if (auto control = ControlIn(key, text))
+        return control;
+    if (text.size() > kMaxSiteNameLength)
+        return Utf8("字段 ") + Quoted(key)
+            + Utf8(" 过长（共 %1 个字符，最多 %2 个）").arg(text.size()).arg(kMaxSiteNameLength);
+    return std::nullopt;
+}
+
+std::optional<QString> ReadName(const QJsonObject& object, const QString& key, QString& text)
+{
+    QString error;
+    const auto value = StringField(object, key, error);
+    if (!value)
+        return error;
+    if (auto problem = NameProblem(key, *value))
+        return problem;
+    text = *value;
+    return std::nullopt;
+}
+
+// The list under key, as objects, each given to read; the message of the first that fails.
+template <typename Read>
+std::optional<QString> ReadList(const QJsonObject& site, QLatin1StringView key, Read read)
+{
+    const auto it = site.constFind(key);
+    if (it == site.constEnd())
+        return InSite(Missing(key));
+    if (!it->isArray())
+        return InSite(WrongType(key, "数组"));
+    const QJsonArray items = it->toArray();
+    if (static_cast<std::size_t>(items.size()) > kMaxSiteItems)
+        return InSite(Quoted(key) + TooMany(items.size(), kMaxSiteItems));
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (!items.at(i).isObject())
+            return OfItem(key, i, Utf8("须为一个对象"));
+        if (auto error = read(items.at(i).toObject()))
+            return OfItem(key, i, *error);
+    }
+    return std::nullopt;
+}
+
+QJsonArray PolygonJson(const SitePolygon& polygon)
+{
+    QJsonArray vertices;
+    for (const SitePoint& p : polygon)
+        vertices.append(QJsonArray{p.x, p.y});
+    return vertices;
+}
+
+QString DuplicateFootprint(const QString& source)
+{
+    return Utf8("污染源 ") + Quoted(ShownText(source, kShownLength)) + Utf8(" 有两个轮廓");
+}
+
+} // namespace
+
+QJsonObject SiteJson(const Site& site)
+{
+    QJsonArray footprints;
+    for (const Footprint& f : site.footprints)
+        footprints.append(
+            QJsonObject{{kSourceKey, f.source}, {kOutlineKey, PolygonJson(f.outline)}});
+    QJsonArray receptors;
+    for (const Receptor& r : site.receptors)
+        receptors.append(
+            QJsonObject{{kNameKey, r.name}, {kKindKey, r.kind}, {kShapeKey, PolygonJson(r.shape)}});
+    return QJsonObject{{kBoundaryKey, PolygonJson(site.boundary)},
+                       {kFootprintsKey, footprints},
+                       {kReceptorsKey, receptors}};
+}
+
+std::optional<QString> ReadSiteJson(const QJsonValue& value, Site& site)
+{
+    if (!value.isObject())
+        return WrongType(kSiteKey, "对象");
+    const QJsonObject object = value.toObject();
+    Site read;
+    if (auto error = ReadPolygon(object, kBoundaryKey, read.boundary))
+        return InSite(*error);
+    QSet<QString> sources;
+    auto error = ReadList(object, kFootprintsKey, [&](const QJsonObject& item) {
+        Footprint f;
+        if (auto problem = ReadName(item, kSourceKey, f.source))
+            return problem;
+        const QString name = f.source.trimmed();
+        if (name.isEmpty())
+            return std::optional<QString>(Utf8("字段 ") + Quoted(kSourceKey) + Utf8(" 不能为空"));
+        if (sources.contains(name))
+            return std::optional<QString>(DuplicateFootprint(name));
+        sources.insert(name);
+        if (auto problem = ReadPolygon(item, kOutlineKey, f.outline))
+            return problem;
+        read.footprints.push_back(std::move(f));
+        return std::optional<QString>();
+    });
+    if (error)
+        return error;
+    error = ReadList(object, kReceptorsKey, [&](const QJsonObject& item) {
+        Receptor r;
+        if (auto problem = ReadName(item, kNameKey, r.name))
+            return problem;
+        if (auto problem = ReadName(item, kKindKey, r.kind))
+            return problem;
+        if (auto problem = ReadPolygon(item, kShapeKey, r.shape))
+            return problem;
+        read.receptors.push_back(std::move(r));
+        return std::optional<QString>();
+    });
+    if (error)
+        return error;
+    site = std::move(read);
+    return std::nullopt;
+}
+
+std::optional<QString> SiteWriteProblem(const Site& site)
+{
+    if (auto problem = PolygonProblem(kBoundaryKey, site.boundary))
+        return InSite(*problem);
+    if (site.footprints.size() > kMaxSiteItems)
+        return InSite(Quoted(kFootprintsKey)
+                      + TooMany(static_cast<qsizetype>(site.footprints.size()), kMaxSiteItems));
+    if (site.receptors.size() > kMaxSiteItems)
+        return InSite(Quoted(kReceptorsKey)
+                      + TooMany(static_cast<qsizetype>(site.receptors.size()), kMaxSiteItems));
+    QSet<QString> sources;
+    for (std::size_t i = 0; i < site.footprints.size(); ++i) {
+        const Footprint& f = site.footprints[i];
+        const auto index = static_cast<qsizetype>(i);
+        const QString name = f.source.trimmed();
+        auto problem = NameProblem(kSourceKey, f.source);
+        if (!problem && name.isEmpty())
+            problem = Utf8("字段 ") + Quoted(kSourceKey) + Utf8(" 不能为空");
+        if (!problem && sources.contains(name))
+            problem = DuplicateFootprint(name);
+        if (!problem)
+            problem = PolygonProblem(kOutlineKey, f.outline);
+        if (problem)
+            return OfItem(kFootprintsKey, index, *problem);
+        sources.insert(name);
+    }
+    for (std::size_t i = 0; i < site.receptors.size(); ++i) {
+        const Receptor& r = site.receptors[i];
+        auto problem = NameProblem(kNameKey, r.name);
+        if (!problem)
+            problem = NameProblem(kKindKey, r.kind);
+        if (!problem)
+            problem = PolygonProblem(kShapeKey, r.shape);
+        if (problem)
+            return OfItem(kReceptorsKey, static_cast<qsizetype>(i), *problem);
+    }
+    return std::nullopt;
+}
+
+} // namespace hpd
