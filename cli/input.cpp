@@ -287,7 +287,7 @@ bool ReadCsvInput(const QString& name, RowPipeline& pipeline, const std::atomic<
 }
 
 bool ReadProjectInput(const QString& name, RowPipeline& pipeline, const std::atomic<bool>& stop,
-                      ProjectInfo& info, bool& raiseRule)
+                      ProjectParts& parts)
 {
     // A file that cannot be read is the program's message; what is wrong inside one
     // names the file as a bad cell does.
@@ -302,8 +302,10 @@ bool ReadProjectInput(const QString& name, RowPipeline& pipeline, const std::ato
         return false;
     }
     ProjectDocument& document = *reading.document;
-    info = document.info;
-    raiseRule = document.raiseRule;
+    parts.info = document.info;
+    parts.raiseRule = document.raiseRule;
+    parts.site = std::move(document.site);
+    pipeline.SetSite(&parts.site);
     for (std::size_t i = 0; i < document.rows.size() && !stop.load(); ++i)
         pipeline.Add(static_cast<qint64>(i) + 1, std::move(document.rows[i]));
     pipeline.Finish();

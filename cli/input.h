@@ -25,10 +25,17 @@ class RowPipeline;
 [[nodiscard]] bool ReadCsvInput(const QString& name, RowPipeline& pipeline,
                                 const std::atomic<bool>& stop);
 
-// Reads the project file named into the pipeline; its information and rule switch go
-// to info and raiseRule. False, and a message, when it cannot be read.
+// What a project file holds besides its rows.
+struct ProjectParts {
+    ProjectInfo info;
+    bool raiseRule = true;
+    Site site; // its footprints give the rows' empty areas
+};
+
+// Reads the project file named into the pipeline; its information, rule switch and
+// site go to parts, which must outlive the pipeline's work. False, and a message, when
+// it cannot be read.
 [[nodiscard]] bool ReadProjectInput(const QString& name, RowPipeline& pipeline,
-                                    const std::atomic<bool>& stop, ProjectInfo& info,
-                                    bool& raiseRule);
+                                    const std::atomic<bool>& stop, ProjectParts& parts);
 
 } // namespace hpd::cli

@@ -126,7 +126,8 @@ void RowPipeline::Work(Batch& batch) const
     // until it is cleared (vector_state.h).
     ClearUpperVectorState();
     for (PipelineItem& item : items)
-        item.outcome = EvaluateRow(item.row);
+        item.outcome =
+            EvaluateRow(item.row, site_ != nullptr ? AreaFor(*site_, item.row) : std::nullopt);
     for (PipelineItem& item : items) {
         const RowOutcome& outcome = item.outcome;
         // One joined string, not the two names: the names' own strings would then stay

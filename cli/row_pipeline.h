@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "cli/csv_splitter.h"
+#include "project/site.h"
 #include "project/csv_reader.h"
 #include "project/project.h"
 #include "project/row.h"
@@ -64,6 +65,10 @@ public:
     RowPipeline(const RowPipeline&) = delete;
     RowPipeline& operator=(const RowPipeline&) = delete;
 
+    // The project's site, whose footprints give an empty area cell its area; set before
+    // the first row and kept alive until Finish. Without one, an empty area is a mistake.
+    void SetSite(const Site* site) noexcept { site_ = site; }
+
     void Add(qint64 line, Row row);
 
     // CSV read by the workers too: the header (with its line end, checked already) that
@@ -98,6 +103,7 @@ private:
 
     int jobs_;
     Prepare prepare_;
+    const Site* site_ = nullptr;
     Deliver deliver_;
     std::vector<PipelineItem> filling_;
     QByteArray header_;

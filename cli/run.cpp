@@ -82,8 +82,8 @@ private:
     bool headerWritten_ = false;
     qint64 rowNumber_ = 0; // the delivered row's number in the table, from 1
 
-    ProjectInfo info_;
-    bool raiseRule_ = true;
+    // A CSV input's are the defaults: no information, the rule on, no site.
+    ProjectParts parts_;
 
     // The first line of each source-and-gas pair, to flag a later repeat.
     RepeatedPairs pairs_;
@@ -213,7 +213,7 @@ int Runner::Exec()
         RowPipeline pipeline(
             Jobs(), [this](PipelineItem& item) { Prepare(item); },
             [this](PipelineItem&& item) { Deliver(std::move(item)); });
-        read = project_ ? ReadProjectInput(name_, pipeline, outputFailed_, info_, raiseRule_)
+        read = project_ ? ReadProjectInput(name_, pipeline, outputFailed_, parts_)
                         : ReadCsvInput(name_, pipeline, outputFailed_);
     }
     // A reader that has taken what it wanted (`hpdcalc-cli x.csv | head -2`) ends the
@@ -233,11 +233,11 @@ int Runner::Exec()
         return kFailure;
     }
     if (options_.noRaise)
-        raiseRule_ = false;
+        parts_.raiseRule = false;
 
     std::optional<ProjectResult> result;
     if (keep_) {
-        result = Summarize(std::exchange(outcomes_, {}), raiseRule_);
+        result = Summarize(std::exchange(outcomes_, {}), parts_.raiseRule, parts_.site);
         WarnOfDifferences(*result);
     }
     if (options_.summary) {
@@ -258,7 +258,8 @@ int Runner::Exec()
         ProgramMessage(Utf8("无法写入标准输出：%1").arg(SystemErrorText(stdoutError_)));
         return kFailure;
     }
-    const ProjectDocument document{info_, raiseRule_, std::exchange(rows_, {}), {}};
+    const ProjectDocument document{parts_.info, parts_.raiseRule, std::exchange(rows_, {}),
+                                   parts_.site};
     if (!files_.WriteAndPlace(document, result ? &*result : nullptr, options_.sheets))
         return kFailure;
     return status_;

@@ -23,6 +23,9 @@
 #endif
 
 #include "cli/arguments.h"
+#include "project/utf8.h"
+#include "project/project_file.h"
+#include "project/file_io.h"
 
 using hpd::cli::Arguments;
 // The exit statuses as the test table's int column holds them.
@@ -389,6 +392,45 @@ private Q_SLOTS:
         QCOMPARE(read.err,
                  project
                      + Utf8(":row 2: 污染物(gas): \"g\" 与第 1 行重复（污染源、污染物均相同）\n"));
+    }
+
+    // A project's site gives an empty area cell its footprint's area, in the command line
+    // as in the table: a 30 m by 40 m footprint is 1200 m², and the row computes as one
+    // typed with 1200. --save keeps the site, so the saved file computes the same again.
+    void a_footprint_gives_an_empty_area_its_area()
+    {
+        hpd::ProjectDocument document;
+        hpd::Row row;
+        const std::pair<hpd::Column, const char*> cells[] = {
+            {hpd::Column::Source, "a"},   {hpd::Column::Gas, "g"},      {hpd::Column::Area, ""},
+            {hpd::Column::Wind, "3"},     {hpd::Column::Limit, "0.15"}, {hpd::Column::Stack, "有"},
+            {hpd::Column::Share, "大于"}, {hpd::Column::Emission, "10"}};
+        for (const auto& [column, text] : cells)
+            row[column] = Utf8(text);
+        document.rows = {row};
+        document.site.footprints = {{QStringLiteral("a"), {{0, 0}, {30, 0}, {30, 40}, {0, 40}}}};
+        const QString project = Path("site.hpdproj");
+        QVERIFY(!hpd::WriteWholeFile(project, hpd::ProjectJson(document)));
+        const QString typed =
+            WriteFile("typed.csv", kHeader + QByteArray("a,g,1200,3,0.15,有,大于,,10\n"));
+        const QString saved = Path("saved.hpdproj");
+        // The fields after the line number: the inputs as read and every figure.
+        const auto figures = [](const QByteArray& out) {
+            const QList<QByteArray> lines = out.split('\n');
+            return lines.value(1).mid(lines.value(1).indexOf(','));
+        };
+        const Caught fromTyped = Catch(dir_.path(), [&] {
+            return hpd::cli::RunCommand({"hpdcalc-cli", typed});
+        });
+        QCOMPARE(fromTyped.status, kAllGood);
+        for (const QStringList& arguments : {QStringList{"hpdcalc-cli", project, "--save", saved},
+                                             QStringList{"hpdcalc-cli", saved}}) {
+            const Caught caught =
+                Catch(dir_.path(), [&] { return hpd::cli::RunCommand(arguments); });
+            QCOMPARE(caught.status, kAllGood);
+            QVERIFY2(caught.err.isEmpty(), qPrintable(caught.err));
+            QCOMPARE(figures(caught.out), figures(fromTyped.out));
+        }
     }
 
     // The options are defined once, in the library's table. --help is built from it; the
