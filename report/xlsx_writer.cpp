@@ -30,6 +30,27 @@ namespace hpd {
 
 namespace {
 
+// libxlsxwriter's reason in Chinese, as every other message of the program: its own texts
+// are English. The reasons a user can meet are named; the rest are the library's faults.
+QString LibraryReason(lxw_error e)
+{
+    switch (e) {
+    case LXW_ERROR_MEMORY_MALLOC_FAILED: return QStringLiteral("内存不足");
+    case LXW_ERROR_CREATING_XLSX_FILE:
+    case LXW_ERROR_CREATING_TMPFILE: return QStringLiteral("无法创建临时文件");
+    case LXW_ERROR_READING_TMPFILE: return QStringLiteral("无法读取临时文件");
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE: return QStringLiteral("压缩写入失败");
+    case LXW_ERROR_32_STRING_LENGTH_EXCEEDED:
+    case LXW_ERROR_128_STRING_LENGTH_EXCEEDED:
+    case LXW_ERROR_255_STRING_LENGTH_EXCEEDED:
+    case LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED: return QStringLiteral("文字过长");
+    default: break;
+    }
+    return QStringLiteral("libxlsxwriter 内部错误 %1").arg(static_cast<int>(e));
+}
+
 // The most characters a cell holds in Excel, counted as it counts them, in UTF-16 units.
 constexpr qsizetype kMaxCellCharacters = 32767;
 
@@ -83,8 +104,7 @@ public:
     void Setting(lxw_error e)
     {
         if (e != LXW_NO_ERROR && failure_.isEmpty())
-            failure_ = QStringLiteral("工作表的打印设置未能写入（%1）")
-                           .arg(QString::fromUtf8(lxw_strerror(e)));
+            failure_ = QStringLiteral("工作表的打印设置未能写入（%1）").arg(LibraryReason(e));
     }
     // Why the sheet is not complete, empty when it is.
     [[nodiscard]] const QString& Failure() const noexcept { return failure_; }
@@ -93,8 +113,8 @@ private:
     void Track(lxw_error e, lxw_row_t row, lxw_col_t col)
     {
         if (e != LXW_NO_ERROR && failure_.isEmpty())
-            failure_ = QStringLiteral("%1未能写入（%2）")
-                           .arg(where_(row, col, header_), QString::fromUtf8(lxw_strerror(e)));
+            failure_ =
+                QStringLiteral("%1未能写入（%2）").arg(where_(row, col, header_), LibraryReason(e));
     }
     lxw_worksheet* sheet_;
     Where where_;
@@ -364,7 +384,7 @@ QString LibraryFailure(lxw_error error, int systemError)
         return QStringLiteral("Excel 文件的临时文件未能写完：%1").arg(SystemErrorText(systemError));
     default: break;
     }
-    return QStringLiteral("Excel 文件未能生成（%1）").arg(QString::fromUtf8(lxw_strerror(error)));
+    return QStringLiteral("Excel 文件未能生成（%1）").arg(LibraryReason(error));
 }
 
 // Where libxlsxwriter writes the workbook before its bytes are put in place.
