@@ -2,9 +2,6 @@
 // SPDX-License-Identifier: MIT
 #include "report/terms.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "model/calc_record.h"
 #include "model/number_text.h"
 #include "project/utf8.h"
@@ -84,33 +81,18 @@ QString NoLevelText()
 
 namespace {
 
-// q with `digits` significant digits in plain decimals, trailing zeros dropped.
-QString Significant(float q, int digits)
-{
-    const double v = q;
-    const int magnitude = v == 0.0 ? 0 : static_cast<int>(std::floor(std::log10(std::fabs(v))));
-    QString text = QString::number(v, 'f', std::max(0, digits - 1 - magnitude));
-    if (text.contains(QLatin1Char('.'))) {
-        while (text.endsWith(QLatin1Char('0')))
-            text.chop(1);
-        if (text.endsWith(QLatin1Char('.')))
-            text.chop(1);
-    }
-    return text;
-}
-
 // The admissible emission as short as it can be while it still reads on the same side
 // of Qc as the single itself: six significant digits, more where Qc is that close.
 QString AdmissibleText(float q, float emission)
 {
     const bool admits = q >= emission;
     for (int digits = 6; digits < 9; ++digits) {
-        QString text = Significant(q, digits);
+        QString text = Utf8(DecimalText(q, digits));
         const float read = text.toFloat();
         if ((read >= emission) == admits && (read == emission) == (q == emission))
             return text;
     }
-    return Significant(q, 9);
+    return Utf8(DecimalText(q, 9));
 }
 
 } // namespace

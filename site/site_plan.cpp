@@ -146,26 +146,6 @@ double ShapeArea(const SiteShape& shape)
     return area;
 }
 
-std::vector<std::size_t> SitePlan::InsideReceptors() const
-{
-    std::vector<std::size_t> out;
-    for (const ReceptorRow& row : receptors) {
-        if (row.inside == Inside::Yes)
-            out.push_back(row.receptor);
-    }
-    return out;
-}
-
-std::vector<std::size_t> SitePlan::UnknownReceptors() const
-{
-    std::vector<std::size_t> out;
-    for (const ReceptorRow& row : receptors) {
-        if (row.inside == Inside::Unknown)
-            out.push_back(row.receptor);
-    }
-    return out;
-}
-
 namespace {
 
 // What the steps of the computation share besides the plan.
