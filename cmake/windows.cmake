@@ -148,3 +148,6 @@ install(FILES /usr/share/doc/gcc-mingw-w64-base/copyright
         DESTINATION licenses/MinGW RENAME gcc-runtime-libraries.txt)
 install(FILES /usr/share/doc/mingw-w64-common/copyright
         DESTINATION licenses/MinGW RENAME mingw-w64-winpthreads.txt)
+
+# The zip and the installer.
+include(${CMAKE_CURRENT_LIST_DIR}/windows-package.cmake)
