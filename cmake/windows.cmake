@@ -137,8 +137,9 @@ install(FILES ${PROJECT_BINARY_DIR}/licenses/Qt-NOTICE.txt
               ${hpdcalc_qt_notes}/LGPL-3.0-only.txt ${hpdcalc_qt_notes}/GPL-3.0-only.txt
         DESTINATION licenses/Qt)
 install(DIRECTORY ${hpdcalc_qt_notes}/3rdparty DESTINATION licenses/Qt)
-# Those of the C libraries that scripts/windows builds (zlib, libxlsxwriter, libcsv),
-# kept in each library's folder: its licence, Debian's copyright file and its origin.
+# Those of the C libraries that scripts/windows-provision builds (zlib, libxlsxwriter,
+# libcsv, GeographicLib, oneTBB), kept in each library's folder: its licence, Debian's
+# copyright file and its origin.
 foreach(prefix IN LISTS CMAKE_PREFIX_PATH)
   if(IS_DIRECTORY ${prefix}/hpdcalc-notices)
     install(DIRECTORY ${prefix}/hpdcalc-notices/ DESTINATION licenses)
