@@ -4,10 +4,8 @@
 # The Debian package, made by CPack from what `cmake --install` installs (in a Release
 # build: cpack -G DEB). It links Debian's own Qt; dpkg-shlibdeps names the libraries'
 # packages, the rest are named here.
+include(${CMAKE_CURRENT_LIST_DIR}/package.cmake)
 set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME hpdcalc)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR "The hpdcalc developers")
 # Debian's policy requires the Maintainer field, and the changelog's closing line, to give
 # an e-mail address. Without HPDCALC_CONTACT_EMAIL they give one under .invalid, the
 # top-level domain reserved for names that never resolve (RFC 2606): it says plainly
@@ -18,7 +16,6 @@ else()
   set(CPACK_PACKAGE_CONTACT "The hpdcalc developers <no-address@hpdcalc.invalid>")
 endif()
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
@@ -34,8 +31,6 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-noto-cjk")
 # (AR PL UMing, or else AR PL SungtiL GB); the program runs without either.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
     "qt6-translations-l10n, fonts-arphic-uming | fonts-arphic-gbsn00lp")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "health protection distance of a fugitive-emission area source")
 # CPack puts the summary first and indents these lines under it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 "hpdcalc computes the health protection distance (卫生防护距离) of an area

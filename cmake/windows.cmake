@@ -76,15 +76,23 @@ find_program(HPDCALC_OBJDUMP NAMES ${HPDCALC_MINGW_TRIPLE}-objdump objdump REQUI
 file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/utf8.rc CONTENT "1 24 \"${HPDCALC_MANIFEST}\"\n")
 function(hpdcalc_windows_programs)
   set(directories ${PROJECT_SOURCE_DIR})
+  # The program's own DLLs and modules, which the package holds beside the executables,
+  # and whose imports it needs as theirs.
+  set(libraries)
   while(directories)
     list(POP_FRONT directories directory)
     get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
     list(APPEND directories ${subdirectories})
     get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
+    cmake_path(RELATIVE_PATH directory BASE_DIRECTORY ${PROJECT_SOURCE_DIR}
+               OUTPUT_VARIABLE relative)
     foreach(target IN LISTS targets)
       get_target_property(type ${target} TYPE)
       if(type STREQUAL "EXECUTABLE" AND NOT target MATCHES "^(hpdcalc|hpdcalc-cli)$")
         target_sources(${target} PRIVATE ${PROJECT_BINARY_DIR}/utf8.rc)
+      elseif(type MATCHES "^(MODULE|SHARED)_LIBRARY$"
+             AND NOT relative MATCHES "^(tests|fuzz|bench)(/|$)")
+        list(APPEND libraries $<TARGET_FILE:${target}>)
       endif()
     endforeach()
   endwhile()
@@ -96,7 +104,7 @@ function(hpdcalc_windows_programs)
     hpdcalc_windows_resources(hpdcalc-cli "卫生防护距离 命令行")
     list(APPEND programs $<TARGET_FILE:hpdcalc-cli>)
   endif()
-  set(modules)
+  set(modules ${libraries})
   foreach(plugin IN LISTS hpdcalc_qt_plugins)
     list(APPEND modules $<TARGET_FILE:${plugin}>)
   endforeach()
@@ -137,8 +145,9 @@ install(FILES ${PROJECT_BINARY_DIR}/licenses/Qt-NOTICE.txt
               ${hpdcalc_qt_notes}/LGPL-3.0-only.txt ${hpdcalc_qt_notes}/GPL-3.0-only.txt
         DESTINATION licenses/Qt)
 install(DIRECTORY ${hpdcalc_qt_notes}/3rdparty DESTINATION licenses/Qt)
-# Those of the C libraries that scripts/windows builds (zlib, libxlsxwriter, libcsv),
-# kept in each library's folder: its licence, Debian's copyright file and its origin.
+# Those of the C libraries that scripts/windows-provision builds (zlib, libxlsxwriter,
+# libcsv, GeographicLib, oneTBB), kept in each library's folder: its licence, Debian's
+# copyright file and its origin.
 foreach(prefix IN LISTS CMAKE_PREFIX_PATH)
   if(IS_DIRECTORY ${prefix}/hpdcalc-notices)
     install(DIRECTORY ${prefix}/hpdcalc-notices/ DESTINATION licenses)
@@ -148,3 +157,6 @@ install(FILES /usr/share/doc/gcc-mingw-w64-base/copyright
         DESTINATION licenses/MinGW RENAME gcc-runtime-libraries.txt)
 install(FILES /usr/share/doc/mingw-w64-common/copyright
         DESTINATION licenses/MinGW RENAME mingw-w64-winpthreads.txt)
+
+# The zip and the installer.
+include(${CMAKE_CURRENT_LIST_DIR}/windows-package.cmake)
