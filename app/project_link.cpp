@@ -4,6 +4,8 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
+#include <QMessageBox>
 
 #include <algorithm>
 #include <array>
@@ -11,12 +13,13 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <utility>
 
+#include "app/table_module.h"
 #include "model/calc_state.h"
 #include "model/number_text.h"
 #include "project/utf8.h"
 #include "report/terms.h"
-#include "table/project_window.h"
 #include "window/frm_tools_dist.h"
 
 namespace hpd {
@@ -99,8 +102,9 @@ QStringList Differences(const Row& row, const CalculatorInputs& inputs)
 
 } // namespace
 
-ProjectLink::ProjectLink(frmToolsDist& calculator)
+ProjectLink::ProjectLink(frmToolsDist& calculator, QString moduleFile)
     : QObject(&calculator), calculator_(&calculator),
+      moduleFile_(moduleFile.isEmpty() ? InstalledTableModule() : std::move(moduleFile)),
       open_(new QAction(QStringLiteral("项目汇总表…"), &calculator)),
       add_(new QAction(QStringLiteral("加入项目汇总表"), &calculator))
 {
@@ -119,7 +123,9 @@ ProjectLink::ProjectLink(frmToolsDist& calculator)
         calculator.addAction(action);
     }
     connect(open_, &QAction::triggered, this, [this] {
-        ProjectWindow* table = Table();
+        QWidget* table = Table();
+        if (!table)
+            return;
         table->raise();
         table->activateWindow();
     });
@@ -132,31 +138,58 @@ ProjectLink::~ProjectLink()
     delete table_.data();
 }
 
-ProjectWindow* ProjectLink::OpenedTable() const
+QWidget* ProjectLink::OpenedTable() const
 {
     return table_.data();
 }
 
-ProjectWindow* ProjectLink::Table()
+TableModule* ProjectLink::Module()
+{
+    if (module_ || moduleFailed_)
+        return module_;
+    QString reason;
+    module_ = LoadTableModule(moduleFile_, reason);
+    if (!module_) {
+        // Said once: the two actions are off from now on, and the calculator goes on.
+        moduleFailed_ = true;
+        open_->setEnabled(false);
+        add_->setEnabled(false);
+        QMessageBox box(QMessageBox::Warning, calculator_->windowTitle(),
+                        TableModuleFailedText(QDir::toNativeSeparators(moduleFile_), reason),
+                        QMessageBox::Ok, calculator_);
+        box.setObjectName(QStringLiteral("tableModuleFailed"));
+        box.exec();
+    }
+    return module_;
+}
+
+QWidget* ProjectLink::Table()
 {
     if (table_) {
         table_->show();
         return table_;
     }
-    table_ = new ProjectWindow;
+    TableModule* module = Module();
+    if (!module)
+        return nullptr;
+    table_ = module->NewTable();
     toldFresh_ = false;
-    table_->ShowBeside(*calculator_);
+    module->ShowBeside(*table_, *calculator_);
     return table_;
 }
 
 bool ProjectLink::OpenFile(const QString& path)
 {
-    if (table_)
-        return table_->OpenFile(path);
-    auto document = ReadProjectOrSay(calculator_, path);
-    if (!document)
+    TableModule* module = Module();
+    if (!module)
         return false;
-    Table()->Load(std::move(*document), path);
+    if (table_)
+        return module->OpenFile(*table_, path);
+    QWidget* table = module->OpenInNewTable(*calculator_, path);
+    if (!table)
+        return false;
+    table_ = table;
+    toldFresh_ = false;
     return true;
 }
 
@@ -175,7 +208,9 @@ void ProjectLink::AddCalculatorInputs()
     const CalculatorInputs inputs = calculator_->Inputs();
     const Row row = RowOf(inputs);
     const QStringList differences = Differences(row, inputs);
-    ProjectWindow* table = Table();
+    QWidget* table = Table();
+    if (!table)
+        return;
     QString notice;
     if (!differences.isEmpty()) {
         notice = AddedDiffersText(differences);
@@ -183,7 +218,7 @@ void ProjectLink::AddCalculatorInputs()
         toldFresh_ = true;
         notice = AddedFreshText();
     }
-    table->AddRow(row, notice);
+    module_->AddRow(*table, row, notice);
     table->raise();
     table->activateWindow();
 }
@@ -193,11 +228,11 @@ bool ProjectLink::eventFilter(QObject* watched, QEvent* event)
     // Closing the calculator ends the program: the table's unsaved changes are asked
     // about first, and staying cancels the close.
     if (watched == calculator_ && event->type() == QEvent::Close && table_) {
-        if (!table_->MaybeSave()) {
+        if (!module_->MaybeSave(*table_)) {
             event->ignore();
             return true;
         }
-        table_->CloseWithoutAsking();
+        module_->CloseWithoutAsking(*table_);
     }
     return QObject::eventFilter(watched, event);
 }

@@ -6,7 +6,9 @@
 // actions, 项目汇总表… (Ctrl+T) and 加入项目汇总表 (Ctrl+Shift+A), whose shortcuts work
 // anywhere in the calculator and which its context menus offer after the sheet's; and
 // the question about the table's unsaved changes when the calculator, and with it the
-// program, is closed.
+// program, is closed. The table itself is a module of its own (table_module.h), loaded
+// when it first opens; a module that cannot be loaded is said once, and the calculator
+// goes on without the table.
 
 #include <QObject>
 #include <QPointer>
@@ -15,31 +17,34 @@
 #include "project/row.h"
 
 class QAction;
+class QWidget;
 class frmToolsDist;
 
 namespace hpd {
 
-class ProjectWindow;
+class TableModule;
 
 class ProjectLink final : public QObject {
     Q_OBJECT
 
 public:
     // The calculator's window, whose inputs a row from the calculator is made of; the
-    // link is its child, and gone with it.
-    explicit ProjectLink(frmToolsDist& calculator);
+    // link is its child, and gone with it. moduleFile is the table's module, the
+    // installed one unless given.
+    explicit ProjectLink(frmToolsDist& calculator, QString moduleFile = {});
     ~ProjectLink() override;
 
     [[nodiscard]] QAction* OpenAction() const noexcept { return open_; }
     [[nodiscard]] QAction* AddAction() const noexcept { return add_; }
 
-    // The table window, opened beside the calculator if it is not open yet.
-    ProjectWindow* Table();
+    // The table window, opened beside the calculator if it is not open yet; null when
+    // the table's module cannot be loaded.
+    QWidget* Table();
     // The table window if it is open, else null.
-    [[nodiscard]] ProjectWindow* OpenedTable() const;
+    [[nodiscard]] QWidget* OpenedTable() const;
 
     // Opens a project file in the table; a file that cannot be read is said so, and no
-    // table opens for it.
+    // table opens for it (nor without the module).
     bool OpenFile(const QString& path);
 
     // The calculator's inputs as a row with no names yet: each box's text as it shows
@@ -56,10 +61,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The table's module, loaded at the first call; null, said once, when it cannot be.
+    TableModule* Module();
+
     frmToolsDist* calculator_;
+    QString moduleFile_;
+    TableModule* module_ = nullptr;
+    bool moduleFailed_ = false;
     QAction* open_;
     QAction* add_;
-    QPointer<ProjectWindow> table_;
+    QPointer<QWidget> table_;
     // The table says once that an added row is computed afresh.
     bool toldFresh_ = false;
 };

@@ -4,10 +4,13 @@
 // Cost of the window, as ratios measured in one run on one X server:
 //  - start-up: from starting a process to its first frame with the result on the
 //    screen, the calculator against a minimal Qt dialog of the same size and fonts,
-//    started in turns (budget 1.10);
+//    started in turns (budget 1.10), and the peak memory of each until then, the
+//    child's ru_maxrss (budget 1.05);
 //  - the "→" handler against the bare DistanceFromEmission call it makes, and the
 //    share of the handler that the report box's update takes (budget 25 %).
-//   window_bench [ROUNDS]      (needs DISPLAY; scripts/bench runs it on Xvfb)
+//   window_bench [ROUNDS [OTHER]]   (needs DISPLAY; scripts/bench runs it on Xvfb)
+// OTHER, another build's window_bench, has its calculator started in the same turns and
+// measured against the same dialog, to compare two builds in one run.
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -123,6 +126,8 @@ struct StartUp {
     double wall = 0;
     // What the process itself spent, on the processor, until then.
     double processor = 0;
+    // Its peak resident memory until then, in KiB.
+    double peakKiB = 0;
 };
 
 // Starts this program with `mode` and times it to its report of a first frame.
@@ -159,7 +164,8 @@ StartUp TimeStartUp(const char* self, const char* mode)
         return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
     };
     return {std::chrono::duration<double>(end - start).count(),
-            seconds(usage.ru_utime) + seconds(usage.ru_stime)};
+            seconds(usage.ru_utime) + seconds(usage.ru_stime),
+            static_cast<double>(usage.ru_maxrss)};
 }
 
 struct HandlerFigures {
@@ -241,30 +247,60 @@ int main(int argc, char** argv)
     if (argc == 2 && std::string_view(argv[1]) == "--minimal-dialog")
         return RunMinimalDialog(argc, argv);
     const int rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 21;
+    const char* other = argc > 2 ? argv[2] : nullptr;
 
-    // Started in turns, so that whatever else the machine does weighs on both alike; a
+    // Started in turns, so that whatever else the machine does weighs on all alike; a
     // first start of each warms the file cache.
     TimeStartUp(argv[0], "--calculator");
     TimeStartUp(argv[0], "--minimal-dialog");
-    std::vector<double> calculator;
-    std::vector<double> minimal;
-    std::vector<double> ratios;
-    std::vector<double> processorRatios;
+    if (other)
+        TimeStartUp(other, "--calculator");
+    struct Figures {
+        std::vector<double> wall, ratio, processorRatio, peak, peakRatio;
+        void Add(const StartUp& s, const StartUp& minimal)
+        {
+            wall.push_back(s.wall);
+            ratio.push_back(s.wall / minimal.wall);
+            processorRatio.push_back(s.processor / minimal.processor);
+            peak.push_back(s.peakKiB);
+            peakRatio.push_back(s.peakKiB / minimal.peakKiB);
+        }
+    };
+    Figures calculator;
+    Figures otherCalculator;
+    std::vector<double> minimalWall;
+    std::vector<double> minimalPeak;
     for (int i = 0; i < rounds; ++i) {
         const StartUp c = TimeStartUp(argv[0], "--calculator");
         const StartUp m = TimeStartUp(argv[0], "--minimal-dialog");
-        calculator.push_back(c.wall);
-        minimal.push_back(m.wall);
-        ratios.push_back(c.wall / m.wall);
-        processorRatios.push_back(c.processor / m.processor);
+        calculator.Add(c, m);
+        if (other)
+            otherCalculator.Add(TimeStartUp(other, "--calculator"), m);
+        minimalWall.push_back(m.wall);
+        minimalPeak.push_back(m.peakKiB);
     }
-    const double startRatio = Median(ratios);
+    const double startRatio = Median(calculator.ratio);
+    const double peakRatio = Median(calculator.peakRatio);
     constexpr double kStartBudget = 1.10;
-    std::printf("start-up to the first frame with the result: %.1f ms, a minimal dialog of "
-                "the same size and fonts %.1f ms; ratio %.3f (budget %.2f); processor time "
-                "ratio %.3f\n",
-                Median(calculator) * 1e3, Median(minimal) * 1e3, startRatio, kStartBudget,
-                Median(processorRatios));
+    constexpr double kPeakBudget = 1.05;
+    // Another build's calculator is measured against this build's dialog, without budgets.
+    const auto print = [&](const char* whose, const Figures& f, bool budgets) {
+        char start[32] = "";
+        char peak[32] = "";
+        if (budgets) {
+            std::snprintf(start, sizeof start, " (budget %.2f)", kStartBudget);
+            std::snprintf(peak, sizeof peak, " (budget %.2f)", kPeakBudget);
+        }
+        std::printf("%s: start-up to the first frame with the result %.1f ms, a minimal dialog "
+                    "of the same size and fonts %.1f ms; ratio %.3f%s; processor time ratio "
+                    "%.3f; peak memory %.1f MiB, the dialog's %.1f MiB; ratio %.3f%s\n",
+                    whose, Median(f.wall) * 1e3, Median(minimalWall) * 1e3, Median(f.ratio), start,
+                    Median(f.processorRatio), Median(f.peak) / 1024.0, Median(minimalPeak) / 1024.0,
+                    Median(f.peakRatio), peak);
+    };
+    print("calculator", calculator, true);
+    if (other)
+        print(other, otherCalculator, false);
 
     QApplication app(argc, argv);
     hpd::SetUpApplication();
@@ -286,5 +322,7 @@ int main(int argc, char** argv)
                 "ratio %.3f; report box %.1f us (%.1f %%, budget %.0f %%)\n",
                 changing.handler * 1e6, changing.bare * 1e6, changing.handler / changing.bare,
                 changing.report * 1e6, reportShare * 100.0, kReportBudget * 100.0);
-    return startRatio <= kStartBudget && reportShare < kReportBudget ? 0 : 1;
+    return startRatio <= kStartBudget && peakRatio <= kPeakBudget && reportShare < kReportBudget
+        ? 0
+        : 1;
 }

@@ -210,6 +210,18 @@ QString AddedDiffersText(const QStringList& boxes)
         + boxes.join(QStringLiteral("；"));
 }
 
+QString TableModuleFailedText(const QString& file, const QString& reason)
+{
+    return QStringLiteral("项目汇总表的模块未能载入，项目汇总表无法打开：\n%1\n\n%2\n\n"
+                          "计算器仍可照常使用。")
+        .arg(file, reason);
+}
+
+QString NotTableModuleText()
+{
+    return QStringLiteral("该文件不是本程序的项目汇总表模块");
+}
+
 QString ChoiceNeededText(Column c)
 {
     const ChoiceSpec* choice = ChoiceOf(c);

@@ -97,6 +97,14 @@ inline constexpr std::string_view kNoRootText = "在搜索范围内未找到卫�
 // A choice cell left empty that applies, to be picked: 须选择反应指标（急性 或 慢性）.
 [[nodiscard]] QString ChoiceNeededText(Column c);
 
+// ---- The table's module
+
+// Said once, over the calculator, when the project table's module cannot be loaded: the
+// file and QPluginLoader's reason. The calculator goes on without the table.
+[[nodiscard]] QString TableModuleFailedText(const QString& file, const QString& reason);
+// The reason when the file loads but holds another plugin than the table's.
+[[nodiscard]] QString NotTableModuleText();
+
 // ---- The rule for several gases
 
 // The rule itself, as its switch, the project information and the notes name it.

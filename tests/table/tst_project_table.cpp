@@ -34,6 +34,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtPlugin>
 #include <QTimer>
 #include <QUndoStack>
 
@@ -136,6 +137,12 @@ double AdoptedForTwo(float a, float b)
 QString LevelText(double level)
 {
     return QString::number(level, 'f', 0);
+}
+
+// The table window the calculator's link opened, null when none is.
+hpd::ProjectWindow* TableOf(QWidget* table)
+{
+    return qobject_cast<hpd::ProjectWindow*>(table);
 }
 
 // Types text into the focused widget one key at a time; QTest::keyClicks takes Latin-1
@@ -1208,7 +1215,7 @@ private Q_SLOTS:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_A,
                         Qt::ControlModifier | Qt::ShiftModifier);
         QTRY_VERIFY(link->OpenedTable());
-        hpd::ProjectWindow* table = link->OpenedTable();
+        hpd::ProjectWindow* table = TableOf(link->OpenedTable());
         QCOMPARE(table->model().rowCount(), 1);
         const hpd::Row& row = table->model().project().RowAt(0);
         QCOMPARE(row[Column::Area], QStringLiteral("1000"));
@@ -1261,7 +1268,7 @@ private Q_SLOTS:
         calculator.window()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(calculator.window()));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::ControlModifier);
-        QCOMPARE(link->OpenedTable(), table);
+        QCOMPARE(TableOf(link->OpenedTable()), table);
 
         table->CloseWithoutAsking();
         QVERIFY(calculator.Close());
@@ -1341,7 +1348,7 @@ private Q_SLOTS:
         QVERIFY(typedInto->hasFocus());
         QTest::keyClick(typedInto, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
         QTRY_VERIFY(calculator.link()->OpenedTable());
-        hpd::ProjectWindow* table = calculator.link()->OpenedTable();
+        hpd::ProjectWindow* table = TableOf(calculator.link()->OpenedTable());
         QCOMPARE(table->model().rowCount(), 1);
         const hpd::Row& row = table->model().project().RowAt(0);
         QCOMPARE(row[Column(column)], typed);
@@ -1446,7 +1453,7 @@ private Q_SLOTS:
         hpd::test::WindowUnderTest calculator;
         QVERIFY(calculator.Open());
         hpd::ProjectLink* link = calculator.link();
-        hpd::ProjectWindow* table = link->Table();
+        hpd::ProjectWindow* table = TableOf(link->Table());
         table->Load(Workshop(), QString());
         QVERIFY(QTest::qWaitForWindowExposed(table));
         QTableView* rows = table->rowsView();
@@ -1589,7 +1596,7 @@ private Q_SLOTS:
         } else {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::ControlModifier);
         }
-        hpd::ProjectWindow* table = link->OpenedTable();
+        hpd::ProjectWindow* table = TableOf(link->OpenedTable());
         QVERIFY(table);
         QVERIFY(QTest::qWaitForWindowExposed(table));
         QCOMPARE(table->windowTitle().contains(QStringLiteral("项目汇总表")), true);
@@ -1672,8 +1679,8 @@ private Q_SLOTS:
         typedInto->setFocus();
         calculator.link()->AddAction()->trigger();
         QCOMPARE(calculator.watcher().Take().size(), 1);
-        QCOMPARE(calculator.link()->OpenedTable()->model().rowCount(), 0);
-        calculator.link()->OpenedTable()->CloseWithoutAsking();
+        QCOMPARE(TableOf(calculator.link()->OpenedTable())->model().rowCount(), 0);
+        TableOf(calculator.link()->OpenedTable())->CloseWithoutAsking();
         QVERIFY(calculator.Close());
     }
 
@@ -1707,7 +1714,7 @@ private Q_SLOTS:
         QTRY_VERIFY(emissionBox->hasFocus());
         QTest::keyClick(emissionBox, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
         QTRY_VERIFY(calculator.link()->OpenedTable());
-        hpd::ProjectWindow* table = calculator.link()->OpenedTable();
+        hpd::ProjectWindow* table = TableOf(calculator.link()->OpenedTable());
         QCOMPARE(table->model().rowCount(), 1);
         const auto emissionOf = [&](int r) {
             hpd::Row named = table->model().project().RowAt(static_cast<std::size_t>(r));
@@ -2293,7 +2300,7 @@ private Q_SLOTS:
         QVERIFY(calculator.Open());
         hpd::ProjectLink* link = calculator.link();
         link->AddAction()->trigger();
-        QPointer<hpd::ProjectWindow> table = link->OpenedTable();
+        QPointer<hpd::ProjectWindow> table = TableOf(link->OpenedTable());
         QVERIFY(table && table->isWindowModified());
 
         watcher.AnswerNextWith(QMessageBox::Cancel);
@@ -2309,6 +2316,9 @@ private Q_SLOTS:
         QVERIFY(calculator.Close());
     }
 };
+
+// The table's module built in, as LoadTableModule takes it before any file.
+Q_IMPORT_PLUGIN(TablePlugin)
 
 QTEST_MAIN(ProjectTableTest)
 #include "tst_project_table.moc"

@@ -18,7 +18,6 @@
 #include "app/project_link.h"
 #include "window/app_info.h"
 #include "window/frm_tools_dist.h"
-#include "table/project_window.h"
 
 int main(int argc, char* argv[])
 {
@@ -43,7 +42,8 @@ int main(int argc, char* argv[])
     }
 
     frmToolsDist window;
-    auto* link = new hpd::ProjectLink(window);
+    // The table from the build tree's module, as the program loads its own.
+    auto* link = new hpd::ProjectLink(window, QStringLiteral(HPDCALC_TABLE_MODULE));
     window.show();
 
     int status = 1;

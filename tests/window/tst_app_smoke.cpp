@@ -158,6 +158,47 @@ private Q_SLOTS:
         QCOMPARE(app.exitCode(), 0);
     }
 
+    // The calculator starts without the table and the libraries only the table and its
+    // writers use; a project file given opens the table, which brings them. (Qt
+    // PrintSupport for the table's print, libxlsxwriter with its minizip and libcrypto
+    // for the workbook, libcsv for the import.)
+    void the_tables_libraries_come_only_with_the_table_data()
+    {
+        QTest::addColumn<bool>("withProject");
+        QTest::newRow("the calculator alone") << false;
+        QTest::newRow("a project file given") << true;
+    }
+
+    void the_tables_libraries_come_only_with_the_table()
+    {
+        QFETCH(bool, withProject);
+        if (QSysInfo::kernelType() == QLatin1String("winnt"))
+            QSKIP("the windows of a Windows program are not on an X server's list");
+        if (!QFile::exists(QStringLiteral("/proc/self/maps")))
+            QSKIP("no /proc here to read what a process has mapped");
+        QProcess app;
+        app.setProcessChannelMode(QProcess::ForwardedChannels);
+        app.start(QStringLiteral(HPDCALC_EXECUTABLE),
+                  withProject ? QStringList{QStringLiteral(HPDCALC_EXAMPLE_PROJECT)}
+                              : QStringList{});
+        QVERIFY(app.waitForStarted(5000));
+        const qsizetype windows = withProject ? 2 : 1;
+        QTRY_VERIFY_WITH_TIMEOUT(TitlesOf(app.processId()).size() == windows, 15000);
+
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(app.processId()));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        const QString mapped = QString::fromUtf8(maps.readAll());
+        for (const char* library :
+             {"/hpdcalc-table.so", "/libQt6PrintSupport.so", "/libxlsxwriter.so", "/libminizip.so",
+              "/libcrypto.so", "/libcsv.so"})
+            QVERIFY2(mapped.contains(QLatin1String(library)) == withProject, library);
+
+        for (const QString& window : TitlesOf(app.processId()).keys())
+            QVERIFY(CloseWindow(window));
+        QVERIFY(app.waitForFinished(15000));
+        QCOMPARE(app.exitCode(), 0);
+    }
+
 private:
     // A Windows program has no X window manager to ask for the program's window. There
     // QProcess::terminate() posts WM_CLOSE to the program's top-level windows, the

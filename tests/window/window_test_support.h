@@ -97,12 +97,22 @@ inline hpd::CalcState StartUpAfter(int calculations)
 // records its message boxes.
 class WindowUnderTest {
 public:
+    // The table's module the link loads: the build tree's.
+    static QString TableModule()
+    {
+#ifdef HPDCALC_TABLE_MODULE
+        return QStringLiteral(HPDCALC_TABLE_MODULE);
+#else
+        return {};
+#endif
+    }
+
     // Opens the window and waits for its first result.
-    bool Open()
+    bool Open(const QString& tableModule = TableModule())
     {
         window_ = std::make_unique<frmToolsDist>();
         // With the way to the project table, as the program makes it.
-        link_ = new hpd::ProjectLink(*window_);
+        link_ = new hpd::ProjectLink(*window_, tableModule);
         window_->show();
         return QTest::qWaitForWindowActive(window_.get())
             && QTest::qWaitFor([this] { return Box(QStringLiteral("Text5"))->text() == "1331"; });
@@ -126,15 +136,27 @@ public:
             qFatal("no control %s", qPrintable(name));
         return control;
     }
-    QLineEdit* Box(const QString& name) const { return Control<QLineEdit>(name); }
+    QLineEdit* Box(const QString& name) const
+    {
+        return Control<QLineEdit>(name);
+    }
     QStringList ReportLines() const
     {
         return Control<QTextEdit>(QStringLiteral("Text2"))->toPlainText().split(QLatin1Char('\n'));
     }
 
-    frmToolsDist* window() const { return window_.get(); }
-    hpd::ProjectLink* link() const { return link_; }
-    MessageWatcher& watcher() { return watcher_; }
+    frmToolsDist* window() const
+    {
+        return window_.get();
+    }
+    hpd::ProjectLink* link() const
+    {
+        return link_;
+    }
+    MessageWatcher& watcher()
+    {
+        return watcher_;
+    }
 
 private:
     MessageWatcher watcher_;
