@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <utility>
+#include <vector>
 
 #include "cli/vector_state.h"
 #include "project/repeated_pairs.h"
@@ -95,25 +96,34 @@ std::optional<InputFailure> RunRows(int jobs, RowSource& source, RowSink& sink, 
     std::atomic<bool> stopped{false};
     std::optional<InputFailure> failure;
 
-    const auto read = [&](tbb::flow_control& control) {
-        RowBatch batch;
-        if (stopped.load() || sink.Stopped() || !source.Next(batch))
+    // The batches under way are these, taken in turn: the reading of the one after the
+    // last cannot begin before the first has been delivered, as no more than that many
+    // are under way. Kept here, not handed from stage to stage, so that a batch parked
+    // at the delivery when a stage throws is freed all the same.
+    std::vector<RowBatch> batches(BatchesInFlight(jobs));
+    std::size_t read = 0;
+    const auto next = [&](tbb::flow_control& control) -> RowBatch* {
+        RowBatch& batch = batches[read++ % batches.size()];
+        if (stopped.load() || sink.Stopped() || !source.Next(batch)) {
             control.stop();
-        return batch;
-    };
-    const auto work = [&](RowBatch batch) {
-        Evaluate(batch, site, sink);
-        return batch;
-    };
-    const auto deliver = [&](RowBatch batch) {
-        if (stopped.load())
-            return;
-        for (PipelineItem& item : batch.items)
-            sink.Deliver(std::move(item));
-        if (batch.failure) {
-            failure = std::move(batch.failure);
-            stopped.store(true);
+            return nullptr;
         }
+        return &batch;
+    };
+    const auto work = [&](RowBatch* batch) {
+        Evaluate(*batch, site, sink);
+        return batch;
+    };
+    const auto deliver = [&](RowBatch* batch) {
+        if (!stopped.load()) {
+            for (PipelineItem& item : batch->items)
+                sink.Deliver(std::move(item));
+            if (batch->failure) {
+                failure = std::move(batch->failure);
+                stopped.store(true);
+            }
+        }
+        *batch = RowBatch();
     };
     // An arena of one has no thread but the caller's: one job is one path through the
     // same stages, one batch after another.
@@ -121,9 +131,9 @@ std::optional<InputFailure> RunRows(int jobs, RowSource& source, RowSink& sink, 
     arena.execute([&] {
         tbb::parallel_pipeline(
             BatchesInFlight(jobs),
-            tbb::make_filter<void, RowBatch>(tbb::filter_mode::serial_in_order, read)
-                & tbb::make_filter<RowBatch, RowBatch>(tbb::filter_mode::parallel, work)
-                & tbb::make_filter<RowBatch, void>(tbb::filter_mode::serial_in_order, deliver));
+            tbb::make_filter<void, RowBatch*>(tbb::filter_mode::serial_in_order, next)
+                & tbb::make_filter<RowBatch*, RowBatch*>(tbb::filter_mode::parallel, work)
+                & tbb::make_filter<RowBatch*, void>(tbb::filter_mode::serial_in_order, deliver));
     });
     return failure;
 }
