@@ -25,7 +25,7 @@ namespace hpd::cli {
 
 namespace {
 
-// The input is read in pieces of about this size, each by a worker of its own: some
+// The input is read in pieces of about this size, each by a thread of its own: some
 // dozen rows, a millisecond or two of calculation.
 constexpr qsizetype kPieceBytes = 1 << 12;
 // The longest record of a CSV input: a row of nine cells is some hundred bytes, and an
@@ -221,7 +221,8 @@ public:
 private:
     // Reads and cuts the next chunk, or ends the input.
     void ReadMore();
-    void Cut(QByteArrayView bytes, bool clean);
+    // Cuts the input's next UTF-8 text; clean is false when its encoding failed after it.
+    void Cut(QByteArrayView utf8, bool clean);
     // The end of the input for the splitter: after a fault of its encoding, only the
     // records that ended before it.
     void End();

@@ -51,7 +51,7 @@ struct Options {
     QString geojson;
     QString dxf;
     bool sheets = false; // the PDF adds every row's calculation sheet
-    int jobs = 0;        // worker threads; 0 for one per core
+    int jobs = 0;        // threads for the rows; 0 for one per core
 };
 
 // An output drawn from a project file's site, with its option's name, and whether it
