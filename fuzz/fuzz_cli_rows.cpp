@@ -3,7 +3,7 @@
 //
 // The command line's reading of a CSV stream with arbitrary bytes: the splitter cuts it
 // into pieces (of a size the input's first byte picks, fed in chunks the second picks),
-// the row pipeline reads the pieces under the header on one or two workers, as
+// the row pipeline reads the pieces under the header on one or two threads, as
 // hpdcalc-cli does. The rows delivered, their lines and the verdict must be those of
 // one CSV reader fed the whole input: the same records on the same lines, in order, and
 // on a malformed input the same fault on the same line.
