@@ -8,11 +8,15 @@
 //    time of one thread counts their time slices too (both are printed);
 //  - all cores: the same run with one worker per core, as the speed-up over the single
 //    core run (budget 0.8 x the physical cores that lscpu reports);
+//  - the processor time of the all-core run against the single core one (budget 1.03):
+//    what sharing the rows out costs in the threads' hand-overs and in their contention
+//    for the allocator;
 //  - peak memory (the largest resident size) of the all-core run, beside that of a run on
 //    a tenth of the rows: streaming keeps it from growing with the input.
 // Each figure is the best of its repetitions, run in turns, so that a passing load on
-// the machine does not decide a ratio.
-//   cli_bench [ROWS] [REPETITIONS]
+// the machine does not decide a ratio. CLI, when given, is the program measured instead
+// of this build's (another build of it, measured the same way).
+//   cli_bench [ROWS] [REPETITIONS] [CLI]
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -43,6 +47,7 @@ namespace {
 
 constexpr double kSingleCoreBudget = 1.15;
 constexpr double kSpeedUpShare = 0.8;
+constexpr double kParallelCpuBudget = 1.03;
 
 using Clock = std::chrono::steady_clock;
 
@@ -188,10 +193,10 @@ int main(int argc, char** argv)
     const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
     const int repetitions = argc > 2 ? std::atoi(argv[2]) : 3;
     if (rows < 10 || repetitions < 1) {
-        std::fprintf(stderr, "usage: cli_bench [ROWS >= 10] [REPETITIONS]\n");
+        std::fprintf(stderr, "usage: cli_bench [ROWS >= 10] [REPETITIONS] [CLI]\n");
         return 2;
     }
-    const char* cli = HPDCALC_CLI;
+    const char* cli = argc > 3 ? argv[3] : HPDCALC_CLI;
     const std::string dir = std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : "/tmp";
     const std::string big = dir + "/hpdcalc-cli-bench-" + std::to_string(getpid()) + ".csv";
     const std::string small = dir + "/hpdcalc-cli-bench-" + std::to_string(getpid()) + "-small.csv";
@@ -219,8 +224,10 @@ int main(int argc, char** argv)
         failed = failed || a.status != 0 || b.status != 0 || c.status != 0;
         one.seconds = std::min(one.seconds, a.seconds);
         one.cpu = std::min(one.cpu, a.cpu);
+        const double allCpu = std::min(all.cpu, b.cpu);
         if (b.seconds < all.seconds)
             all = b;
+        all.cpu = allCpu;
         tenth.peakKiB = std::max(tenth.peakKiB, c.peakKiB);
         all.peakKiB = std::max(all.peakKiB, b.peakKiB);
     }
@@ -234,7 +241,8 @@ int main(int argc, char** argv)
     const int cores = PhysicalCores();
     const double ratio = one.cpu / bare.cpu;
     const double speedUp = one.seconds / all.seconds;
-    std::printf("cli_bench: %d rows, best of %d (checksum %g)\n", rows, repetitions,
+    const double parallelCpu = all.cpu / one.cpu;
+    std::printf("cli_bench: %s, %d rows, best of %d (checksum %g)\n", cli, rows, repetitions,
                 static_cast<double>(sink));
     std::printf("  bare DistanceFromEmission, one thread  %8.3f s wall %8.3f s cpu  %6.2f us/row\n",
                 bare.wall, bare.cpu, bare.cpu / rows * 1e6);
@@ -245,9 +253,13 @@ int main(int argc, char** argv)
     std::printf("  hpdcalc-cli, all cores                 %8.3f s  speed-up %.2f (budget %.1f = "
                 "%.1f x %d physical cores)\n",
                 all.seconds, speedUp, kSpeedUpShare * cores, kSpeedUpShare, cores);
+    std::printf("  processor time, all cores              %8.3f s cpu  ratio %.3f to --jobs 1 "
+                "(budget %.2f)\n",
+                all.cpu, parallelCpu, kParallelCpuBudget);
     std::printf("  peak memory: %ld KiB for %d rows, %ld KiB for %d rows\n", all.peakKiB, rows,
                 tenth.peakKiB, rows / 10);
-    const bool good = ratio <= kSingleCoreBudget && speedUp >= kSpeedUpShare * cores;
+    const bool good = ratio <= kSingleCoreBudget && speedUp >= kSpeedUpShare * cores
+        && parallelCpu <= kParallelCpuBudget;
     if (!good)
         std::printf("cli_bench: over budget\n");
     return good ? 0 : 1;

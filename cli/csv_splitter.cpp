@@ -34,10 +34,18 @@ QString MegabytesText(qsizetype bytes)
 
 } // namespace
 
-CsvSplitter::CsvSplitter(qsizetype pieceBytes, qsizetype maxRecordBytes, Header header, Piece piece)
-    : pieceBytes_(pieceBytes), maxRecordBytes_(maxRecordBytes), header_(std::move(header)),
-      piece_(std::move(piece))
+CsvSplitter::CsvSplitter(qsizetype pieceBytes, qsizetype maxRecordBytes)
+    : pieceBytes_(pieceBytes), maxRecordBytes_(maxRecordBytes)
 {}
+
+std::optional<CsvPiece> CsvSplitter::TakePiece()
+{
+    if (pieces_.empty())
+        return std::nullopt;
+    CsvPiece piece = std::move(pieces_.front());
+    pieces_.pop_front();
+    return piece;
+}
 
 void CsvSplitter::TooLong()
 {
@@ -65,10 +73,10 @@ void CsvSplitter::RecordEnd(qsizetype end)
         begin_ = end;
         const qint64 lines = std::exchange(lines_, 0);
         if (headerDone_) {
-            piece_(std::move(bytes), line_);
+            pieces_.push_back({std::move(bytes), line_});
         } else {
             headerDone_ = true;
-            header_(std::move(bytes), lines);
+            header_ = CsvHeader{std::move(bytes), lines};
         }
         line_ += lines;
     }
@@ -148,9 +156,9 @@ void CsvSplitter::Finish()
     begin_ = 0;
     if (!headerDone_) {
         headerDone_ = true;
-        header_(std::move(rest), lines_);
+        header_ = CsvHeader{std::move(rest), lines_};
     } else if (!rest.isEmpty()) {
-        piece_(std::move(rest), line_);
+        pieces_.push_back({std::move(rest), line_});
     }
 }
 
@@ -163,7 +171,8 @@ void CsvSplitter::FinishRecords()
         RecordEnd(scanned_);
     }
     if (!failure_ && recordBegin_ > begin_)
-        piece_(QByteArray(pending_.constData() + begin_, recordBegin_ - begin_), line_);
+        pieces_.push_back(
+            {QByteArray(pending_.constData() + begin_, recordBegin_ - begin_), line_});
     pending_.clear();
     begin_ = scanned_ = recordBegin_ = 0;
 }

@@ -6,8 +6,9 @@
 #include <QByteArrayView>
 #include <QString>
 
-#include <functional>
+#include <deque>
 #include <optional>
+#include <utility>
 
 namespace hpd::cli {
 
@@ -16,6 +17,19 @@ namespace hpd::cli {
 struct InputFailure {
     qint64 line = 0;
     QString message;
+};
+
+// The first record of a CSV input (the header) with its line end, and how many line ends
+// it holds.
+struct CsvHeader {
+    QByteArray bytes;
+    qint64 lineEnds = 0;
+};
+
+// A piece of whole records and the file's line its first byte is on.
+struct CsvPiece {
+    QByteArray bytes;
+    qint64 firstLine = 0;
 };
 
 // Cuts a CSV byte stream into pieces that end where a record ends, so that the pieces
@@ -29,18 +43,17 @@ struct InputFailure {
 // One record may hold at most maxRecordBytes, and the header must end within that many
 // bytes of the start: what is held back never grows past a piece and a record, so an
 // endless stream without line ends (/dev/zero) ends in a failure, not in a full memory.
+//
+// The splitter is fed and then drained: what a feed has cut waits until it is taken, the
+// header first, then the pieces in order. A feed is a chunk of the input, so the pieces
+// waiting never hold more than it.
 class CsvSplitter {
 public:
-    // The first record (the header) with its line end, and how many line ends it holds.
-    using Header = std::function<void(QByteArray bytes, qint64 lineEnds)>;
-    // A piece of whole records and the file's line its first byte is on.
-    using Piece = std::function<void(QByteArray bytes, qint64 firstLine)>;
-
     // Pieces are cut once at least pieceBytes have gathered.
-    CsvSplitter(qsizetype pieceBytes, qsizetype maxRecordBytes, Header header, Piece piece);
+    CsvSplitter(qsizetype pieceBytes, qsizetype maxRecordBytes);
 
     // False once a record has grown past the bound: Failure says where. Nothing more
-    // is handed on then.
+    // is cut then; what was cut before it is still there to take.
     [[nodiscard]] bool Feed(QByteArrayView bytes);
     // The end of the input: the rest, as the header when no header has ended yet (an
     // empty input gives an empty header).
@@ -51,6 +64,11 @@ public:
     void FinishRecords();
 
     [[nodiscard]] const std::optional<InputFailure>& Failure() const noexcept { return failure_; }
+
+    // The header, once it has ended; given once.
+    [[nodiscard]] std::optional<CsvHeader> TakeHeader() { return std::exchange(header_, {}); }
+    // The next piece cut, in input order, or nothing until more is fed.
+    [[nodiscard]] std::optional<CsvPiece> TakePiece();
 
 private:
     // A record ends before pending_[end]: the header, or a piece when enough has
@@ -63,8 +81,8 @@ private:
 
     qsizetype pieceBytes_;
     qsizetype maxRecordBytes_;
-    Header header_;
-    Piece piece_;
+    std::optional<CsvHeader> header_;
+    std::deque<CsvPiece> pieces_;
     QByteArray pending_;
     qsizetype begin_ = 0;       // where the bytes not yet handed on begin in pending_
     qsizetype scanned_ = 0;     // bytes of pending_ looked at

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <optional>
@@ -24,7 +25,7 @@ namespace hpd::cli {
 
 namespace {
 
-// The input is read in pieces of about this size, each by a worker of its own: some
+// The input is read in pieces of about this size, each by a thread of its own: some
 // dozen rows, a millisecond or two of calculation.
 constexpr qsizetype kPieceBytes = 1 << 12;
 // The longest record of a CSV input: a row of nine cells is some hundred bytes, and an
@@ -203,87 +204,165 @@ std::optional<TextEncoding> InputEncoding(const QString& name, QFile* file, QByt
     return encoding;
 }
 
-// The end of the input for the splitter: after a fault of its encoding, only the records
-// that ended before it.
-void EndInput(CsvSplitter& splitter, const Utf8Input& text)
+// A CSV input read as the pipeline asks for pieces: a chunk of the file at a time into
+// the splitter, which cuts it where records end; the pieces are read under the header,
+// checked here first, by whichever thread takes them.
+class CsvInput final : public RowSource {
+public:
+    explicit CsvInput(const QString& name) : name_(name), file_(name) {}
+
+    // Opens the input and judges its encoding; false, and a message, when it cannot be.
+    [[nodiscard]] bool Open();
+    [[nodiscard]] bool Next(RowBatch& batch) override;
+    // Once the run is over, with the fault of a malformed piece, if one was delivered:
+    // false, and a message, when the input could not be read whole or is malformed.
+    [[nodiscard]] bool Finish(std::optional<InputFailure> pieceFault);
+
+private:
+    // Reads and cuts the next chunk, or ends the input.
+    void ReadMore();
+    // Cuts the input's next UTF-8 text; clean is false when its encoding failed after it.
+    void Cut(QByteArrayView utf8, bool clean);
+    // The end of the input for the splitter: after a fault of its encoding, only the
+    // records that ended before it.
+    void End();
+    void TakeHeader();
+
+    QString name_;
+    QFile file_;
+    // Standard input is read through the C library, which ends a pipe's input as the
+    // end of the file on every system; Qt's file engine takes a Windows pipe's end for
+    // an error.
+    QFile* source_ = nullptr;
+    QByteArray chunk_{qsizetype{1} << 16, Qt::Uninitialized};
+    QByteArray head_; // a stream's first bytes, read to judge its encoding
+    bool headCut_ = false;
+    std::optional<Utf8Input> text_;
+    CsvSplitter splitter_{kPieceBytes, kMaxRecordBytes};
+    CsvHeader header_; // set once, before any piece is handed out
+    bool ended_ = false;
+    bool readFailed_ = false;
+    std::optional<InputFailure> failure_; // of the splitter or the header
+};
+
+bool CsvInput::Open()
 {
-    if (text.Fault())
-        splitter.FinishRecords();
+    if (name_ != QLatin1String("-")) {
+        if (!OpenInput(name_, file_))
+            return false;
+        source_ = &file_;
+    }
+    const std::optional<TextEncoding> encoding = InputEncoding(name_, source_, chunk_, head_);
+    if (!encoding)
+        return false;
+    text_.emplace(*encoding);
+    return true;
+}
+
+bool CsvInput::Next(RowBatch& batch)
+{
+    for (;;) {
+        if (std::optional<CsvPiece> piece = splitter_.TakePiece()) {
+            batch.csv = std::move(piece->bytes);
+            batch.firstLine = piece->firstLine;
+            batch.header = &header_;
+            return true;
+        }
+        if (ended_ || failure_)
+            return false;
+        ReadMore();
+    }
+}
+
+void CsvInput::ReadMore()
+{
+    if (!headCut_) {
+        headCut_ = true;
+        QByteArrayView utf8;
+        const bool clean = text_->Decode(head_, utf8);
+        return Cut(utf8, clean);
+    }
+    const qint64 n = ReadSome(name_, source_, chunk_);
+    if (n < 0) {
+        readFailed_ = ended_ = true;
+        return;
+    }
+    if (n == 0) {
+        (void)text_->Finish();
+        return End();
+    }
+    QByteArrayView utf8;
+    const bool clean = text_->Decode(QByteArrayView(chunk_.constData(), n), utf8);
+    Cut(utf8, clean);
+}
+
+void CsvInput::Cut(QByteArrayView utf8, bool clean)
+{
+    const bool fed = utf8.isEmpty() || splitter_.Feed(utf8);
+    TakeHeader();
+    // A record past the bound is the fault told, even after a header that does not read.
+    if (!fed)
+        failure_ = splitter_.Failure();
+    if (!clean && !failure_)
+        End();
+}
+
+void CsvInput::End()
+{
+    ended_ = true;
+    if (text_->Fault())
+        splitter_.FinishRecords();
     else
-        splitter.Finish();
+        splitter_.Finish();
+    TakeHeader();
+}
+
+void CsvInput::TakeHeader()
+{
+    std::optional<CsvHeader> header = splitter_.TakeHeader();
+    if (!header)
+        return;
+    CsvReader check([](CsvRecord&&) {});
+    if (!check.Feed(header->bytes) || !check.Finish()) {
+        failure_ = FileFailure(*check.Failure(), 0);
+        // The pieces cut after a header that does not read are none of the run's.
+        while (splitter_.TakePiece()) {}
+        return;
+    }
+    header_ = std::move(*header);
+    // A header ended by a CR alone would join a piece's leading LF into one CR LF, and
+    // every line of that piece would be counted one short: as CR LF it ends the same.
+    if (header_.bytes.endsWith('\r'))
+        header_.bytes.append('\n');
+}
+
+bool CsvInput::Finish(std::optional<InputFailure> pieceFault)
+{
+    if (readFailed_)
+        return false;
+    // The rows read before a malformed line still went out: they may have gone already
+    // had the other threads been quicker, and the exit status says the run failed.
+    std::optional<InputFailure> failure = failure_;
+    if (!failure)
+        failure = std::move(pieceFault);
+    if (!failure)
+        failure = text_->Fault();
+    if (failure) {
+        Message(Where(name_, false, failure->line) + QStringLiteral(": ") + failure->message);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
 
-bool ReadCsvInput(const QString& name, RowPipeline& pipeline, const std::atomic<bool>& stop)
+bool RunCsvInput(const QString& name, int jobs, RowSink& sink)
 {
-    // Standard input is read through the C library, which ends a pipe's input as the end
-    // of the file on every system; Qt's file engine takes a Windows pipe's end for an
-    // error.
-    const bool fromStdin = name == QLatin1String("-");
-    QFile file(name);
-    if (!fromStdin && !OpenInput(name, file))
+    CsvInput input(name);
+    if (!input.Open())
         return false;
-    QFile* const source = fromStdin ? nullptr : &file;
-    constexpr qint64 kChunk = 1 << 16;
-    QByteArray chunk(kChunk, Qt::Uninitialized);
-    QByteArray head;
-    const std::optional<TextEncoding> encoding = InputEncoding(name, source, chunk, head);
-    if (!encoding) {
-        pipeline.Finish();
-        return false;
-    }
-    // The reading is shared out too: the splitter cuts the input where records end, and
-    // the workers read the pieces under the header, checked here first.
-    std::optional<InputFailure> failure;
-    CsvSplitter splitter(
-        kPieceBytes, kMaxRecordBytes,
-        [&](QByteArray header, qint64 lineEnds) {
-            CsvReader check([](CsvRecord&&) {});
-            if (!check.Feed(header) || !check.Finish())
-                failure = FileFailure(*check.Failure(), 0);
-            else
-                pipeline.SetCsvHeader(std::move(header), lineEnds);
-        },
-        [&](QByteArray piece, qint64 firstLine) {
-            if (!failure)
-                pipeline.AddCsv(std::move(piece), firstLine);
-        });
-    Utf8Input text(*encoding);
-    const auto going = [&] { return !failure && !pipeline.Stopped() && !stop.load(); };
-    const auto feed = [&](QByteArrayView bytes) {
-        QByteArrayView utf8;
-        const bool clean = text.Decode(bytes, utf8);
-        if (!utf8.isEmpty() && !splitter.Feed(utf8))
-            failure = splitter.Failure();
-        return clean && going();
-    };
-    for (bool more = feed(head); more;) {
-        const qint64 n = ReadSome(name, source, chunk);
-        if (n < 0) {
-            pipeline.Finish();
-            return false;
-        }
-        if (n == 0) {
-            (void)text.Finish();
-            break;
-        }
-        more = feed(QByteArrayView(chunk.constData(), n));
-    }
-    if (going())
-        EndInput(splitter, text);
-    // The rows read before a malformed line still go out: they may have gone already
-    // had the workers been quicker, and the exit status says the run failed.
-    pipeline.Finish();
-    if (!failure)
-        failure = pipeline.Failure();
-    if (!failure)
-        failure = text.Fault();
-    if (failure) {
-        Message(Where(name, false, failure->line) + QStringLiteral(": ") + failure->message);
-        return false;
-    }
-    return true;
+    std::optional<InputFailure> pieceFault = RunRows(jobs, input, sink);
+    return input.Finish(std::move(pieceFault));
 }
 
 bool IsProjectInput(const QString& name)
@@ -292,32 +371,36 @@ bool IsProjectInput(const QString& name)
         && QFileInfo(name).suffix().compare(Utf8(kProjectSuffix), Qt::CaseInsensitive) == 0;
 }
 
-bool ReadProjectInput(const QString& name, RowPipeline& pipeline, const std::atomic<bool>& stop,
-                      ProjectParts& parts, const std::function<bool(const ProjectParts&)>& accept)
+std::optional<std::vector<Row>> ReadProjectInput(const QString& name, ProjectParts& parts)
 {
     // A file that cannot be read is the program's message; what is wrong inside one
     // names the file as a bad cell does.
     auto bytes = ReadWholeFile(name);
     if (const auto* why = std::get_if<QString>(&bytes)) {
         ProgramMessage(Utf8("无法打开%1：%2").arg(QuotedPath(name), *why));
-        return false;
+        return std::nullopt;
     }
     ProjectReading reading = ParseProjectJson(std::get<QByteArray>(bytes));
     if (!reading.document) {
         Message(name + QStringLiteral(": ") + reading.error);
-        return false;
+        return std::nullopt;
     }
     ProjectDocument& document = *reading.document;
     parts.info = document.info;
     parts.raiseRule = document.raiseRule;
     parts.site = std::move(document.site);
-    if (accept && !accept(parts))
-        return false;
-    pipeline.SetSite(&parts.site);
-    for (std::size_t i = 0; i < document.rows.size() && !stop.load(); ++i)
-        pipeline.Add(static_cast<qint64>(i) + 1, std::move(document.rows[i]));
-    pipeline.Finish();
-    return true;
+    return std::move(document.rows);
+}
+
+bool ProjectRows::Next(RowBatch& batch)
+{
+    const std::size_t end = std::min(rows_.size(), next_ + kBatchRows);
+    batch.items.resize(end - next_);
+    for (PipelineItem& item : batch.items) {
+        item.line = static_cast<qint64>(next_) + 1;
+        item.row = std::move(rows_[next_++]);
+    }
+    return !batch.items.empty();
 }
 
 } // namespace hpd::cli

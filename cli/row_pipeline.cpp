@@ -2,9 +2,15 @@
 // SPDX-License-Identifier: MIT
 #include "cli/row_pipeline.h"
 
-#include <QByteArray>
+#include <oneapi/tbb/global_control.h>
+#include <oneapi/tbb/info.h>
+#include <oneapi/tbb/parallel_pipeline.h>
+#include <oneapi/tbb/task_arena.h>
 
+#include <algorithm>
+#include <atomic>
 #include <utility>
+#include <vector>
 
 #include "cli/vector_state.h"
 #include "project/repeated_pairs.h"
@@ -13,12 +19,53 @@ namespace hpd::cli {
 
 namespace {
 
-// A row's calculation takes some 20 µs: batches of this many amortise the hand-over
-// between threads to nothing and still keep every worker busy from the first rows.
-constexpr std::size_t kBatchRows = 64;
-// Batches under way per worker: enough that a worker never waits for the reader,
-// few enough that memory does not grow with the input.
+// Batches under way per job: a few, so that a thread finding the next batch still
+// being read or delivered has another to take.
 constexpr std::size_t kBatchesPerJob = 4;
+
+// Reads the batch's piece into its rows, with the file's lines.
+void ReadPiece(RowBatch& batch)
+{
+    // The piece is read under the header, so the reader numbers its lines from the
+    // header's; a record on the reader's line k is on the file's line firstLine plus
+    // what lies between.
+    const qint64 offset = batch.firstLine - batch.header->lineEnds - 1;
+    // Room for a record per line end, so that the items are allocated once, not grown
+    // row by row.
+    batch.items.reserve(static_cast<std::size_t>(batch.csv.count('\n') + 1));
+    CsvReader reader([&](CsvRecord&& record) {
+        PipelineItem item;
+        item.line = record.line + offset;
+        item.row = std::move(record.row);
+        batch.items.push_back(std::move(item));
+    });
+    if (reader.Feed(batch.header->bytes) && reader.Feed(batch.csv) && reader.Finish())
+        return;
+    batch.failure = FileFailure(*reader.Failure(), offset);
+}
+
+// The work of a batch that any thread may do: reading its piece, each row's check and
+// calculation, and what the sink prepares of it.
+void Evaluate(RowBatch& batch, const Site* site, const RowSink& sink)
+{
+    if (!batch.csv.isEmpty())
+        ReadPiece(batch);
+    // All the calculations first, then all the formatting: the calculation's tables
+    // stay in the cache from one row to the next, and the string code that reads and
+    // formats leaves the vector registers in a state that slows the calculation down
+    // until it is cleared (vector_state.h).
+    ClearUpperVectorState();
+    for (PipelineItem& item : batch.items)
+        item.outcome =
+            EvaluateRow(item.row, site != nullptr ? AreaFor(*site, item.row) : std::nullopt);
+    for (PipelineItem& item : batch.items) {
+        const RowOutcome& outcome = item.outcome;
+        // One joined string, not the two names: the names' own strings would then stay
+        // alive in the table of pairs, which holds every row's.
+        item.pair = RepeatedPairs::Key(outcome.source, outcome.gas);
+        sink.Prepare(item);
+    }
+}
 
 } // namespace
 
@@ -30,176 +77,65 @@ InputFailure FileFailure(const CsvFailure& failure, qint64 offset)
     return {line, failure.reason};
 }
 
-RowPipeline::RowPipeline(int jobs, Prepare prepare, Deliver deliver)
-    : jobs_(jobs < 1 ? 1 : jobs), prepare_(std::move(prepare)), deliver_(std::move(deliver))
+std::size_t BatchesInFlight(int jobs)
 {
-    filling_.reserve(kBatchRows);
-    if (jobs_ > 1) {
-        pool_ = std::make_unique<QThreadPool>();
-        pool_->setMaxThreadCount(jobs_);
-        delivery_ = std::thread([this] { DeliveryLoop(); });
-    }
+    return static_cast<std::size_t>(std::max(jobs, 1)) * kBatchesPerJob;
 }
 
-RowPipeline::~RowPipeline()
+std::optional<InputFailure> RunRows(int jobs, RowSource& source, RowSink& sink, const Site* site)
 {
-    Finish();
-}
+    jobs = std::max(jobs, 1);
+    // The library starts one thread per core by itself; more, when asked for, need its
+    // leave.
+    std::optional<tbb::global_control> threads;
+    if (jobs > tbb::info::default_concurrency())
+        threads.emplace(tbb::global_control::max_allowed_parallelism,
+                        static_cast<std::size_t>(jobs));
+    // Set by the delivery of a malformed piece: the batches after it are dropped, and
+    // the reading ends.
+    std::atomic<bool> stopped{false};
+    std::optional<InputFailure> failure;
 
-void RowPipeline::Add(qint64 line, Row row)
-{
-    PipelineItem item;
-    item.line = line;
-    item.row = std::move(row);
-    filling_.push_back(std::move(item));
-    if (filling_.size() == kBatchRows) {
-        auto batch = std::make_shared<Batch>();
-        batch->items = std::exchange(filling_, {});
-        filling_.reserve(kBatchRows);
-        Submit(batch);
-    }
-}
-
-void RowPipeline::SetCsvHeader(QByteArray header, qint64 lineEnds)
-{
-    header_ = std::move(header);
-    // A header ended by a CR alone would join a piece's leading LF into one CR LF, and
-    // every line of that piece would be counted one short: as CR LF it ends the same.
-    if (header_.endsWith('\r'))
-        header_.append('\n');
-    headerLines_ = lineEnds;
-}
-
-void RowPipeline::AddCsv(QByteArray piece, qint64 firstLine)
-{
-    auto batch = std::make_shared<Batch>();
-    batch->csv = std::move(piece);
-    batch->firstLine = firstLine;
-    Submit(batch);
-}
-
-void RowPipeline::Finish()
-{
-    if (!filling_.empty()) {
-        auto batch = std::make_shared<Batch>();
-        batch->items = std::exchange(filling_, {});
-        Submit(batch);
-    }
-    if (!delivery_.joinable())
-        return;
-    {
-        const std::lock_guard lock(mutex_);
-        finishing_ = true;
-    }
-    changed_.notify_all();
-    delivery_.join();
-}
-
-void RowPipeline::Read(Batch& batch) const
-{
-    // The piece is read under the header, so the reader numbers its lines from the
-    // header's; a record on the reader's line k is on the file's line firstLine plus
-    // what lies between.
-    const qint64 offset = batch.firstLine - headerLines_ - 1;
-    // Room for a record per line end, so that the items are allocated once, not grown
-    // row by row.
-    batch.items.reserve(static_cast<std::size_t>(batch.csv.count('\n') + 1));
-    CsvReader reader([&](CsvRecord&& record) {
-        PipelineItem item;
-        item.line = record.line + offset;
-        item.row = std::move(record.row);
-        batch.items.push_back(std::move(item));
-    });
-    if (reader.Feed(header_) && reader.Feed(batch.csv) && reader.Finish())
-        return;
-    batch.failure = FileFailure(*reader.Failure(), offset);
-}
-
-void RowPipeline::Work(Batch& batch) const
-{
-    if (!batch.csv.isEmpty())
-        Read(batch);
-    std::vector<PipelineItem>& items = batch.items;
-    // All the calculations first, then all the formatting: the calculation's tables
-    // stay in the cache from one row to the next, and the string code that reads and
-    // formats leaves the vector registers in a state that slows the calculation down
-    // until it is cleared (vector_state.h).
-    ClearUpperVectorState();
-    for (PipelineItem& item : items)
-        item.outcome =
-            EvaluateRow(item.row, site_ != nullptr ? AreaFor(*site_, item.row) : std::nullopt);
-    for (PipelineItem& item : items) {
-        const RowOutcome& outcome = item.outcome;
-        // One joined string, not the two names: the names' own strings would then stay
-        // alive in the table of pairs, which holds every row's.
-        item.pair = RepeatedPairs::Key(outcome.source, outcome.gas);
-        prepare_(item);
-    }
-}
-
-void RowPipeline::DeliverBatch(Batch& batch)
-{
-    if (stopped_.load())
-        return;
-    for (PipelineItem& item : batch.items)
-        deliver_(std::move(item));
-    if (batch.failure) {
-        failure_ = std::move(batch.failure);
-        stopped_.store(true);
-    }
-}
-
-void RowPipeline::Submit(const std::shared_ptr<Batch>& batch)
-{
-    if (!pool_) {
-        Work(*batch);
-        DeliverBatch(*batch);
-        return;
-    }
-    std::vector<std::shared_ptr<Batch>> spent;
-    {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] {
-            return pending_.size() < static_cast<std::size_t>(jobs_) * kBatchesPerJob;
-        });
-        pending_.push_back(batch);
-        spent.swap(spent_);
-    }
-    // Freed here, outside the lock, which the delivery thread must not wait for.
-    spent.clear();
-    changed_.notify_all();
-    pool_->start([this, batch] {
-        Work(*batch);
-        batch->done.set_value();
-    });
-}
-
-void RowPipeline::DeliveryLoop()
-{
-    for (;;) {
-        std::shared_ptr<Batch> batch;
-        {
-            std::unique_lock lock(mutex_);
-            changed_.wait(lock, [this] { return !pending_.empty() || finishing_; });
-            if (pending_.empty())
-                return;
-            batch = pending_.front();
+    // The batches under way are these, taken in turn: the reading of the one after the
+    // last cannot begin before the first has been delivered, as no more than that many
+    // are under way. Kept here, not handed from stage to stage, so that a batch parked
+    // at the delivery when a stage throws is freed all the same.
+    std::vector<RowBatch> batches(BatchesInFlight(jobs));
+    std::size_t read = 0;
+    const auto next = [&](tbb::flow_control& control) -> RowBatch* {
+        RowBatch& batch = batches[read++ % batches.size()];
+        if (stopped.load() || sink.Stopped() || !source.Next(batch)) {
+            control.stop();
+            return nullptr;
         }
-        batch->done.get_future().wait();
-        DeliverBatch(*batch);
-        {
-            // Only now is there room for the next batch: the one being delivered still
-            // holds its rows.
-            const std::lock_guard lock(mutex_);
-            pending_.pop_front();
-            // Rows the caller's thread made go back to it to be freed; a piece's rows
-            // were made by a worker, and this thread has the time to free them.
-            if (batch->csv.isEmpty())
-                spent_.push_back(std::move(batch));
+        return &batch;
+    };
+    const auto work = [&](RowBatch* batch) {
+        Evaluate(*batch, site, sink);
+        return batch;
+    };
+    const auto deliver = [&](RowBatch* batch) {
+        if (!stopped.load()) {
+            for (PipelineItem& item : batch->items)
+                sink.Deliver(std::move(item));
+            if (batch->failure) {
+                failure = std::move(batch->failure);
+                stopped.store(true);
+            }
         }
-        changed_.notify_all();
-        batch.reset();
-    }
+        *batch = RowBatch();
+    };
+    // An arena of one has no thread but the caller's: one job is one path through the
+    // same stages, one batch after another.
+    tbb::task_arena arena(jobs);
+    arena.execute([&] {
+        tbb::parallel_pipeline(
+            BatchesInFlight(jobs),
+            tbb::make_filter<void, RowBatch*>(tbb::filter_mode::serial_in_order, next)
+                & tbb::make_filter<RowBatch*, RowBatch*>(tbb::filter_mode::parallel, work)
+                & tbb::make_filter<RowBatch*, void>(tbb::filter_mode::serial_in_order, deliver));
+    });
+    return failure;
 }
 
 } // namespace hpd::cli

@@ -4,25 +4,16 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QThreadPool>
 
-#include <atomic>
-#include <condition_variable>
 #include <cstddef>
-#include <deque>
-#include <functional>
-#include <future>
-#include <memory>
-#include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include "cli/csv_splitter.h"
-#include "project/site.h"
 #include "project/csv_reader.h"
 #include "project/project.h"
 #include "project/row.h"
+#include "project/site.h"
 
 namespace hpd::cli {
 
@@ -33,7 +24,7 @@ namespace hpd::cli {
 [[nodiscard]] InputFailure FileFailure(const CsvFailure& failure, qint64 offset);
 
 // One input row on its way through: where it came from, its cells, and what the
-// workers made of it.
+// pipeline made of it.
 struct PipelineItem {
     qint64 line = 0; // the CSV line its record starts on, or the project's 1-based row
     Row row;
@@ -43,84 +34,58 @@ struct PipelineItem {
     QByteArray fileLine;   // and its --csv file line, when asked for
 };
 
-// Evaluates rows on every core and hands them back in input order, a bounded number
-// ahead, so that the output streams and memory stays flat however long the input is.
-// Rows are independent (each has its own random source), so only the order of their
-// delivery needs the bookkeeping here.
-//
-// Three stages run at once: the caller reads and adds rows; workers evaluate batches of
-// them; one delivery thread waits for the batches in input order and hands their rows
-// on. With one job everything runs on the caller's thread, one row after another.
-class RowPipeline {
-public:
-    // What a worker does with one row after evaluating it (formatting its lines), so
-    // that delivery, which cannot be shared out, costs as little as possible.
-    using Prepare = std::function<void(PipelineItem&)>;
-    // Receives each item in input order: on the delivery thread, or with one job on the
-    // caller's. Never two calls at once.
-    using Deliver = std::function<void(PipelineItem&&)>;
-
-    RowPipeline(int jobs, Prepare prepare, Deliver deliver);
-    ~RowPipeline();
-    RowPipeline(const RowPipeline&) = delete;
-    RowPipeline& operator=(const RowPipeline&) = delete;
-
-    // The project's site, whose footprints give an empty area cell its area; set before
-    // the first row and kept alive until Finish. Without one, an empty area is a mistake.
-    void SetSite(const Site* site) noexcept { site_ = site; }
-
-    void Add(qint64 line, Row row);
-
-    // CSV read by the workers too: the header (with its line end, checked already) that
-    // every piece is read under, and how many line ends it holds.
-    void SetCsvHeader(QByteArray header, qint64 lineEnds);
-    // A piece of whole records (CsvSplitter) and the file's line it starts on. Its rows
-    // come with the file's line numbers; a malformed piece delivers the rows before the
-    // fault, and nothing after it is delivered (Failure).
-    void AddCsv(QByteArray piece, qint64 firstLine);
-    // A malformed piece has been delivered: nothing more will be.
-    [[nodiscard]] bool Stopped() const noexcept { return stopped_.load(); }
-    // The first fault of a malformed piece, with the file's line.
-    [[nodiscard]] const std::optional<InputFailure>& Failure() const noexcept { return failure_; }
-
-    // Delivers everything still under way; the deliver function is not called after.
-    void Finish();
-
-private:
-    struct Batch {
-        std::vector<PipelineItem> items;
-        QByteArray csv; // a piece to read first, or nothing
-        qint64 firstLine = 0;
-        std::optional<InputFailure> failure;
-        std::promise<void> done;
-    };
-
-    void Submit(const std::shared_ptr<Batch>& batch);
-    void Work(Batch& batch) const;
-    void Read(Batch& batch) const;
-    void DeliverBatch(Batch& batch);
-    void DeliveryLoop();
-
-    int jobs_;
-    Prepare prepare_;
-    const Site* site_ = nullptr;
-    Deliver deliver_;
-    std::vector<PipelineItem> filling_;
-    QByteArray header_;
-    qint64 headerLines_ = 0;
-    std::atomic<bool> stopped_{false};
-    std::optional<InputFailure> failure_;
-
-    std::unique_ptr<QThreadPool> pool_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<std::shared_ptr<Batch>> pending_; // submitted, not yet delivered
-    // Delivered batches of rows that the caller added, freed by the caller's thread: the
-    // rows' texts were allocated there, and freeing them anywhere else makes the
-    // allocator's threads contend.
-    std::vector<std::shared_ptr<Batch>> spent_;
-    bool finishing_ = false;
-    std::thread delivery_;
+// What moves through the pipeline as one: rows read already, or a piece of whole CSV
+// records to be read first, under the input's header, into rows.
+struct RowBatch {
+    std::vector<PipelineItem> items;
+    QByteArray csv;                      // the piece, or nothing
+    qint64 firstLine = 0;                // the file's line the piece starts on
+    const CsvHeader* header = nullptr;   // its header, checked already, kept by the source
+    std::optional<InputFailure> failure; // the piece's first fault, with the file's line
 };
+
+// The rows a project file's batches hold at most: enough to amortise a batch's way
+// through the pipeline, few enough that every core has work from the first rows.
+inline constexpr std::size_t kBatchRows = 64;
+
+// Where the rows come from: asked for one batch after another, in input order, never
+// twice at once, but not always on the same thread.
+class RowSource {
+public:
+    virtual ~RowSource() = default;
+    // Fills the next batch (an empty one), or false at the end of the input.
+    [[nodiscard]] virtual bool Next(RowBatch& batch) = 0;
+};
+
+// Where they go.
+class RowSink {
+public:
+    // What is done with each row once it is evaluated, on any thread, many rows at once:
+    // formatting its lines, so that the delivery in order, which cannot be shared out,
+    // costs as little as possible.
+    virtual void Prepare(PipelineItem& item) const = 0;
+    // Receives each row in input order, one at a time.
+    virtual void Deliver(PipelineItem&& item) = 0;
+    // Whether nothing more can be delivered (a failed output), which ends the reading;
+    // asked on the source's thread while rows are being delivered.
+    [[nodiscard]] virtual bool Stopped() const = 0;
+
+protected:
+    ~RowSink() = default;
+};
+
+// The batches under way at most with this many jobs: enough that no thread waits for
+// the reading, few enough that memory stays flat however long the input is.
+[[nodiscard]] std::size_t BatchesInFlight(int jobs);
+
+// Evaluates the source's rows on this many threads (the caller's among them; with one
+// job, the caller's alone) and hands them to the sink in input order. Rows are
+// independent (each has its own random source), so only their order needs keeping.
+// site, when given, gives an empty area cell its area from its footprints; without one
+// an empty area is a mistake. A malformed piece delivers the rows before its fault and
+// nothing after it: its fault is returned. Whatever the source or the sink throws comes
+// back here, on the caller's thread, once the threads have stopped.
+[[nodiscard]] std::optional<InputFailure> RunRows(int jobs, RowSource& source, RowSink& sink,
+                                                  const Site* site = nullptr);
 
 } // namespace hpd::cli

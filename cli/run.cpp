@@ -55,7 +55,7 @@ bool AnySiteOutput(const Options& options)
                        [](const SiteOutput& output) { return !output.path->isEmpty(); });
 }
 
-class Runner {
+class Runner final : public RowSink {
 public:
     explicit Runner(const Options& options)
         : options_(options), name_(options.input), project_(IsProjectInput(options.input)),
@@ -66,6 +66,10 @@ public:
     {}
 
     int Exec();
+
+    void Prepare(PipelineItem& item) const override;
+    void Deliver(PipelineItem&& item) override;
+    [[nodiscard]] bool Stopped() const override { return outputFailed_.load(); }
 
 private:
     [[nodiscard]] int Jobs() const
@@ -88,9 +92,10 @@ private:
     // receptor table. Refused before any row is read.
     [[nodiscard]] bool Accept(const ProjectParts& parts) const;
     [[nodiscard]] std::optional<QString> SiteRefusal(const Site& site) const;
+    // The project file's rows through the pipeline; false when the file cannot be read
+    // or lacks what an output needs.
+    [[nodiscard]] bool RunProject();
 
-    void Prepare(PipelineItem& item) const;
-    void Deliver(PipelineItem&& item);
     void WriteStreamHeader();
     // What standard output gets once every row is in: the summary, the receptor table,
     // or the rows' header when no row gave a line. result: when the rows were kept.
@@ -113,7 +118,8 @@ private:
     // The first line of each source-and-gas pair, to flag a later repeat.
     RepeatedPairs pairs_;
     // Set once an output has failed, which stops the reading: nothing more of the run
-    // can be delivered then (`| head -1`, a full disk under --csv).
+    // can be delivered then (`| head -1`, a full disk under --csv). Read by the
+    // pipeline's reading, which may be on another thread than its delivery.
     std::atomic<bool> outputFailed_{false};
     int stdoutError_ = 0; // errno of the first failed write to standard output
     // Standard output's reader has gone (`| head -2`): it took what it wanted, and the
@@ -129,9 +135,8 @@ private:
 void Runner::Prepare(PipelineItem& item) const
 {
     // A row that is not kept needs no more of its cells than a message may quote: the
-    // gas, for a repeat, when all of them are good. The others are freed here, on the
-    // worker that read them, rather than by the delivery thread from this worker's
-    // memory, where the two would contend for it.
+    // gas, for a repeat, when all of them are good. The others are freed here, by the
+    // threads that share out the work, rather than at the delivery, which cannot.
     if (!keep_ && item.outcome.errors.empty()) {
         for (const ColumnSpec& spec : kColumns) {
             if (spec.column != Column::Gas)
@@ -271,20 +276,23 @@ void Runner::WarnOfDifferences(const ProjectResult& result) const
     }
 }
 
+bool Runner::RunProject()
+{
+    std::optional<std::vector<Row>> rows = ReadProjectInput(name_, parts_);
+    // What the file lacks for an output asked for is refused before any row's work.
+    if (!rows || !Accept(parts_))
+        return false;
+    ProjectRows source(std::move(*rows));
+    // A project's rows are read already: no piece of them can be malformed.
+    (void)RunRows(Jobs(), source, *this, &parts_.site);
+    return true;
+}
+
 int Runner::Exec()
 {
     if (!files_.Stage(options_))
         return kFailure;
-    bool read = false;
-    {
-        RowPipeline pipeline(
-            Jobs(), [this](PipelineItem& item) { Prepare(item); },
-            [this](PipelineItem&& item) { Deliver(std::move(item)); });
-        read = project_
-            ? ReadProjectInput(name_, pipeline, outputFailed_, parts_,
-                               [this](const ProjectParts& parts) { return Accept(parts); })
-            : ReadCsvInput(name_, pipeline, outputFailed_);
-    }
+    const bool read = project_ ? RunProject() : RunCsvInput(name_, Jobs(), *this);
     // A reader that has taken what it wanted (`hpdcalc-cli x.csv | head -2`) ends the
     // run as it ends a GNU tool's, but without the death by SIGPIPE that fails a script
     // under `set -o pipefail`: status 0 at once. With output files asked for, though, the

@@ -4,10 +4,13 @@
 
 // How data moves through the command line:
 //
-//   FILE (CSV, streamed in chunks through hpd::CsvReader, or a .hpdproj read whole)
-//     -> rows of nine cell texts with their line numbers
-//     -> RowPipeline: hpd::EvaluateRow of each row on every core, each row's output
-//        lines formatted there too (report/csv_writer.h), handed back in input order
+//   FILE (CSV, read in chunks and cut into pieces of whole records, or a .hpdproj read
+//   whole)
+//     -> RunRows (row_pipeline.h), a pipeline that pulls the pieces or batches of rows
+//        from the input one after another, reads each piece into rows of nine cell
+//        texts with their line numbers, runs hpd::EvaluateRow of each row and formats
+//        its output lines (report/csv_writer.h) on every core, and delivers the rows in
+//        input order
 //     -> in order: a repeated source-and-gas pair flagged, every bad cell reported on
 //        standard error, each good row's line written to standard output and to the
 //        --csv file as it comes
@@ -48,7 +51,7 @@ struct Options {
     QString geojson;
     QString dxf;
     bool sheets = false; // the PDF adds every row's calculation sheet
-    int jobs = 0;        // worker threads; 0 for one per core
+    int jobs = 0;        // threads for the rows; 0 for one per core
 };
 
 // An output drawn from a project file's site, with its option's name, and whether it

@@ -3,10 +3,11 @@
 //
 // The command line's reading of a CSV stream with arbitrary bytes: the splitter cuts it
 // into pieces (of a size the input's first byte picks, fed in chunks the second picks),
-// the row pipeline reads the pieces under the header on one or two workers, as
+// the row pipeline reads the pieces under the header on one or two threads, as
 // hpdcalc-cli does. The rows delivered, their lines and the verdict must be those of
 // one CSV reader fed the whole input: the same records on the same lines, in order, and
 // on a malformed input the same fault on the same line.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -32,6 +33,71 @@ struct Delivered {
     hpd::Row row;
 };
 
+// The input fed to the splitter in chunks, its header checked, its pieces handed out as
+// the pipeline asks for them.
+class Pieces final : public hpd::cli::RowSource {
+public:
+    Pieces(QByteArrayView bytes, qsizetype pieceBytes, qsizetype chunk)
+        : bytes_(bytes), chunk_(chunk), splitter_(pieceBytes, qsizetype{1} << 20)
+    {}
+
+    bool Next(hpd::cli::RowBatch& batch) override
+    {
+        for (;;) {
+            if (std::optional<hpd::cli::CsvPiece> piece = splitter_.TakePiece()) {
+                batch.csv = std::move(piece->bytes);
+                batch.firstLine = piece->firstLine;
+                batch.header = &header_;
+                return true;
+            }
+            if (failure || ended_)
+                return false;
+            if (at_ < bytes_.size()) {
+                const qsizetype n = std::min(chunk_, bytes_.size() - at_);
+                if (!splitter_.Feed(bytes_.sliced(at_, n)))
+                    Fail("a record of a short input past the bound");
+                at_ += n;
+            } else {
+                splitter_.Finish();
+                ended_ = true;
+            }
+            if (std::optional<hpd::cli::CsvHeader> header = splitter_.TakeHeader()) {
+                hpd::CsvReader check([](hpd::CsvRecord&&) {});
+                if (!check.Feed(header->bytes) || !check.Finish()) {
+                    failure = hpd::cli::FileFailure(*check.Failure(), 0);
+                    while (splitter_.TakePiece()) {}
+                } else {
+                    header_ = std::move(*header);
+                    if (header_.bytes.endsWith('\r'))
+                        header_.bytes.append('\n');
+                }
+            }
+        }
+    }
+
+    std::optional<hpd::cli::InputFailure> failure; // the header's
+
+private:
+    QByteArrayView bytes_;
+    qsizetype chunk_;
+    qsizetype at_ = 0;
+    bool ended_ = false;
+    hpd::cli::CsvSplitter splitter_;
+    hpd::cli::CsvHeader header_;
+};
+
+class Collect final : public hpd::cli::RowSink {
+public:
+    void Prepare(hpd::cli::PipelineItem& /*item*/) const override {}
+    void Deliver(hpd::cli::PipelineItem&& item) override
+    {
+        got.push_back({item.line, std::move(item.row)});
+    }
+    [[nodiscard]] bool Stopped() const override { return false; }
+
+    std::vector<Delivered> got;
+};
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -53,37 +119,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         expectedFailure = hpd::cli::FileFailure(*whole.Failure(), 0);
 
     // The command line's way, as its reading of a CSV input glues the two together.
-    std::vector<Delivered> got;
-    std::optional<hpd::cli::InputFailure> failure;
-    {
-        hpd::cli::RowPipeline pipeline(
-            jobs, [](hpd::cli::PipelineItem&) {},
-            [&](hpd::cli::PipelineItem&& item) {
-                got.push_back({item.line, std::move(item.row)});
-            });
-        hpd::cli::CsvSplitter splitter(
-            pieceBytes, qsizetype{1} << 20,
-            [&](QByteArray header, qint64 lineEnds) {
-                hpd::CsvReader check([](hpd::CsvRecord&&) {});
-                if (!check.Feed(header) || !check.Finish())
-                    failure = hpd::cli::FileFailure(*check.Failure(), 0);
-                else
-                    pipeline.SetCsvHeader(std::move(header), lineEnds);
-            },
-            [&](QByteArray piece, qint64 firstLine) {
-                if (!failure)
-                    pipeline.AddCsv(std::move(piece), firstLine);
-            });
-        for (qsizetype i = 0; i < bytes.size() && !failure && !pipeline.Stopped(); i += chunk) {
-            if (!splitter.Feed(bytes.sliced(i, std::min(chunk, bytes.size() - i))))
-                Fail("a record of a short input past the bound");
-        }
-        if (!failure && !pipeline.Stopped())
-            splitter.Finish();
-        pipeline.Finish();
-        if (!failure)
-            failure = pipeline.Failure();
-    }
+    Pieces pieces(bytes, pieceBytes, chunk);
+    Collect sink;
+    std::optional<hpd::cli::InputFailure> failure = hpd::cli::RunRows(jobs, pieces, sink);
+    if (pieces.failure)
+        failure = pieces.failure;
+    const std::vector<Delivered>& got = sink.got;
 
     if (failure.has_value() != expectedFailure.has_value())
         Fail("the verdict differs from one reading");

@@ -4,7 +4,8 @@
 // The command-line library called directly, without starting a process: its arguments
 // and refusals, a run's exit status for good, bad and unsolved rows and for a repeated
 // pair, and its options against --help and the manual page. Standard output and error
-// are caught in files for the length of each call.
+// are caught in files for the length of each call. And the row pipeline under them, fed
+// and drained by the test: its order, its bound on what is under way, its threads.
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -12,9 +13,17 @@
 #include <QTest>
 #include <QThread>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <thread>
+#include <vector>
 
 #ifdef _WIN32
 #include <io.h>
@@ -23,6 +32,7 @@
 #endif
 
 #include "cli/arguments.h"
+#include "cli/row_pipeline.h"
 #include "project/utf8.h"
 #include "project/project_file.h"
 #include "project/file_io.h"
@@ -130,6 +140,80 @@ QByteArray GoodRow(const char* source, const char* gas)
 {
     return QByteArray(source) + ',' + gas + ",1000,3,0.15,有,大于,,10\n";
 }
+
+// Rows numbered from 1, one to a batch, so that batches read and rows delivered count
+// alike; limit 0 for no end. Notes the threads it is asked on and, each time, how many
+// batches it had handed out that were not delivered yet.
+class CountingSource final : public hpd::cli::RowSource {
+public:
+    explicit CountingSource(qint64 limit, const std::atomic<qint64>& delivered)
+        : limit_(limit), delivered_(delivered)
+    {}
+
+    bool Next(hpd::cli::RowBatch& batch) override
+    {
+        threads.insert(std::this_thread::get_id());
+        mostUnderWay = std::max(mostUnderWay, read_ - delivered_.load());
+        if (limit_ != 0 && read_ == limit_)
+            return false;
+        hpd::cli::PipelineItem item;
+        item.line = ++read_;
+        batch.items.push_back(std::move(item));
+        return true;
+    }
+
+    std::set<std::thread::id> threads; // never asked twice at once
+    qint64 mostUnderWay = 0;
+
+private:
+    qint64 limit_;
+    const std::atomic<qint64>& delivered_;
+    qint64 read_ = 0;
+};
+
+// Keeps the lines delivered. Its work on a row takes a time that varies from row to row,
+// so that rows finish out of order, and its delivery is slower still, so that the reading
+// would run ahead without a bound. throwAt, when not 0, is the line whose work throws.
+class SlowSink final : public hpd::cli::RowSink {
+public:
+    explicit SlowSink(qint64 throwAt = 0) : throwAt_(throwAt) {}
+
+    void Prepare(hpd::cli::PipelineItem& item) const override
+    {
+        Note();
+        if (item.line == throwAt_)
+            throw std::runtime_error("a row's work failed");
+        std::this_thread::sleep_for(std::chrono::microseconds(item.line * 37 % 200));
+    }
+    void Deliver(hpd::cli::PipelineItem&& item) override
+    {
+        Note();
+        lines.push_back(item.line);
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+        delivered.store(item.line);
+    }
+    [[nodiscard]] bool Stopped() const override { return false; }
+
+    std::vector<qint64> lines;
+    std::atomic<qint64> delivered{0};
+    // The threads Prepare and Deliver ran on.
+    [[nodiscard]] std::set<std::thread::id> Threads() const
+    {
+        const std::lock_guard lock(mutex_);
+        return threads_;
+    }
+
+private:
+    void Note() const
+    {
+        const std::lock_guard lock(mutex_);
+        threads_.insert(std::this_thread::get_id());
+    }
+
+    qint64 throwAt_;
+    mutable std::mutex mutex_;
+    mutable std::set<std::thread::id> threads_;
+};
 
 } // namespace
 
@@ -528,6 +612,61 @@ private Q_SLOTS:
     // The options are defined once, in the library's table. --help is built from it; the
     // manual page is English prose written by hand, so this checks that it names the
     // same options with the same value names, and that --help shows no other.
+    void the_pipeline_delivers_in_order_with_a_bounded_number_under_way_data()
+    {
+        QTest::addColumn<int>("jobs");
+        QTest::newRow("one job") << 1;
+        QTest::newRow("three") << 3;
+        QTest::newRow("more than the cores") << 2 * std::max(1, QThread::idealThreadCount());
+    }
+    void the_pipeline_delivers_in_order_with_a_bounded_number_under_way()
+    {
+        // Fifty times the batches that may be under way: an unbounded reading would run
+        // far ahead of the slow delivery.
+        QFETCH(int, jobs);
+        const auto rows = static_cast<qint64>(50 * hpd::cli::BatchesInFlight(jobs));
+        SlowSink sink;
+        CountingSource source(rows, sink.delivered);
+        QVERIFY(!hpd::cli::RunRows(jobs, source, sink).has_value());
+        std::vector<qint64> expected(static_cast<std::size_t>(rows));
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            expected[i] = static_cast<qint64>(i) + 1;
+        QVERIFY(sink.lines == expected);
+        QVERIFY2(source.mostUnderWay < static_cast<qint64>(hpd::cli::BatchesInFlight(jobs)),
+                 qPrintable(QString::number(source.mostUnderWay)));
+        // One job is the caller's thread alone, for the reading, the work and the delivery.
+        if (jobs == 1) {
+            const std::set<std::thread::id> caller{std::this_thread::get_id()};
+            QVERIFY(source.threads == caller);
+            QVERIFY(sink.Threads() == caller);
+        }
+    }
+
+    void a_rows_failed_work_comes_back_to_the_caller_data()
+    {
+        QTest::addColumn<int>("jobs");
+        QTest::newRow("one job") << 1;
+        QTest::newRow("four") << 4;
+    }
+    void a_rows_failed_work_comes_back_to_the_caller()
+    {
+        // An endless input: the run ends only because the failure stops it, and what was
+        // delivered before is the rows before the failing one, in order.
+        QFETCH(int, jobs);
+        SlowSink sink(300);
+        CountingSource source(0, sink.delivered);
+        QString what;
+        try {
+            (void)hpd::cli::RunRows(jobs, source, sink);
+        } catch (const std::runtime_error& error) {
+            what = QString::fromUtf8(error.what());
+        }
+        QCOMPARE(what, QStringLiteral("a row's work failed"));
+        QVERIFY(sink.lines.size() < 300);
+        for (std::size_t i = 0; i < sink.lines.size(); ++i)
+            QCOMPARE(sink.lines[i], static_cast<qint64>(i) + 1);
+    }
+
     void help_and_manual_name_the_same_options()
     {
         std::map<QString, QString> defined; // name -> value name
