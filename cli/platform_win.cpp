@@ -82,6 +82,10 @@ void PrepareConsole()
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
     _setmode(_fileno(stdin), _O_BINARY);
+    // The C runtime buffers standard error when it is a pipe or a file, and a buffer
+    // still held when the process ends with the pipeline's threads about is lost now and
+    // then: a message goes out whole, at once, as it does on a console.
+    std::setvbuf(stderr, nullptr, _IONBF, 0);
     SetConsoleCtrlHandler(RemoveTemporariesOnConsoleEvent, TRUE);
 }
 
