@@ -178,7 +178,9 @@ void MakeControls(QWidget* window)
         const QString text = Utf8(spec.text);
         QWidget* control = nullptr;
         switch (spec.kind) {
-        case ControlKind::Frame: control = new TitleFrame(text, container); break;
+        // A frame's title is given once the frame has its own font: set before, it would
+        // be measured in the window's, which draws nothing, and load that font for it.
+        case ControlKind::Frame: control = new TitleFrame(container); break;
         case ControlKind::Label:
             control =
                 spec.beside.empty() ? new QLabel(text, container) : new LineLabel(text, container);
@@ -204,6 +206,8 @@ void MakeControls(QWidget* window)
         control->setObjectName(Utf8(spec.name));
         control->setFont(spec.kind == ControlKind::PushButton ? SongTi(21.75, true)
                                                               : SongTi(9, false));
+        if (spec.kind == ControlKind::Frame)
+            static_cast<QGroupBox*>(control)->setTitle(text);
     }
 }
 
