@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -97,6 +98,43 @@ QSize OptionNeeds(const QRadioButton* option)
             std::max(indicatorHeight, ink.height() + 2)};
 }
 
+// Drawn for 宋体's small glyphs, some options are too small for the stand-in font or for
+// the style's indicator; an option grows around the centre of its place in the table, so
+// that it stays where it was drawn and clear of its neighbours.
+QRect Grown(const QRadioButton* option, const QRect& place)
+{
+    QRect grown = place;
+    grown.setSize(OptionNeeds(option).expandedTo(place.size()));
+    grown.moveCenter(place.center());
+    return grown;
+}
+
+// Grows an option when it first shows rather than when it is built: the options of the
+// class frame that starts hidden have glyphs of their own, which the window then loads
+// only once that frame shows.
+class GrowWhenShown final : public QObject {
+public:
+    GrowWhenShown(QRadioButton* option, const QRect& place) : QObject(option), place_(place)
+    {
+        option->setGeometry(place);
+        option->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            auto* option = static_cast<QRadioButton*>(watched);
+            option->setGeometry(Grown(option, place_));
+            option->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QRect place_;
+};
+
 // A label whose line of text can be put where the entry box on its line puts its own:
 // QLabel centres the line in its height, to the fraction of a pixel, while a box places
 // it on a whole pixel and, with its text margins, higher up.
@@ -140,7 +178,9 @@ void MakeControls(QWidget* window)
         const QString text = Utf8(spec.text);
         QWidget* control = nullptr;
         switch (spec.kind) {
-        case ControlKind::Frame: control = new TitleFrame(text, container); break;
+        // A frame's title is given once the frame has its own font: set before, it would
+        // be measured in the window's, which draws nothing, and load that font for it.
+        case ControlKind::Frame: control = new TitleFrame(container); break;
         case ControlKind::Label:
             control =
                 spec.beside.empty() ? new QLabel(text, container) : new LineLabel(text, container);
@@ -166,6 +206,8 @@ void MakeControls(QWidget* window)
         control->setObjectName(Utf8(spec.name));
         control->setFont(spec.kind == ControlKind::PushButton ? SongTi(21.75, true)
                                                               : SongTi(9, false));
+        if (spec.kind == ControlKind::Frame)
+            static_cast<QGroupBox*>(control)->setTitle(text);
     }
 }
 
@@ -269,13 +311,17 @@ void PlaceControls(const QWidget* window, const FormControls& c)
         QRect place(Twips(window, spec.left), Twips(window, spec.top), Twips(window, spec.width),
                     Twips(window, spec.height));
         if (spec.kind == ControlKind::OptionButton) {
-            // Drawn for 宋体's small glyphs, some options are too small for the stand-in
-            // font or for the style's indicator; they grow around their own centre, so
-            // that they stay where they were drawn and clear of their neighbours.
-            const QPoint centre = place.center();
-            place.setSize(
-                OptionNeeds(static_cast<const QRadioButton*>(control)).expandedTo(place.size()));
-            place.moveCenter(centre);
+            auto* option = static_cast<QRadioButton*>(control);
+            // A label on an option's line takes the option's top and height below, so
+            // that option grows now.
+            const bool named =
+                std::any_of(kControls.begin(), kControls.end(),
+                            [&](const ControlSpec& l) { return l.beside == spec.name; });
+            if (!named) {
+                new GrowWhenShown(option, place);
+                continue;
+            }
+            place = Grown(option, place);
         } else if (spec.kind == ControlKind::Label) {
             // A label sizes itself to its text.
             control->move(place.topLeft());

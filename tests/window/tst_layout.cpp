@@ -458,9 +458,12 @@ private Q_SLOTS:
         }
     }
 
-    // Each option keeps the centre the table gives it.
+    // Each option keeps the centre the table gives it. An option takes its size when it
+    // first shows, so both class frames are shown first.
     void grown_options_keep_their_centre()
     {
+        ChooseClass(QStringLiteral("Option1_1"));
+        ChooseClass(QStringLiteral("Option1_0"));
         frmToolsDist* window = ui_.window();
         for (const hpd::ControlSpec& spec : hpd::kControls) {
             if (spec.kind != hpd::ControlKind::OptionButton)
