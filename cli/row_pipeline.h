@@ -12,6 +12,7 @@
 #include "cli/csv_splitter.h"
 #include "project/csv_reader.h"
 #include "project/project.h"
+#include "project/repeated_pairs.h"
 #include "project/row.h"
 #include "project/site.h"
 
@@ -29,7 +30,7 @@ struct PipelineItem {
     qint64 line = 0; // the CSV line its record starts on, or the project's 1-based row
     Row row;
     RowOutcome outcome;    // EvaluateRow: the row's own check and calculation
-    QString pair;          // its trimmed source and gas, for finding repeats; or empty
+    PairKey pair;          // its trimmed source and gas, for finding repeats; or empty
     QByteArray streamLine; // its standard-output line when its cells are good
     QByteArray fileLine;   // and its --csv file line, when asked for
 };

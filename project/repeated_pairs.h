@@ -9,10 +9,30 @@
 #include <QHash>
 #include <QString>
 
+#include <cstddef>
 #include <optional>
 #include <utility>
 
 namespace hpd {
+
+// The key of a pair of names, with its hash: made where the rows are evaluated, on
+// whichever thread, so that the table that takes the rows one at a time, in order,
+// hashes nothing and looks at a key's text only when the hashes agree.
+struct PairKey {
+    QString text; // empty when the row is in no pair
+    std::size_t hash = 0;
+
+    friend bool operator==(const PairKey& a, const PairKey& b) noexcept
+    {
+        return a.hash == b.hash && a.text == b.text;
+    }
+};
+
+// The hash made already, for QHash.
+inline std::size_t qHash(const PairKey& key, std::size_t /*seed*/) noexcept
+{
+    return key.hash;
+}
 
 class RepeatedPairs {
 public:
@@ -21,12 +41,12 @@ public:
     // characters they hold; empty when either name is, as such a row is in no pair.
     // One string, not the two names: a caller that keeps the keys of a long stream
     // then keeps no more of its rows.
-    [[nodiscard]] static QString Key(const QString& source, const QString& gas);
+    [[nodiscard]] static PairKey Key(const QString& source, const QString& gas);
 
     // Takes the next row, by its key and the number its messages give it (a line, a row
     // number): the number of the earlier row with the same key, or nothing when it is
     // the first, or has no key.
-    [[nodiscard]] std::optional<qint64> Add(const QString& key, qint64 number);
+    [[nodiscard]] std::optional<qint64> Add(const PairKey& key, qint64 number);
 
     // The same for a caller that holds the trimmed names anyway (the project's rows):
     // no key string is made for them, as the project checks every row again at each
@@ -41,7 +61,7 @@ public:
     [[nodiscard]] static QString RepeatText(qint64 earlier);
 
 private:
-    QHash<QString, qint64> first_;                            // each pair's first row, by key
+    QHash<PairKey, qint64> first_;                            // each pair's first row, by key
     QHash<std::pair<QString, QString>, qint64> firstOfNames_; // and by names
 };
 
