@@ -62,8 +62,8 @@ void Evaluate(RowBatch& batch, const Site* site, const RowSink& sink)
         const RowOutcome& outcome = item.outcome;
         // Hashed here, by the threads that share out the work, not by the delivery.
         item.pair = RepeatedPairs::Key(outcome.source, outcome.gas);
-        sink.Prepare(item);
     }
+    sink.PrepareBatch(batch);
 }
 
 } // namespace
@@ -115,8 +115,7 @@ std::optional<InputFailure> RunRows(int jobs, RowSource& source, RowSink& sink, 
     };
     const auto deliver = [&](RowBatch* batch) {
         if (!stopped.load()) {
-            for (PipelineItem& item : batch->items)
-                sink.Deliver(std::move(item));
+            sink.DeliverBatch(*batch);
             if (batch->failure) {
                 failure = std::move(batch->failure);
                 stopped.store(true);
