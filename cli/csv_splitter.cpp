@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "cli/csv_splitter.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace hpd::cli {
@@ -120,8 +121,19 @@ bool CsvSplitter::Feed(QByteArrayView bytes)
     }
     const char* data = pending_.constData();
     const qsizetype size = pending_.size();
-    for (qsizetype i = scanned_; i < size && !failure_; ++i)
+    const auto special = [](char c) { return c == '"' || c == '\r' || c == '\n'; };
+    for (qsizetype i = scanned_; i < size && !failure_; ++i) {
+        // Once the header is in, a byte that is no quote and no line end, after one
+        // that was no CR either, changes nothing but that the last byte was no CR: the
+        // run of them is passed over at once.
+        if (headerDone_ && !crEnds_ && !special(data[i])) {
+            i = std::find_if(data + i, data + size, special) - data;
+            afterCr_ = false;
+            if (i == size)
+                break;
+        }
         Step(i, data[i]);
+    }
     scanned_ = size;
     // What was handed on goes, at most once a feed.
     if (begin_ > 0) {

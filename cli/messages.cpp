@@ -33,7 +33,7 @@ constexpr qsizetype kQuotedCharacters = 80;
 
 } // namespace
 
-bool Write(std::FILE* stream, const QByteArray& bytes)
+bool Write(std::FILE* stream, QByteArrayView bytes)
 {
     const auto size = static_cast<std::size_t>(bytes.size());
     return std::fwrite(bytes.constData(), 1, size, stream) == size;

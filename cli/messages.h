@@ -6,6 +6,7 @@
 // whatever came from the input is made safe to show there.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <cstdio>
@@ -20,7 +21,7 @@ namespace hpd::cli {
 inline constexpr const char* kProgramName = "hpdcalc-cli";
 
 // Whether all of bytes went out.
-[[nodiscard]] bool Write(std::FILE* stream, const QByteArray& bytes);
+[[nodiscard]] bool Write(std::FILE* stream, QByteArrayView bytes);
 
 // Text from a file, made safe to show: every control character as its escape (\x1b),
 // the rest as it is.

@@ -60,11 +60,10 @@ void Evaluate(RowBatch& batch, const Site* site, const RowSink& sink)
             EvaluateRow(item.row, site != nullptr ? AreaFor(*site, item.row) : std::nullopt);
     for (PipelineItem& item : batch.items) {
         const RowOutcome& outcome = item.outcome;
-        // One joined string, not the two names: the names' own strings would then stay
-        // alive in the table of pairs, which holds every row's.
+        // Hashed here, by the threads that share out the work, not by the delivery.
         item.pair = RepeatedPairs::Key(outcome.source, outcome.gas);
-        sink.Prepare(item);
     }
+    sink.PrepareBatch(batch);
 }
 
 } // namespace
@@ -116,8 +115,7 @@ std::optional<InputFailure> RunRows(int jobs, RowSource& source, RowSink& sink, 
     };
     const auto deliver = [&](RowBatch* batch) {
         if (!stopped.load()) {
-            for (PipelineItem& item : batch->items)
-                sink.Deliver(std::move(item));
+            sink.DeliverBatch(*batch);
             if (batch->failure) {
                 failure = std::move(batch->failure);
                 stopped.store(true);

@@ -7,11 +7,13 @@
 
 #include <cstddef>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "cli/csv_splitter.h"
 #include "project/csv_reader.h"
 #include "project/project.h"
+#include "project/repeated_pairs.h"
 #include "project/row.h"
 #include "project/site.h"
 
@@ -28,10 +30,13 @@ namespace hpd::cli {
 struct PipelineItem {
     qint64 line = 0; // the CSV line its record starts on, or the project's 1-based row
     Row row;
-    RowOutcome outcome;    // EvaluateRow: the row's own check and calculation
-    QString pair;          // its trimmed source and gas, for finding repeats; or empty
-    QByteArray streamLine; // its standard-output line when its cells are good
-    QByteArray fileLine;   // and its --csv file line, when asked for
+    RowOutcome outcome; // EvaluateRow: the row's own check and calculation
+    PairKey pair;       // its trimmed source and gas, for finding repeats; or empty
+    // The sizes of its standard-output line, when its cells are good, and of its --csv
+    // file line, when asked for: the lines are in its batch's buffers, which hold those
+    // of all its rows in order.
+    qsizetype streamLineSize = 0;
+    qsizetype fileLineSize = 0;
 };
 
 // What moves through the pipeline as one: rows read already, or a piece of whole CSV
@@ -42,6 +47,10 @@ struct RowBatch {
     qint64 firstLine = 0;                // the file's line the piece starts on
     const CsvHeader* header = nullptr;   // its header, checked already, kept by the source
     std::optional<InputFailure> failure; // the piece's first fault, with the file's line
+    // The lines of its rows, one after another, so that a batch's rows cost one buffer
+    // and its good rows' lines go out in one write.
+    QByteArray streamLines;
+    QByteArray fileLines;
 };
 
 // The rows a project file's batches hold at most: enough to amortise a batch's way
@@ -57,15 +66,27 @@ public:
     [[nodiscard]] virtual bool Next(RowBatch& batch) = 0;
 };
 
-// Where they go.
+// Where they go: a batch at a time, or, by default, a row at a time.
 class RowSink {
 public:
-    // What is done with each row once it is evaluated, on any thread, many rows at once:
-    // formatting its lines, so that the delivery in order, which cannot be shared out,
-    // costs as little as possible.
-    virtual void Prepare(PipelineItem& item) const = 0;
-    // Receives each row in input order, one at a time.
-    virtual void Deliver(PipelineItem&& item) = 0;
+    // What is done with a batch once its rows are evaluated, on any thread, many
+    // batches at once: formatting their lines, so that the delivery in order, which
+    // cannot be shared out, costs as little as possible. Prepare of each row by default.
+    virtual void PrepareBatch(RowBatch& batch) const
+    {
+        for (PipelineItem& item : batch.items)
+            Prepare(item);
+    }
+    // Receives the batches in input order, one at a time. Deliver of each row, in
+    // order, by default.
+    virtual void DeliverBatch(RowBatch& batch)
+    {
+        for (PipelineItem& item : batch.items)
+            Deliver(std::move(item));
+    }
+    // The same for a sink that takes its rows one by one.
+    virtual void Prepare(PipelineItem& /*item*/) const {}
+    virtual void Deliver(PipelineItem&& /*item*/) {}
     // Whether nothing more can be delivered (a failed output), which ends the reading;
     // asked on the source's thread while rows are being delivered.
     [[nodiscard]] virtual bool Stopped() const = 0;

@@ -67,8 +67,8 @@ public:
 
     int Exec();
 
-    void Prepare(PipelineItem& item) const override;
-    void Deliver(PipelineItem&& item) override;
+    void PrepareBatch(RowBatch& batch) const override;
+    void DeliverBatch(RowBatch& batch) override;
     [[nodiscard]] bool Stopped() const override { return outputFailed_.load(); }
 
 private:
@@ -77,8 +77,18 @@ private:
         return options_.jobs > 0 ? options_.jobs : QThread::idealThreadCount();
     }
     [[nodiscard]] QString Where(qint64 line) const { return cli::Where(name_, project_, line); }
-    // Standard output's line, noting when it fails.
-    void WriteOut(const QByteArray& bytes);
+    // A row's work before its lines are joined: the cells it needs no more freed, its
+    // lines into the batch's buffers.
+    void Prepare(PipelineItem& item, RowBatch& batch) const;
+    void Deliver(PipelineItem& item, QByteArrayView streamLine, QByteArrayView fileLine);
+    // A message line about a row, after the rows' lines before it: a reader of both
+    // streams on a terminal sees them in order. None once standard output's reader has
+    // gone.
+    void RowMessage(const QString& text);
+    // The good rows' lines held back to go out together, the header first.
+    void WriteHeldLines();
+    // Standard output's bytes, noting when they fail.
+    void WriteOut(QByteArrayView bytes);
     // A failed write to standard output, with its errno value: the run stops.
     void StdoutFailed(int error);
     [[nodiscard]] bool WritesFiles() const
@@ -117,6 +127,9 @@ private:
 
     // The first line of each source-and-gas pair, to flag a later repeat.
     RepeatedPairs pairs_;
+    // The standard-output lines of the batch being delivered that have not gone out yet:
+    // the lines of consecutive good rows lie together in its buffer.
+    QByteArrayView held_;
     // Set once an output has failed, which stops the reading: nothing more of the run
     // can be delivered then (`| head -1`, a full disk under --csv). Read by the
     // pipeline's reading, which may be on another thread than its delivery.
@@ -132,7 +145,13 @@ private:
     OutputFiles files_;
 };
 
-void Runner::Prepare(PipelineItem& item) const
+void Runner::PrepareBatch(RowBatch& batch) const
+{
+    for (PipelineItem& item : batch.items)
+        Prepare(item, batch);
+}
+
+void Runner::Prepare(PipelineItem& item, RowBatch& batch) const
 {
     // A row that is not kept needs no more of its cells than a message may quote: the
     // gas, for a repeat, when all of them are good. The others are freed here, by the
@@ -147,15 +166,20 @@ void Runner::Prepare(PipelineItem& item) const
         return;
     const RowInput& input = *item.outcome.input;
     const CalcRecord& record = *item.outcome.record;
+    const auto append = [](QByteArray& lines, const QByteArray& line) {
+        lines.append(line);
+        return line.size();
+    };
     if (rowsOut_)
-        item.streamLine = RowLine(item.line, input, record, CsvFlavour::Stream);
+        item.streamLineSize =
+            append(batch.streamLines, RowLine(item.line, input, record, CsvFlavour::Stream));
     // The file's 行号 is the row's number in the table, which only the delivery in
     // input order knows: the line is written with 0 there, and Deliver puts it in.
     if (files_.Csv() != nullptr)
-        item.fileLine = CsvRowLine(0, input, record, CsvFlavour::File);
+        item.fileLineSize = append(batch.fileLines, CsvRowLine(0, input, record, CsvFlavour::File));
 }
 
-void Runner::WriteOut(const QByteArray& bytes)
+void Runner::WriteOut(QByteArrayView bytes)
 {
     if (stdoutError_ != 0)
         return;
@@ -179,24 +203,53 @@ void Runner::WriteStreamHeader()
     WriteOut(CsvRowHeader(CsvFlavour::Stream));
 }
 
-void Runner::Deliver(PipelineItem&& item)
+void Runner::DeliverBatch(RowBatch& batch)
+{
+    // The rows' lines lie in the buffers in the rows' order.
+    QByteArrayView streamLines(batch.streamLines);
+    QByteArrayView fileLines(batch.fileLines);
+    for (PipelineItem& item : batch.items) {
+        Deliver(item, streamLines.first(item.streamLineSize), fileLines.first(item.fileLineSize));
+        streamLines = streamLines.sliced(item.streamLineSize);
+        fileLines = fileLines.sliced(item.fileLineSize);
+    }
+    WriteHeldLines();
+}
+
+void Runner::WriteHeldLines()
+{
+    if (held_.isEmpty())
+        return;
+    WriteStreamHeader();
+    WriteOut(std::exchange(held_, {}));
+}
+
+void Runner::RowMessage(const QString& text)
+{
+    WriteHeldLines();
+    if (!readerGone_)
+        Message(text);
+}
+
+void Runner::Deliver(PipelineItem& item, QByteArrayView streamLine, QByteArrayView fileLine)
 {
     if (readerGone_)
         return;
     ++rowNumber_;
     const Row& row = item.row;
     for (const CellError& error : item.outcome.errors) {
-        Message(Where(item.line) + QStringLiteral(": ") + ColumnName(error.column)
-                + QLatin1Char('(') + ColumnKey(error.column) + QStringLiteral("): ")
-                + QuotedValue(row[error.column]) + QLatin1Char(' ') + error.reason);
+        RowMessage(Where(item.line) + QStringLiteral(": ") + ColumnName(error.column)
+                   + QLatin1Char('(') + ColumnKey(error.column) + QStringLiteral("): ")
+                   + QuotedValue(row[error.column]) + QLatin1Char(' ') + error.reason);
     }
     // A repeated source-and-gas pair is the later row's fault.
     const auto earlier = pairs_.Add(item.pair, item.line);
     const bool repeat = earlier.has_value();
     if (repeat) {
-        Message(Where(item.line) + QStringLiteral(": ") + ColumnName(Column::Gas) + QLatin1Char('(')
-                + ColumnKey(Column::Gas) + QStringLiteral("): ") + QuotedValue(row[Column::Gas])
-                + QLatin1Char(' ') + RepeatedPairs::RepeatText(*earlier));
+        RowMessage(Where(item.line) + QStringLiteral(": ") + ColumnName(Column::Gas)
+                   + QLatin1Char('(') + ColumnKey(Column::Gas) + QStringLiteral("): ")
+                   + QuotedValue(row[Column::Gas]) + QLatin1Char(' ')
+                   + RepeatedPairs::RepeatText(*earlier));
     }
 
     if (!item.outcome.errors.empty() || repeat) {
@@ -204,15 +257,21 @@ void Runner::Deliver(PipelineItem&& item)
     } else if (item.outcome.record) {
         if (const auto problem = ResultProblem(*item.outcome.record)) {
             status_ = kBadRows;
-            Message(Where(item.line) + QStringLiteral(": ") + *problem);
+            RowMessage(Where(item.line) + QStringLiteral(": ") + *problem);
         }
-        if (!item.streamLine.isEmpty()) {
-            WriteStreamHeader();
-            WriteOut(item.streamLine);
+        if (readerGone_)
+            return;
+        if (!streamLine.isEmpty()) {
+            // The lines of consecutive good rows lie together in the batch's buffer.
+            if (!held_.isEmpty() && held_.data() + held_.size() != streamLine.data())
+                WriteHeldLines();
+            held_ = held_.isEmpty()
+                ? streamLine
+                : QByteArrayView(held_.data(), held_.size() + streamLine.size());
         }
         if (files_.Csv() != nullptr) {
             files_.Csv()->Write(QByteArray::number(rowNumber_));
-            files_.Csv()->Write(QByteArrayView(item.fileLine).sliced(1));
+            files_.Csv()->Write(fileLine.sliced(1));
             if (files_.Csv()->Error() != 0)
                 outputFailed_.store(true);
         }

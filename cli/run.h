@@ -12,8 +12,9 @@
 //        its output lines (report/csv_writer.h) on every core, and delivers the rows in
 //        input order
 //     -> in order: a repeated source-and-gas pair flagged, every bad cell reported on
-//        standard error, each good row's line written to standard output and to the
-//        --csv file as it comes
+//        standard error, each good row's line written to standard output (the lines of
+//        a batch's consecutive good rows in one write, before any message of a later
+//        row) and to the --csv file as it comes
 //     -> at the end, when asked for (--summary, --pdf, --xlsx, --save, --receptors, --kml,
 //        --geojson, --dxf): the
 //        rows kept and put together by hpd::Summarize, the per-source lines, the

@@ -9,24 +9,35 @@
 #include <QHash>
 #include <QString>
 
+#include <cstddef>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace hpd {
 
+// A row's pair of trimmed names and their hash, made where the rows are evaluated, on
+// whichever thread, so that the table that takes the rows one at a time, in order,
+// hashes nothing and looks at the names only when the hashes agree. The names are the
+// row's own strings, shared, not copies.
+struct PairKey {
+    QString source; // both empty when the row is in no pair
+    QString gas;
+    std::size_t hash = 0;
+};
+
 class RepeatedPairs {
 public:
-    // The key of a pair of trimmed names, the source's length first, so that no pair of
-    // names gives another pair's key ("a" and "bc" against "ab" and "c"), whatever
-    // characters they hold; empty when either name is, as such a row is in no pair.
-    // One string, not the two names: a caller that keeps the keys of a long stream
-    // then keeps no more of its rows.
-    [[nodiscard]] static QString Key(const QString& source, const QString& gas);
+    // The key of a pair of trimmed names; empty when either name is, as such a row is
+    // in no pair.
+    [[nodiscard]] static PairKey Key(const QString& source, const QString& gas);
 
     // Takes the next row, by its key and the number its messages give it (a line, a row
-    // number): the number of the earlier row with the same key, or nothing when it is
-    // the first, or has no key.
-    [[nodiscard]] std::optional<qint64> Add(const QString& key, qint64 number);
+    // number): the number of the earlier row with the same names, or nothing when it is
+    // the first, or has no key. The table keeps the names of each pair's first row in
+    // one string, not the rows' own: a caller that takes the keys of a long stream keeps
+    // no more of its rows.
+    [[nodiscard]] std::optional<qint64> Add(const PairKey& key, qint64 number);
 
     // The same for a caller that holds the trimmed names anyway (the project's rows):
     // no key string is made for them, as the project checks every row again at each
@@ -41,8 +52,26 @@ public:
     [[nodiscard]] static QString RepeatText(qint64 earlier);
 
 private:
-    QHash<QString, qint64> first_;                            // each pair's first row, by key
-    QHash<std::pair<QString, QString>, qint64> firstOfNames_; // and by names
+    // Each pair's first row taken by key: its number, and where its names lie in names_.
+    struct First {
+        qint64 number = 0;
+        qsizetype at = 0;
+        qsizetype sourceSize = 0;
+        qsizetype gasSize = 0;
+    };
+    // A slot of the open-addressed table of the firsts, by hash: first is 1 + the index
+    // into firsts_, 0 in an empty slot. A new pair looks at its slots' hashes only.
+    struct Slot {
+        std::size_t hash = 0;
+        std::size_t first = 0;
+    };
+    void Grow();
+
+    std::vector<Slot> slots_; // a power of two of them, at most three quarters used
+    std::vector<First> firsts_;
+    QString names_; // each first's source and gas, one after another
+
+    QHash<std::pair<QString, QString>, qint64> firstOfNames_; // each pair's first row by names
 };
 
 } // namespace hpd

@@ -6,7 +6,9 @@
 #include <QStringList>
 
 #include <array>
+#include <bit>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <cmath>
 #include <string_view>
@@ -60,6 +62,49 @@ QByteArray Header(const QStringList& fields, CsvFlavour flavour)
     return line;
 }
 
+// The texts of the numbers that a thread's lines held last, by the bits of the value:
+// a plant's rows share their areas, winds and limits, their coefficients come from a
+// small table, and so most of a line's numbers were written already. A text found here
+// is the very text WriteDecimalText made of the same bits before; only the work of
+// making it again is saved.
+class NumberTexts {
+public:
+    // How a value is written: the shortest text of a double or of a single, or a
+    // single to kShownDigits.
+    enum class Kind : std::uint8_t { None, Double, Single, Shown };
+
+    // Writes the text of value, which has the bits given, into [first, first +
+    // kDecimalTextRoom); make writes it when it is not here.
+    template <typename Make>
+    char* Write(char* first, Kind kind, std::uint64_t bits, Make make) noexcept
+    {
+        // Fibonacci hashing: the value's high and low bits both decide the slot.
+        constexpr std::uint64_t kGolden = 0x9E3779B97F4A7C15u;
+        const std::uint64_t mixed = (bits ^ static_cast<std::uint64_t>(kind)) * kGolden;
+        Entry& entry = entries_[static_cast<std::size_t>(mixed >> (64 - kSlotBits))];
+        if (entry.kind != kind || entry.bits != bits) {
+            char* const end = make(first);
+            entry.kind = kind;
+            entry.bits = bits;
+            entry.size = static_cast<std::uint8_t>(end - first);
+            std::memcpy(entry.text.data(), first, entry.size);
+            return end;
+        }
+        std::memcpy(first, entry.text.data(), entry.size);
+        return first + entry.size;
+    }
+
+private:
+    static constexpr int kSlotBits = 8;
+    struct Entry {
+        std::uint64_t bits = 0;
+        Kind kind = Kind::None;
+        std::uint8_t size = 0;
+        std::array<char, kDecimalTextRoom> text{};
+    };
+    std::array<Entry, std::size_t{1} << kSlotBits> entries_{};
+};
+
 // A row's line is written some 100,000 times a run by the command line, so it is built
 // straight into its bytes: numbers from std::to_chars, texts encoded in place, and no
 // string per field. The bytes are those that Line() gives for the same fields. The
@@ -68,7 +113,8 @@ QByteArray Header(const QStringList& fields, CsvFlavour flavour)
 class RowLineBuilder {
 public:
     // names: the characters of the line's texts, together.
-    RowLineBuilder(QByteArray& out, qsizetype names) : out_(out), start_(out.size())
+    RowLineBuilder(QByteArray& out, qsizetype names, NumberTexts& texts)
+        : out_(out), start_(out.size()), texts_(texts)
     {
         // A text's character takes 3 bytes at most in UTF-8; the rest is 18 fields of
         // 32 characters at most and their separators.
@@ -124,7 +170,12 @@ public:
             if (ec == std::errc())
                 cursor_ = end;
         } else {
-            cursor_ = WriteDecimalText(cursor_, cursor_ + kLongest, value);
+            constexpr bool single = std::is_same_v<T, float>;
+            using Bits = std::conditional_t<single, std::uint32_t, std::uint64_t>;
+            cursor_ = texts_.Write(
+                cursor_, single ? NumberTexts::Kind::Single : NumberTexts::Kind::Double,
+                std::bit_cast<Bits>(value),
+                [&](char* first) { return WriteDecimalText(first, first + kLongest, value); });
         }
     }
 
@@ -134,7 +185,11 @@ public:
         Separator();
         constexpr auto kLongest = static_cast<qsizetype>(kDecimalTextRoom);
         Room(kLongest);
-        cursor_ = WriteDecimalText(cursor_, cursor_ + kLongest, value, kShownDigits);
+        cursor_ =
+            texts_.Write(cursor_, NumberTexts::Kind::Shown, std::bit_cast<std::uint32_t>(value),
+                         [&](char* first) {
+                             return WriteDecimalText(first, first + kLongest, value, kShownDigits);
+                         });
     }
 
     // Whole metres as WholeMetres() writes them.
@@ -193,6 +248,7 @@ private:
 
     QByteArray& out_;
     qsizetype start_;
+    NumberTexts& texts_;
     char* cursor_ = nullptr;
     char* limit_ = nullptr;
     QStringEncoder encoder_{QStringConverter::Utf8, QStringConverter::Flag::Stateless};
@@ -203,7 +259,9 @@ void AppendRowLine(QByteArray& out, int line, const RowInput& input, const CalcR
                    CsvFlavour flavour)
 {
     const Selections s = input.selections;
-    RowLineBuilder b(out, input.source.size() + input.gas.size());
+    // One table per thread: lines are formatted on many at once.
+    thread_local NumberTexts texts;
+    RowLineBuilder b(out, input.source.size() + input.gas.size(), texts);
     b.Number(line);
     b.Text(input.source, flavour);
     b.Text(input.gas, flavour);

@@ -931,6 +931,90 @@ private Q_SLOTS:
                  QStringLiteral("hpdcalc-cli: 无法写入标准输出：磁盘空间不足\n"));
     }
 
+    // Standard output that takes the first lines and then fails (a disk filling up, a
+    // size limit) ends the run as one that fails at once: the lines that went out are
+    // the run's first, the failure is said, status 2 and no file.
+    void a_standard_output_that_fails_part_way_ends_the_run()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("POSIX size limit");
+#else
+        QByteArray csv = kHeader;
+        for (int i = 0; i < 5000; ++i)
+            csv += "源" + QByteArray::number(i) + ",氨,1000,3,0.15,无,,慢性,10\n";
+        const QString input = dir_.filePath(QStringLiteral("part-way.csv"));
+        QVERIFY(WriteFile(input, csv));
+        const Run whole = RunCli({input});
+        QCOMPARE(whole.status, 0);
+        // Some dozens of lines in, far from the end, and not at a line's end.
+        constexpr rlim_t kLimit = 8000 + 7;
+        QVERIFY(whole.out.size() > 10 * static_cast<qsizetype>(kLimit));
+        const QString out = dir_.filePath(QStringLiteral("part-way.out"));
+        const QString saved = dir_.filePath(QStringLiteral("part-way.hpdproj"));
+        QProcess cli;
+        cli.setStandardOutputFile(out);
+        cli.setChildProcessModifier([] {
+            const rlimit limit{kLimit, kLimit};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        });
+        cli.start(QStringLiteral(HPDCALC_CLI), {QStringLiteral("--save"), saved, input});
+        QVERIFY(cli.waitForFinished(60000));
+        QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(cli.exitCode(), 2);
+        QVERIFY(!QFileInfo::exists(saved));
+        QCOMPARE(QString::fromUtf8(cli.readAllStandardError()),
+                 QStringLiteral("hpdcalc-cli: 无法写入标准输出：文件超过了系统允许的大小\n"));
+        QCOMPARE(ReadFile(out), whole.out.first(static_cast<qsizetype>(kLimit)));
+#endif
+    }
+
+    // On a terminal, where each stream's lines go out as they come, a row's message comes
+    // after the lines of the good rows before it and before those after it, whichever
+    // threads did the rows.
+    void on_a_terminal_a_message_comes_between_the_rows_it_falls_between()
+    {
+        const QString script = QStandardPaths::findExecutable(QStringLiteral("script"));
+        if (script.isEmpty() || !QFileInfo::exists(QStringLiteral("/dev/null")))
+            QSKIP("no script(1) here to make a terminal");
+        // Bad rows at the start, in the middle and at the end, among good ones.
+        QByteArray csv = kHeader;
+        for (int i = 0; i < 300; ++i) {
+            const bool bad = i == 0 || i == 150 || i == 151 || i == 299;
+            csv += "源" + QByteArray::number(i) + ",氨,1000," + (bad ? "0" : "3")
+                + ",0.15,无,,慢性,10\n";
+        }
+        const QString input = dir_.filePath(QStringLiteral("terminal.csv"));
+        QVERIFY(WriteFile(input, csv));
+        const Run apart = RunCli({input});
+        QCOMPARE(apart.status, 1);
+        const QList<QByteArray> lines = apart.OutLines();
+        const QStringList messages = apart.ErrLines();
+        QCOMPARE(lines.size(), 1 + 296);
+        QCOMPARE(messages.size(), 4);
+        // The message of file line 2, the header with the first good row's line, the lines
+        // of 3 to 151, the messages of 152 and 153, the lines of 154 to 300, the message
+        // of 301: the bad rows are on lines 2, 152, 153 and 301.
+        QByteArray expected = messages[0].toUtf8() + "\r\n" + lines[0] + "\r\n";
+        for (qsizetype i = 1; i <= 149; ++i)
+            expected += lines[i] + "\r\n";
+        expected += messages[1].toUtf8() + "\r\n" + messages[2].toUtf8() + "\r\n";
+        for (qsizetype i = 150; i <= 296; ++i)
+            expected += lines[i] + "\r\n";
+        expected += messages[3].toUtf8() + "\r\n";
+        for (const char* jobs : {"1", "4"}) {
+            QProcess run;
+            run.setProcessChannelMode(QProcess::MergedChannels);
+            run.start(script,
+                      {QStringLiteral("-qec"),
+                       QStringLiteral("'%1' --jobs %2 '%3' < /dev/null")
+                           .arg(QStringLiteral(HPDCALC_CLI), QLatin1String(jobs), input),
+                       QStringLiteral("/dev/null")});
+            QVERIFY(run.waitForFinished(60000));
+            QCOMPARE(run.exitCode(), 1);
+            QCOMPARE(run.readAll(), expected);
+        }
+    }
+
     // `hpdcalc-cli ... | head` closes the pipe early. With output files asked for, the
     // run did not get through: status 2 and no file, not a death by SIGPIPE that leaves
     // the staging files behind, and no message, as the reader took what it wanted.
