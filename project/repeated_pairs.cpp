@@ -2,8 +2,6 @@
 // SPDX-License-Identifier: MIT
 #include "project/repeated_pairs.h"
 
-#include <algorithm>
-
 namespace hpd {
 
 PairKey RepeatedPairs::Key(const QString& source, const QString& gas)
@@ -17,41 +15,18 @@ std::optional<qint64> RepeatedPairs::Add(const PairKey& key, qint64 number)
 {
     if (key.source.isEmpty() || key.gas.isEmpty())
         return std::nullopt;
-    if (4 * (firsts_.size() + 1) > 3 * slots_.size())
-        Grow();
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = key.hash & mask;; i = (i + 1) & mask) {
-        Slot& slot = slots_[i];
-        if (slot.first == 0) {
-            slot = {key.hash, firsts_.size() + 1};
-            firsts_.push_back({number, names_.size(), key.source.size(), key.gas.size()});
-            names_.append(key.source);
-            names_.append(key.gas);
-            return std::nullopt;
-        }
-        if (slot.hash != key.hash)
-            continue;
-        const First& first = firsts_[slot.first - 1];
-        const QStringView names(names_);
+    const QStringView names(names_);
+    const auto [begin, end] = firsts_.equal_range(key.hash);
+    for (auto it = begin; it != end; ++it) {
+        const First& first = it->second;
         if (names.sliced(first.at, first.sourceSize) == key.source
             && names.sliced(first.at + first.sourceSize, first.gasSize) == key.gas)
             return first.number;
     }
-}
-
-void RepeatedPairs::Grow()
-{
-    std::vector<Slot> slots(std::max<std::size_t>(64, 2 * slots_.size()));
-    const std::size_t mask = slots.size() - 1;
-    for (const Slot& slot : slots_) {
-        if (slot.first == 0)
-            continue;
-        std::size_t i = slot.hash & mask;
-        while (slots[i].first != 0)
-            i = (i + 1) & mask;
-        slots[i] = slot;
-    }
-    slots_ = std::move(slots);
+    firsts_.emplace(key.hash, First{number, names_.size(), key.source.size(), key.gas.size()});
+    names_.append(key.source);
+    names_.append(key.gas);
+    return std::nullopt;
 }
 
 std::optional<qint64> RepeatedPairs::Add(const QString& source, const QString& gas, qint64 number)

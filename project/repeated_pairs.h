@@ -11,8 +11,8 @@
 
 #include <cstddef>
 #include <optional>
+#include <unordered_map>
 #include <utility>
-#include <vector>
 
 namespace hpd {
 
@@ -59,16 +59,12 @@ private:
         qsizetype sourceSize = 0;
         qsizetype gasSize = 0;
     };
-    // A slot of the open-addressed table of the firsts, by hash: first is 1 + the index
-    // into firsts_, 0 in an empty slot. A new pair looks at its slots' hashes only.
-    struct Slot {
-        std::size_t hash = 0;
-        std::size_t first = 0;
+    // The key's hash is made already: the table takes it as it is.
+    struct KeptHash {
+        std::size_t operator()(std::size_t hash) const noexcept { return hash; }
     };
-    void Grow();
 
-    std::vector<Slot> slots_; // a power of two of them, at most three quarters used
-    std::vector<First> firsts_;
+    std::unordered_multimap<std::size_t, First, KeptHash> firsts_; // by their pairs' hash
     QString names_; // each first's source and gas, one after another
 
     QHash<std::pair<QString, QString>, qint64> firstOfNames_; // each pair's first row by names
