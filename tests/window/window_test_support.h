@@ -5,6 +5,7 @@
 // What the window tests share: the window under test with its message watcher, and
 // the texts and state comparisons they check against.
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QStringList>
@@ -114,7 +115,12 @@ public:
         // With the way to the project table, as the program makes it.
         link_ = new hpd::ProjectLink(*window_, tableModule);
         window_->show();
-        return QTest::qWaitForWindowActive(window_.get())
+        // The window manager may activate the window before its box has the focus, which
+        // the keys a test types go to.
+        return QTest::qWaitForWindowActive(window_.get()) && QTest::qWaitFor([this] {
+                   const QWidget* focus = QApplication::focusWidget();
+                   return focus != nullptr && focus->window() == window_.get();
+               })
             && QTest::qWaitFor([this] { return Box(QStringLiteral("Text5"))->text() == "1331"; });
     }
 
