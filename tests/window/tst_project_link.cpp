@@ -179,8 +179,12 @@ private Q_SLOTS:
         QVERIFY(!link->OpenedTable());
         QVERIFY(!link->OpenAction()->isEnabled() && !link->AddAction()->isEnabled());
 
-        // Said once: neither shortcut nor a file asks again, and no table opens.
+        // Said once: neither shortcut nor a file asks again, and no table opens. The
+        // focus comes back to the calculator from the closed box in its own time.
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTRY_VERIFY(QApplication::focusWidget() != nullptr);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::ControlModifier);
+        QTRY_VERIFY(QApplication::focusWidget() != nullptr);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_A,
                         Qt::ControlModifier | Qt::ShiftModifier);
         QVERIFY(!link->OpenFile(QStringLiteral(HPDCALC_EXAMPLE_PROJECT)));
